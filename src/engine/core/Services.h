@@ -1,0 +1,30 @@
+#pragma once
+
+#include <functional>
+#include <string>
+
+namespace engine {
+
+class AssetDatabase;
+class SaveStore;
+class AnalyticsSdk;
+class Scene;
+
+// Application-level facts and requests.
+struct Application {
+  std::string version = KEEPER_VERSION;
+  bool quitRequested = false;
+};
+
+// What the scene and its components reach outside themselves. Owned by the caller (the app's main or
+// a test fixture) and outliving every scene. Null members are services this run does not have.
+struct Services {
+  AssetDatabase* assets = nullptr;
+  SaveStore* saveStore = nullptr;
+  AnalyticsSdk* analytics = nullptr;
+  Application* application = nullptr;
+  // Builds the scene of this name into `scene` (the data layer provides it); false on failure.
+  std::function<bool(Scene& scene, const std::string& name)> sceneLoader;
+};
+
+}  // namespace engine
