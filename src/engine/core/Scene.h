@@ -116,6 +116,24 @@ class Scene {
 
   void AddSystem(SceneSystem* system);
   void RemoveSystem(SceneSystem* system);
+  // The scene's own system of type T (tweens, physics, navigation...), made on first use and stepped
+  // like an added one. It lives as long as the Scene (across scene loads).
+  template <class T>
+  T& GetSystem() {
+    if (T* found = FindSystem<T>()) return *found;
+    auto made = std::make_unique<T>(*this);
+    T& ref = *made;
+    ownedSystems_.emplace_back(&KeyOf<T>(), std::move(made));
+    AddSystem(&ref);
+    return ref;
+  }
+  template <class T>
+  T* FindSystem() const {
+    for (auto& [k, system] : ownedSystems_) {
+      if (k == &KeyOf<T>()) return static_cast<T*>(system.get());
+    }
+    return nullptr;
+  }
 
   // --- scenes ---
   // Loads the scene of this name (through Services::sceneLoader), replacing the current one. Inside a
@@ -139,6 +157,12 @@ class Scene {
   friend class Component;
   friend class Transform;
   friend void detail::BeginWait(RoutineState&, WaitKind, double, std::function<bool()>);
+
+  template <class T>
+  static const char& KeyOf() {
+    static const char key = 0;
+    return key;
+  }
 
   struct ScheduledCall {
     Callback<> call;
@@ -183,6 +207,7 @@ class Scene {
   std::vector<std::unique_ptr<RoutineState>> routines_;
   std::vector<ScheduledCall> calls_;
   std::vector<SceneSystem*> systems_;
+  std::vector<std::pair<const char*, std::unique_ptr<SceneSystem>>> ownedSystems_;
   uint64_t routineSerial_ = 0;
   uint64_t callOrder_ = 0;
   int buildDepth_ = 0;

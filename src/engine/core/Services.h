@@ -8,6 +8,7 @@ namespace engine {
 class AssetDatabase;
 class SaveStore;
 class AnalyticsSdk;
+class Input;
 class Scene;
 
 // Application-level facts and requests.
@@ -22,6 +23,7 @@ struct Services {
   AssetDatabase* assets = nullptr;
   SaveStore* saveStore = nullptr;
   AnalyticsSdk* analytics = nullptr;
+  Input* input = nullptr;  // keys, pointer, touches; null headless unless a test or the bot feeds one
   Application* application = nullptr;
   // Builds the scene of this name into `scene` (the data layer provides it); false on failure.
   std::function<bool(Scene& scene, const std::string& name)> sceneLoader;
