@@ -1,0 +1,257 @@
+#pragma once
+
+#include <algorithm>
+#include <concepts>
+#include <cstdint>
+#include <deque>
+#include <map>
+#include <string>
+#include <string_view>
+#include <type_traits>
+#include <variant>
+#include <vector>
+
+namespace engine {
+
+enum class SaveResult : int32_t { Ok, Failed };
+
+// Value: `out` was set. Absent: no such key, `out` untouched. Failed: the read failed or the key holds
+// a value of another type, `out` untouched.
+enum class LoadResult : int32_t { Value, Absent, Failed };
+
+using SaveIntList = std::vector<int32_t>;
+using SaveIntQueue = std::deque<int32_t>;
+using SaveIntMap = std::map<int32_t, int32_t>;  // ordered, so a saved map reads back in key order
+
+// Every value a save can hold. The alternative's index + 1 is the type tag stored with the value
+// (SaveType); never reorder, only append.
+using SaveValue = std::variant<int32_t, bool, float, std::string, SaveIntList, SaveIntQueue, SaveIntMap>;
+
+enum class SaveType : int32_t {
+  Int = 1,
+  Bool = 2,
+  Float = 3,
+  String = 4,
+  IntList = 5,
+  IntQueue = 6,
+  IntMap = 7
+};
+
+inline SaveType TypeOf(const SaveValue& value) {
+  return static_cast<SaveType>(value.index() + 1);
+}
+std::string_view SaveTypeName(SaveType type);
+
+// The C++ types Save/Load take directly. Exact types only: `Save(key, 5u)` or `Save(key, 1.0)` do not
+// compile (no silent narrowing), enumerations go through SaveEnum/LoadEnum.
+template <class T>
+concept SaveValueType = std::same_as<T, int32_t> || std::same_as<T, bool> || std::same_as<T, float> ||
+    std::same_as<T, std::string> || std::same_as<T, SaveIntList> || std::same_as<T, SaveIntQueue> ||
+    std::same_as<T, SaveIntMap>;
+
+// Enumerations are saved as their int32 value (`enum class X : int32_t`, DESIGN 5). A loaded value is
+// not range-checked: the caller validates it.
+template <class E>
+concept SaveEnumType = std::is_enum_v<E> && std::same_as<std::underlying_type_t<E>, int32_t>;
+
+// The key-value save store: one save per installation. Main thread only; no exceptions.
+//
+// Writes outside a batch are committed at once. A batch collects writes and applies every successful
+// one at once at CommitBatch; each write still returns its own result, so a module can report its own
+// failure while the others commit. A failed commit applies nothing, and a crash before the commit
+// leaves the save as it was. Inside a batch, reads see the batch's own writes (both stores).
+// Batches nest by counting: only the outermost CommitBatch applies; an inner one only closes its level
+// and returns Failed when the batch can no longer commit.
+//
+// Failures are described by LastError(); things the player should hear about once (a corrupt save
+// moved aside) are listed by Notices().
+class SaveStore {
+ public:
+  SaveStore() = default;
+  SaveStore(const SaveStore&) = delete;
+  SaveStore& operator=(const SaveStore&) = delete;
+  virtual ~SaveStore() = default;
+
+  // --- Typed values -------------------------------------------------------------------------------
+
+  template <SaveValueType T>
+  SaveResult Save(std::string_view key, const T& value) {
+    return Write(key, SaveValue(std::in_place_type<T>, value));
+  }
+  // Text (also string literals, which must not turn into bool).
+  SaveResult Save(std::string_view key, std::string_view value) {
+    return Write(key, SaveValue(std::in_place_type<std::string>, value));
+  }
+
+  template <SaveValueType T>
+  LoadResult Load(std::string_view key, T& out) {
+    SaveValue value;
+    const LoadResult result = Read(key, value);
+    if (result != LoadResult::Value) {
+      return result;
+    }
+    if (T* stored = std::get_if<T>(&value)) {
+      out = std::move(*stored);
+      return LoadResult::Value;
+    }
+    NoteTypeMismatch(key, TypeOf(value), TypeOf(SaveValue(std::in_place_type<T>)));
+    return LoadResult::Failed;
+  }
+
+  // The stored value, or `defaultValue` when the key is absent or the read fails.
+  template <SaveValueType T>
+  T LoadOr(std::string_view key, T defaultValue) {
+    Load(key, defaultValue);
+    return defaultValue;
+  }
+  std::string LoadOr(std::string_view key, std::string_view defaultValue) {
+    return LoadOr(key, std::string(defaultValue));
+  }
+
+  // --- Enumerations and containers of them (stored as the int forms above) ------------------------
+
+  template <SaveEnumType E>
+  SaveResult SaveEnum(std::string_view key, E value) {
+    return Save(key, static_cast<int32_t>(value));
+  }
+  template <SaveEnumType E>
+  SaveResult SaveEnum(std::string_view key, const std::vector<E>& values) {
+    return Save(key, Convert<SaveIntList>(values));
+  }
+  template <SaveEnumType E>
+  SaveResult SaveEnum(std::string_view key, const std::deque<E>& values) {
+    return Save(key, Convert<SaveIntQueue>(values));
+  }
+  template <SaveEnumType E>
+  SaveResult SaveEnum(std::string_view key, const std::map<E, int32_t>& values) {
+    SaveIntMap ints;
+    for (const auto& [k, v] : values) {
+      ints.emplace_hint(ints.end(), static_cast<int32_t>(k), v);
+    }
+    return Save(key, ints);
+  }
+
+  template <SaveEnumType E>
+  LoadResult LoadEnum(std::string_view key, E& out) {
+    int32_t value = 0;
+    const LoadResult result = Load(key, value);
+    if (result == LoadResult::Value) {
+      out = static_cast<E>(value);
+    }
+    return result;
+  }
+  template <SaveEnumType E>
+  LoadResult LoadEnum(std::string_view key, std::vector<E>& out) {
+    SaveIntList ints;
+    const LoadResult result = Load(key, ints);
+    if (result == LoadResult::Value) {
+      out = Convert<std::vector<E>>(ints);
+    }
+    return result;
+  }
+  template <SaveEnumType E>
+  LoadResult LoadEnum(std::string_view key, std::deque<E>& out) {
+    SaveIntQueue ints;
+    const LoadResult result = Load(key, ints);
+    if (result == LoadResult::Value) {
+      out = Convert<std::deque<E>>(ints);
+    }
+    return result;
+  }
+  template <SaveEnumType E>
+  LoadResult LoadEnum(std::string_view key, std::map<E, int32_t>& out) {
+    SaveIntMap ints;
+    const LoadResult result = Load(key, ints);
+    if (result != LoadResult::Value) {
+      return result;
+    }
+    out.clear();
+    for (const auto& [k, v] : ints) {
+      out.emplace_hint(out.end(), static_cast<E>(k), v);
+    }
+    return result;
+  }
+
+  // LoadOr for everything LoadEnum takes.
+  template <SaveEnumType E>
+  E LoadEnumOr(std::string_view key, E defaultValue) {
+    LoadEnum(key, defaultValue);
+    return defaultValue;
+  }
+  template <SaveEnumType E>
+  std::vector<E> LoadEnumOr(std::string_view key, std::vector<E> defaultValue) {
+    LoadEnum(key, defaultValue);
+    return defaultValue;
+  }
+  template <SaveEnumType E>
+  std::deque<E> LoadEnumOr(std::string_view key, std::deque<E> defaultValue) {
+    LoadEnum(key, defaultValue);
+    return defaultValue;
+  }
+  template <SaveEnumType E>
+  std::map<E, int32_t> LoadEnumOr(std::string_view key, std::map<E, int32_t> defaultValue) {
+    LoadEnum(key, defaultValue);
+    return defaultValue;
+  }
+
+  // --- Untyped access (stores implement these; wrappers and tools use them) ------------------------
+
+  // Refuses (Failed) an empty key and a NaN float (SQLite cannot keep NaN), then writes.
+  SaveResult Write(std::string_view key, const SaveValue& value);
+  virtual LoadResult Read(std::string_view key, SaveValue& out) = 0;
+
+  // --- Keys and the save as a whole ---------------------------------------------------------------
+
+  // False also when the read fails.
+  virtual bool HasKey(std::string_view key) = 0;
+  bool KeyExists(std::string_view key) { return HasKey(key); }  // the name the game code uses
+  // Ok when the key was absent. Never creates the save file.
+  virtual SaveResult DeleteKey(std::string_view key) = 0;
+  // True once a value has been written (the first successful Save creates the save).
+  virtual bool SaveFileExists() = 0;
+  // Removes every key and the file itself; afterwards SaveFileExists() is false and the store is
+  // usable again. Refused (Failed) while a batch is open.
+  virtual SaveResult DeleteSaveFile() = 0;
+
+  // --- Batches ------------------------------------------------------------------------------------
+
+  virtual void BeginBatch() = 0;
+  // Failed when no batch is open, or when the outermost commit fails (nothing applied then).
+  virtual SaveResult CommitBatch() = 0;
+  // Discards every write of the open batch, at every nesting level. Nothing when no batch is open.
+  virtual void CancelBatch() = 0;
+  // 0 outside a batch.
+  virtual int BatchDepth() const = 0;
+
+  // --- Reports ------------------------------------------------------------------------------------
+
+  // What the latest failure was; empty until something fails. Not cleared by later successes.
+  virtual std::string LastError() const { return lastError_; }
+  // Messages for the player or the log, oldest first (e.g. a corrupt save moved aside).
+  virtual std::vector<std::string> Notices() const { return notices_; }
+
+ protected:
+  // Called by Write once the value has passed its checks.
+  virtual SaveResult WriteValue(std::string_view key, const SaveValue& value) = 0;
+
+  void SetError(std::string message) { lastError_ = std::move(message); }
+  // Also logged as a warning.
+  void AddNotice(std::string message);
+
+ private:
+  void NoteTypeMismatch(std::string_view key, SaveType stored, SaveType wanted);
+
+  // Element-wise static_cast between the enum and int forms of a list or queue.
+  template <class Out, class In>
+  static Out Convert(const In& values) {
+    Out out(values.size());
+    std::transform(values.begin(), values.end(), out.begin(),
+                   [](auto v) { return static_cast<typename Out::value_type>(v); });
+    return out;
+  }
+
+  std::string lastError_;
+  std::vector<std::string> notices_;
+};
+
+}  // namespace engine

@@ -1,0 +1,586 @@
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cmath>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <limits>
+#include <memory>
+#include <optional>
+#include <regex>
+
+#include "engine/services/FailingSaveStore.h"
+#include "engine/services/MemorySaveStore.h"
+#include "engine/services/SqliteSaveStore.h"
+
+namespace engine {
+namespace {
+
+namespace fs = std::filesystem;
+using testing::HasSubstr;
+
+// A fresh folder under the system temp folder, removed with everything in it.
+class TempDir {
+ public:
+  TempDir() {
+    std::string pattern = (fs::temp_directory_path() / "keeper-save-XXXXXX").string();
+    if (mkdtemp(pattern.data()) == nullptr) {
+      ADD_FAILURE() << "mkdtemp failed";
+    }
+    path_ = pattern;
+  }
+  ~TempDir() {
+    std::error_code ec;
+    fs::remove_all(path_, ec);
+  }
+  const fs::path& Path() const { return path_; }
+
+ private:
+  fs::path path_;
+};
+
+std::string ReadBytes(const fs::path& file) {
+  std::error_code ec;
+  const auto size = fs::file_size(file, ec);
+  if (ec) {
+    return {};
+  }
+  std::string data(static_cast<size_t>(size), '\0');
+  std::ifstream(file, std::ios::binary).read(data.data(), static_cast<std::streamsize>(data.size()));
+  return data;
+}
+
+void WriteBytes(const fs::path& file, std::string_view bytes) {
+  std::ofstream(file, std::ios::binary | std::ios::trunc)
+      .write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+}
+
+enum class Area : int32_t { Area1, Area2, Area3 };
+
+// Save takes the stored types exactly: no silent narrowing, no enum without SaveEnum, and a string
+// literal is text (not a bool).
+template <class T>
+concept Saveable = requires(SaveStore& store, const T& value) {
+  store.Save("key", value);
+};
+static_assert(Saveable<int32_t> && Saveable<bool> && Saveable<float> && Saveable<std::string> &&
+              Saveable<const char*> && Saveable<SaveIntMap>);
+static_assert(!Saveable<double> && !Saveable<uint32_t> && !Saveable<int64_t> && !Saveable<Area> &&
+              !Saveable<std::vector<Area>>);
+
+enum class StoreKind { Memory, Sqlite };
+
+// The contract both stores keep. For SQLite, Reopen() starts a new store on the same file.
+class SaveStoreContract : public testing::TestWithParam<StoreKind> {
+ protected:
+  SaveStoreContract() : store_(Make()) {}
+
+  std::unique_ptr<SaveStore> Make() {
+    if (GetParam() == StoreKind::Memory) {
+      return std::make_unique<MemorySaveStore>();
+    }
+    return std::make_unique<SqliteSaveStore>(savePath_);
+  }
+  void Reopen() {
+    if (GetParam() != StoreKind::Sqlite) {
+      return;
+    }
+    store_.reset();
+    store_ = Make();
+  }
+  SaveStore& Store() { return *store_; }
+  bool OnDisk() const { return GetParam() == StoreKind::Sqlite; }
+
+  TempDir dir_;
+  fs::path savePath_ = dir_.Path() / "data" / "keeper" / "save.db";
+  std::unique_ptr<SaveStore> store_;
+};
+
+struct ValueCase {
+  const char* key;
+  SaveValue value;
+};
+
+const std::vector<ValueCase>& ValueCases() {
+  static const std::vector<ValueCase> cases = {
+      {"int.zero", int32_t{0}},
+      {"int.negative", int32_t{-123456}},
+      {"int.min", std::numeric_limits<int32_t>::min()},
+      {"int.max", std::numeric_limits<int32_t>::max()},
+      {"bool.true", true},
+      {"bool.false", false},
+      {"float.fraction", 0.1f},
+      {"float.negative", -2.5e-7f},
+      {"float.infinity", std::numeric_limits<float>::infinity()},
+      {"string.empty", std::string()},
+      {"string.quotes", std::string("it's \"quoted\"; -- ' OR 1=1")},
+      {"string.unicode", std::string("Größe 🦖 ключ")},
+      {"string.nul", std::string("a\0b", 3)},
+      {"list.empty", SaveIntList{}},
+      {"list.values", SaveIntList{3, -1, 0, std::numeric_limits<int32_t>::min()}},
+      {"queue.empty", SaveIntQueue{}},
+      {"queue.values", SaveIntQueue{7, 7, -2}},
+      {"map.empty", SaveIntMap{}},
+      {"map.values", SaveIntMap{{-5, 1}, {0, -9}, {42, std::numeric_limits<int32_t>::max()}}},
+  };
+  return cases;
+}
+
+TEST_P(SaveStoreContract, EveryValueTypeRoundTripsAndPersists) {
+  for (const ValueCase& c : ValueCases()) {
+    std::visit([&](const auto& v) { EXPECT_EQ(Store().Save(c.key, v), SaveResult::Ok) << c.key; }, c.value);
+  }
+  for (int pass = 0; pass < 2; ++pass) {
+    for (const ValueCase& c : ValueCases()) {
+      std::visit(
+          [&](const auto& expected) {
+            std::decay_t<decltype(expected)> out{};
+            EXPECT_EQ(Store().Load(c.key, out), LoadResult::Value) << c.key;
+            EXPECT_EQ(out, expected) << c.key;
+          },
+          c.value);
+    }
+    Reopen();
+  }
+  // Overwriting may change the type.
+  EXPECT_EQ(Store().Save("int.zero", "now text"), SaveResult::Ok);
+  EXPECT_EQ(Store().LoadOr("int.zero", "default"), "now text");
+}
+
+TEST_P(SaveStoreContract, AbsentAndFailedAreToldApart) {
+  ASSERT_EQ(Store().Save("money", 120), SaveResult::Ok);
+  ASSERT_EQ(Store().Save("garden", SaveIntList{1, 2}), SaveResult::Ok);
+
+  std::string text = "untouched";
+  EXPECT_EQ(Store().Load("missing", text), LoadResult::Absent);
+  EXPECT_EQ(Store().Load("money", text), LoadResult::Failed);  // an int read as a string
+  EXPECT_EQ(text, "untouched");
+  EXPECT_THAT(Store().LastError(), HasSubstr("money"));
+  SaveIntQueue queue{9};
+  EXPECT_EQ(Store().Load("garden", queue), LoadResult::Failed);  // a list read as a queue
+  EXPECT_EQ(queue, SaveIntQueue{9});
+  bool flag = false;
+  EXPECT_EQ(Store().Load("money", flag), LoadResult::Failed);
+  EXPECT_EQ(Store().LoadOr("money", 0.5f), 0.5f);
+  EXPECT_EQ(Store().LoadOr("missing", 7), 7);
+  EXPECT_EQ(Store().LoadOr("money", 7), 120);
+
+  FailingSaveStore failing(Store());  // a read error
+  failing.FailLoadsOf("money");
+  int32_t money = -1;
+  EXPECT_EQ(failing.Load("money", money), LoadResult::Failed);
+  EXPECT_EQ(money, -1);
+  EXPECT_EQ(failing.LoadOr("money", 3), 3);
+  EXPECT_TRUE(failing.HasKey("money"));
+}
+
+TEST_P(SaveStoreContract, DeleteKeyRemovesOnlyThatKey) {
+  ASSERT_EQ(Store().Save("a", 1), SaveResult::Ok);
+  ASSERT_EQ(Store().Save("b", 2), SaveResult::Ok);
+  EXPECT_EQ(Store().DeleteKey("a"), SaveResult::Ok);
+  EXPECT_EQ(Store().DeleteKey("never-there"), SaveResult::Ok);
+  Reopen();
+  EXPECT_FALSE(Store().HasKey("a"));
+  EXPECT_TRUE(Store().KeyExists("b"));
+  int32_t a = 0;
+  EXPECT_EQ(Store().Load("a", a), LoadResult::Absent);
+}
+
+TEST_P(SaveStoreContract, SaveFileExistsOnlyAfterTheFirstWrite) {
+  int32_t out = 0;
+  EXPECT_FALSE(Store().SaveFileExists());
+  EXPECT_EQ(Store().Load("money", out), LoadResult::Absent);
+  EXPECT_FALSE(Store().HasKey("money"));
+  EXPECT_EQ(Store().DeleteKey("money"), SaveResult::Ok);
+  EXPECT_FALSE(Store().SaveFileExists());
+  if (OnDisk()) {
+    EXPECT_FALSE(fs::exists(savePath_.parent_path())) << "reads created the save";
+  }
+
+  ASSERT_EQ(Store().Save("money", 5), SaveResult::Ok);  // creates the folders too
+  EXPECT_TRUE(Store().SaveFileExists());
+  if (OnDisk()) {
+    EXPECT_TRUE(fs::is_regular_file(savePath_));
+  }
+  Reopen();
+  EXPECT_TRUE(Store().SaveFileExists());
+}
+
+TEST_P(SaveStoreContract, DeleteSaveFileRemovesEverything) {
+  ASSERT_EQ(Store().Save("money", 5), SaveResult::Ok);
+  ASSERT_EQ(Store().Save("level", 2), SaveResult::Ok);
+
+  Store().BeginBatch();
+  EXPECT_EQ(Store().DeleteSaveFile(), SaveResult::Failed);  // refused inside a batch
+  EXPECT_EQ(Store().CommitBatch(), SaveResult::Ok);
+
+  EXPECT_EQ(Store().DeleteSaveFile(), SaveResult::Ok);
+  EXPECT_FALSE(Store().SaveFileExists());
+  EXPECT_FALSE(Store().HasKey("money"));
+  if (OnDisk()) {
+    for (const char* suffix : {"", "-wal", "-shm"}) {
+      EXPECT_FALSE(fs::exists(savePath_.string() + suffix)) << suffix;
+    }
+  }
+  Reopen();
+  EXPECT_FALSE(Store().SaveFileExists());
+  ASSERT_EQ(Store().Save("money", 6), SaveResult::Ok);  // usable again
+  EXPECT_EQ(Store().LoadOr("money", 0), 6);
+  EXPECT_FALSE(Store().HasKey("level"));
+}
+
+TEST_P(SaveStoreContract, EnumHelpersStoreTheIntForms) {
+  EXPECT_EQ(Store().SaveEnum("area", Area::Area3), SaveResult::Ok);
+  EXPECT_EQ(Store().SaveEnum("garden", std::vector<Area>{Area::Area2, Area::Area1}), SaveResult::Ok);
+  EXPECT_EQ(Store().SaveEnum("queue", std::deque<Area>{Area::Area3}), SaveResult::Ok);
+  EXPECT_EQ(Store().SaveEnum("yields", std::map<Area, int32_t>{{Area::Area2, 4}, {Area::Area1, -1}}),
+            SaveResult::Ok);
+  Reopen();
+
+  EXPECT_EQ(Store().LoadOr("area", 0), 2);
+  EXPECT_EQ(Store().LoadEnumOr("area", Area::Area1), Area::Area3);
+  EXPECT_EQ(Store().LoadEnumOr("missing", Area::Area2), Area::Area2);
+  EXPECT_EQ(Store().LoadOr("garden", SaveIntList{}), (SaveIntList{1, 0}));
+  EXPECT_EQ(Store().LoadEnumOr("garden", std::vector<Area>{}), (std::vector<Area>{Area::Area2, Area::Area1}));
+  EXPECT_EQ(Store().LoadEnumOr("queue", std::deque<Area>{}), std::deque<Area>{Area::Area3});
+  EXPECT_EQ(Store().LoadEnumOr("yields", std::map<Area, int32_t>{}),
+            (std::map<Area, int32_t>{{Area::Area1, -1}, {Area::Area2, 4}}));
+  std::vector<Area> wrongType{Area::Area1};
+  EXPECT_EQ(Store().LoadEnum("queue", wrongType), LoadResult::Failed);
+  EXPECT_EQ(wrongType, std::vector<Area>{Area::Area1});
+}
+
+TEST_P(SaveStoreContract, BatchCommitsEveryWriteButTheFailingOne) {
+  ASSERT_EQ(Store().Save("level", 1), SaveResult::Ok);
+  {
+    FailingSaveStore failing(Store());
+    failing.FailSavesOf("level");
+    failing.BeginBatch();
+    EXPECT_EQ(failing.Save("money", 250), SaveResult::Ok);
+    EXPECT_EQ(failing.Save("level", 2), SaveResult::Failed);
+    EXPECT_THAT(failing.LastError(), HasSubstr("level"));
+    EXPECT_EQ(failing.Save("weapon", "rope"), SaveResult::Ok);
+    EXPECT_EQ(failing.CommitBatch(), SaveResult::Ok);
+  }
+  Reopen();
+  EXPECT_EQ(Store().LoadOr("money", 0), 250);
+  EXPECT_EQ(Store().LoadOr("level", 0), 1);
+  EXPECT_EQ(Store().LoadOr("weapon", ""), "rope");
+}
+
+TEST_P(SaveStoreContract, FailedCommitAppliesNothing) {
+  ASSERT_EQ(Store().Save("money", 10), SaveResult::Ok);
+  ASSERT_EQ(Store().Save("level", 1), SaveResult::Ok);
+  {
+    FailingSaveStore failing(Store());
+    failing.BeginBatch();
+    EXPECT_EQ(failing.Save("money", 99), SaveResult::Ok);
+    EXPECT_EQ(failing.Save("fresh", true), SaveResult::Ok);
+    EXPECT_EQ(failing.DeleteKey("level"), SaveResult::Ok);
+    EXPECT_EQ(failing.LoadOr("money", 0), 99);  // a batch reads its own writes
+    EXPECT_FALSE(failing.HasKey("level"));
+    failing.FailNextCommit();
+    EXPECT_EQ(failing.CommitBatch(), SaveResult::Failed);
+    EXPECT_EQ(failing.BatchDepth(), 0);
+  }
+  EXPECT_EQ(Store().LoadOr("money", 0), 10);
+  Reopen();
+  EXPECT_EQ(Store().LoadOr("money", 0), 10);
+  EXPECT_EQ(Store().LoadOr("level", 0), 1);
+  EXPECT_FALSE(Store().HasKey("fresh"));
+
+  // A failed first save leaves no save behind.
+  ASSERT_EQ(Store().DeleteSaveFile(), SaveResult::Ok);
+  {
+    FailingSaveStore failing(Store());
+    failing.BeginBatch();
+    EXPECT_EQ(failing.Save("money", 1), SaveResult::Ok);
+    failing.FailNextCommit();
+    EXPECT_EQ(failing.CommitBatch(), SaveResult::Failed);
+  }
+  EXPECT_FALSE(Store().SaveFileExists());
+  if (OnDisk()) {
+    EXPECT_FALSE(fs::exists(savePath_));
+  }
+}
+
+TEST_P(SaveStoreContract, NestedBatchesApplyAtTheOutermostCommit) {
+  Store().BeginBatch();
+  Store().BeginBatch();
+  ASSERT_EQ(Store().Save("a", 1), SaveResult::Ok);
+  EXPECT_EQ(Store().CommitBatch(), SaveResult::Ok);
+  EXPECT_EQ(Store().BatchDepth(), 1);
+  Store().CancelBatch();  // the inner commit applied nothing yet
+  EXPECT_FALSE(Store().HasKey("a"));
+
+  Store().BeginBatch();
+  Store().BeginBatch();
+  ASSERT_EQ(Store().Save("a", 2), SaveResult::Ok);
+  EXPECT_EQ(Store().CommitBatch(), SaveResult::Ok);
+  EXPECT_EQ(Store().CommitBatch(), SaveResult::Ok);
+  EXPECT_EQ(Store().CommitBatch(), SaveResult::Failed);  // none open
+  Reopen();
+  EXPECT_EQ(Store().LoadOr("a", 0), 2);
+}
+
+TEST_P(SaveStoreContract, RefusesEmptyKeysAndNaN) {
+  EXPECT_EQ(Store().Save("", 1), SaveResult::Failed);
+  EXPECT_EQ(Store().Save("speed", std::nanf("")), SaveResult::Failed);
+  EXPECT_THAT(Store().LastError(), HasSubstr("speed"));
+  EXPECT_FALSE(Store().SaveFileExists());
+}
+
+TEST_P(SaveStoreContract, SqlMetacharactersInKeysAreJustText) {
+  const std::vector<std::string> keys = {"'; DROP TABLE kv; --", "a%", "_", "x\" OR \"1\"=\"1",
+                                         "back\\slash"};
+  ASSERT_EQ(Store().Save("abc", 1), SaveResult::Ok);
+  for (size_t i = 0; i < keys.size(); ++i) {
+    ASSERT_EQ(Store().Save(keys[i], static_cast<int32_t>(10 + i)), SaveResult::Ok) << keys[i];
+  }
+  Reopen();
+  for (size_t i = 0; i < keys.size(); ++i) {
+    EXPECT_EQ(Store().LoadOr(keys[i], -1), static_cast<int32_t>(10 + i));
+  }
+  EXPECT_EQ(Store().LoadOr("abc", -1), 1);
+  EXPECT_FALSE(Store().HasKey("ab%"));  // no pattern matching
+  EXPECT_EQ(Store().DeleteKey("%"), SaveResult::Ok);
+  EXPECT_TRUE(Store().HasKey("a%"));
+}
+
+INSTANTIATE_TEST_SUITE_P(SaveStore, SaveStoreContract, testing::Values(StoreKind::Memory, StoreKind::Sqlite),
+                         [](const testing::TestParamInfo<StoreKind>& p) {
+                           return p.param == StoreKind::Memory ? "Memory" : "Sqlite";
+                         });
+
+// --- SQLite only ---------------------------------------------------------------------------------
+
+// A real save with a few keys, closed (its journal folded into the file).
+void WriteValidSave(const fs::path& file) {
+  SqliteSaveStore store(file);
+  ASSERT_EQ(store.Save("money", 10), SaveResult::Ok);
+  ASSERT_EQ(store.Save("weapon", "rope"), SaveResult::Ok);
+}
+
+class SaveStoreSqlite : public testing::Test {
+ protected:
+  std::vector<fs::path> FilesInSaveFolder() const {
+    std::vector<fs::path> names;
+    for (const auto& entry : fs::directory_iterator(dir_.Path())) {
+      names.push_back(entry.path().filename());
+    }
+    std::sort(names.begin(), names.end());
+    return names;
+  }
+
+  TempDir dir_;
+  fs::path savePath_ = dir_.Path() / "save.db";
+};
+
+struct Corruption {
+  const char* name;
+  void (*make)(const fs::path& file);
+};
+
+// Overwrites `bytes.size()` bytes at `offset` of `file`.
+void Patch(const fs::path& file, size_t offset, std::string_view bytes) {
+  std::string data = ReadBytes(file);
+  ASSERT_LE(offset + bytes.size(), data.size());
+  data.replace(offset, bytes.size(), bytes);
+  WriteBytes(file, data);
+}
+
+TEST_F(SaveStoreSqlite, UnusableFileIsMovedAsideAndTheStoreStartsEmpty) {
+  const Corruption corruptions[] = {
+      {"garbage bytes with a WAL beside",
+       [](const fs::path& file) {
+         WriteBytes(file, std::string(3000, '\x5a') + "not a database");
+         WriteBytes(file.string() + "-wal", "garbage wal");
+       }},
+      {"damaged table page",
+       [](const fs::path& file) {
+         WriteValidSave(file);
+         const size_t size = fs::file_size(file);
+         Patch(file, 4096, std::string(size - 4096, '\xa5'));  // every page after the first
+       }},
+      {"another application's database",
+       [](const fs::path& file) {
+         WriteValidSave(file);
+         Patch(file, 68, "ABCD");  // the header's application id
+       }},
+      {"a newer schema version",
+       [](const fs::path& file) {
+         WriteValidSave(file);
+         Patch(file, 60, std::string("\0\0\0\x63", 4));  // the header's user version: 99
+       }},
+  };
+  const std::regex movedName(R"(save\.db\.corrupt-\d{8}-\d{6})");
+
+  for (const Corruption& c : corruptions) {
+    SCOPED_TRACE(c.name);
+    for (const fs::path& name : FilesInSaveFolder()) {
+      fs::remove_all(dir_.Path() / name);
+    }
+    c.make(savePath_);
+    const std::string original = ReadBytes(savePath_);
+
+    SqliteSaveStore store(savePath_);
+    int32_t money = 0;
+    EXPECT_EQ(store.Load("money", money), LoadResult::Absent);
+    EXPECT_FALSE(store.SaveFileExists());
+    ASSERT_EQ(store.Notices().size(), 1u);
+    EXPECT_THAT(store.Notices()[0], HasSubstr("moved to"));
+
+    const std::vector<fs::path> files = FilesInSaveFolder();
+    ASSERT_GE(files.size(), 1u);
+    const fs::path& moved = files[0];
+    EXPECT_TRUE(std::regex_match(moved.string(), movedName)) << moved;
+    EXPECT_THAT(store.Notices()[0], HasSubstr(moved.string()));
+    EXPECT_EQ(ReadBytes(dir_.Path() / moved), original) << "the bad file must be kept as it was";
+    for (size_t i = 1; i < files.size(); ++i) {
+      EXPECT_EQ(files[i].string().rfind(moved.string() + "-", 0), 0u) << files[i] << " did not follow it";
+    }
+    if (std::string(c.name).find("WAL") != std::string::npos) {
+      EXPECT_EQ(ReadBytes(dir_.Path() / (moved.string() + "-wal")), "garbage wal");
+    }
+
+    EXPECT_EQ(store.Save("money", 3), SaveResult::Ok);  // and the store works, empty
+    EXPECT_FALSE(store.HasKey("weapon"));
+    SqliteSaveStore reopened(savePath_);
+    EXPECT_EQ(reopened.LoadOr("money", 0), 3);
+    EXPECT_TRUE(reopened.Notices().empty());
+  }
+}
+
+TEST_F(SaveStoreSqlite, SecondBadFileNeverReplacesTheFirstMovedAside) {
+  for (const char* garbage : {"first bad save", "second bad save"}) {
+    WriteBytes(savePath_, garbage);
+    SqliteSaveStore store(savePath_);
+    EXPECT_FALSE(store.HasKey("money"));
+    EXPECT_EQ(store.Notices().size(), 1u);
+  }
+  std::vector<std::string> kept;
+  for (const fs::path& name : FilesInSaveFolder()) {
+    kept.push_back(ReadBytes(dir_.Path() / name));
+  }
+  EXPECT_THAT(kept, testing::UnorderedElementsAre("first bad save", "second bad save"));
+}
+
+TEST_F(SaveStoreSqlite, EmptyFileIsAnEmptySave) {  // e.g. killed while the file was being created
+  WriteBytes(savePath_, "");
+  SqliteSaveStore store(savePath_);
+  EXPECT_FALSE(store.HasKey("money"));
+  EXPECT_EQ(store.Save("money", 4), SaveResult::Ok);
+  EXPECT_TRUE(store.Notices().empty());
+  EXPECT_EQ(SqliteSaveStore(savePath_).LoadOr("money", 0), 4);
+}
+
+TEST_F(SaveStoreSqlite, FolderInThePlaceOfTheSaveIsReportedAndLeftAlone) {
+  fs::create_directories(savePath_ / "inside");
+  SqliteSaveStore store(savePath_);
+  int32_t money = 0;
+  EXPECT_EQ(store.Load("money", money), LoadResult::Failed);
+  EXPECT_EQ(store.Save("money", 1), SaveResult::Failed);
+  EXPECT_FALSE(store.SaveFileExists());
+  EXPECT_EQ(store.DeleteSaveFile(), SaveResult::Failed);
+  ASSERT_EQ(store.Notices().size(), 1u);
+  EXPECT_THAT(store.Notices()[0], HasSubstr("not a file"));
+  EXPECT_TRUE(fs::is_directory(savePath_ / "inside"));
+}
+
+TEST_F(SaveStoreSqlite, BatchIsInvisibleToOtherReadersUntilCommitted) {
+  SqliteSaveStore writer(savePath_);
+  ASSERT_EQ(writer.Save("money", 1), SaveResult::Ok);
+  writer.BeginBatch();
+  ASSERT_EQ(writer.Save("money", 2), SaveResult::Ok);
+  ASSERT_EQ(writer.Save("level", 5), SaveResult::Ok);
+
+  SqliteSaveStore reader(savePath_);
+  EXPECT_EQ(reader.LoadOr("money", 0), 1);
+  EXPECT_FALSE(reader.HasKey("level"));
+  ASSERT_EQ(writer.CommitBatch(), SaveResult::Ok);
+  EXPECT_EQ(reader.LoadOr("money", 0), 2);
+  EXPECT_EQ(reader.LoadOr("level", 0), 5);
+}
+
+TEST_F(SaveStoreSqlite, KilledProcessLeavesTheLastCommittedSave) {
+  const pid_t child = fork();
+  ASSERT_NE(child, -1);
+  if (child == 0) {  // the game: one committed save, then killed in the middle of the next
+    SqliteSaveStore store(savePath_);
+    store.BeginBatch();
+    for (int i = 0; i < 40; ++i) {
+      store.Save("key" + std::to_string(i), i);
+    }
+    if (store.CommitBatch() != SaveResult::Ok) {
+      _exit(3);
+    }
+    store.BeginBatch();
+    for (int i = 0; i < 40; ++i) {
+      store.Save("key" + std::to_string(i), std::string(5000, 'x'));
+    }
+    store.Save("half", true);
+    kill(getpid(), SIGKILL);
+    _exit(4);
+  }
+  int status = 0;
+  ASSERT_EQ(waitpid(child, &status, 0), child);
+  ASSERT_TRUE(WIFSIGNALED(status)) << "child exited with " << WEXITSTATUS(status);
+
+  SqliteSaveStore store(savePath_);
+  EXPECT_TRUE(store.Notices().empty());
+  for (int i = 0; i < 40; ++i) {
+    EXPECT_EQ(store.LoadOr("key" + std::to_string(i), -1), i);
+  }
+  EXPECT_FALSE(store.HasKey("half"));
+}
+
+// --- Where the save lives ------------------------------------------------------------------------
+
+// Sets (or unsets, with nullopt) an environment variable for the scope of a test.
+class ScopedEnv {
+ public:
+  ScopedEnv(const char* name, const std::optional<std::string>& value) : name_(name) {
+    if (const char* old = std::getenv(name)) {
+      old_ = old;
+    }
+    Set(value);
+  }
+  ~ScopedEnv() { Set(old_); }
+  void Set(const std::optional<std::string>& value) {
+    if (value) {
+      setenv(name_, value->c_str(), 1);
+    } else {
+      unsetenv(name_);
+    }
+  }
+
+ private:
+  const char* name_;
+  std::optional<std::string> old_;
+};
+
+TEST(SaveStorePath, DefaultFollowsXdgDataHomeThenHome) {
+  ScopedEnv xdg("XDG_DATA_HOME", "/data/xdg");
+  ScopedEnv home("HOME", "/home/keeper");
+  EXPECT_EQ(SqliteSaveStore::DefaultSavePath(), fs::path("/data/xdg/keeper/save.db"));
+  xdg.Set("relative/dir");  // not absolute: ignored, as XDG requires
+  EXPECT_EQ(SqliteSaveStore::DefaultSavePath(), fs::path("/home/keeper/.local/share/keeper/save.db"));
+  xdg.Set(std::nullopt);
+  EXPECT_EQ(SqliteSaveStore::DefaultSavePath(), fs::path("/home/keeper/.local/share/keeper/save.db"));
+}
+
+TEST(SaveStorePath, CommandLineBeatsEnvironmentBeatsDefault) {
+  ScopedEnv xdg("XDG_DATA_HOME", "/data/xdg");
+  ScopedEnv env("KEEPER_SAVE", "/env/save.db");
+  EXPECT_EQ(SqliteSaveStore::ResolveSavePath("/cli/save.db"), fs::path("/cli/save.db"));
+  EXPECT_EQ(SqliteSaveStore::ResolveSavePath(""), fs::path("/env/save.db"));
+  env.Set(std::nullopt);
+  EXPECT_EQ(SqliteSaveStore::ResolveSavePath(""), fs::path("/data/xdg/keeper/save.db"));
+}
+
+}  // namespace
+}  // namespace engine
