@@ -11,6 +11,7 @@
 
 namespace engine {
 
+class Collider;
 class Component;
 class Random;
 class Scene;
@@ -210,6 +211,11 @@ class Component : public Trackable {
   virtual void OnDestroy() {}
   virtual void OnApplicationPause(bool /*paused*/) {}
   virtual void OnApplicationQuit() {}
+  // Trigger volumes (dispatched by the physics after each fixed step, to the components of both
+  // objects): the first step of an overlap, each later step of it, and its end.
+  virtual void OnTriggerEnter(Collider& /*other*/) {}
+  virtual void OnTriggerStay(Collider& /*other*/) {}
+  virtual void OnTriggerExit(Collider& /*other*/) {}
 
   // --- timed routines (see Routine.h) ---
   // Refused (empty handle, routine discarded) when the object is inactive or destroyed.
