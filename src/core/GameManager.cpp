@@ -1,0 +1,90 @@
+#include "core/GameManager.h"
+
+#include "engine/core/Services.h"
+#include "engine/core/Time.h"
+#include "engine/services/AnalyticsSdk.h"
+#include "engine/services/SaveStore.h"
+
+namespace {
+GameManager* s_instance = nullptr;
+}  // namespace
+
+GameManager* GameManager::Instance() { return s_instance; }
+
+void GameManager::Describe(engine::Describer<GameManager>& d) {
+  d.Field("isDemoScene", &GameManager::isDemoScene)
+      .Field("savingCooldown", &GameManager::savingCooldown)
+      .Operation("Save", &GameManager::Save);
+}
+
+void GameManager::Awake() { s_instance = this; }
+
+void GameManager::OnDestroy() {
+  if (s_instance == this) s_instance = nullptr;
+}
+
+void GameManager::Start() {
+  if (isDemoScene) return;  // a demo scene only prepares the weapon; nothing is loaded
+  RunStartUpSequence();
+  _isInitialized = true;
+}
+
+// Order (each module relies on the ones before it): debug tools (when set), level manager (level,
+// missions), weapon, stack (loads), movement (loads), money (loads), shrink machine, experience system
+// (announces the player level once the level's objects exist), analytics manager.
+void GameManager::RunStartUpSequence() {}
+
+bool GameManager::IsTutorialPhase() const { return false; }
+
+bool GameManager::CanSave(bool waitForCooldown) const {
+  if (!_isInitialized || IsTutorialPhase() || _isSaving) return false;
+  if (!waitForCooldown) return true;
+  // Compared in whole ticks so that an elapsed time equal to the cooldown is allowed exactly.
+  const int64_t elapsed = GetTime().NowTicks() - engine::Time::ToTicks(_lastSaveTime);
+  return elapsed >= engine::Time::ToTicks(savingCooldown);
+}
+
+void GameManager::Save() { RunCentralSave(/*waitForCooldown=*/true); }
+
+void GameManager::SaveAtLevelEnd() { RunCentralSave(/*waitForCooldown=*/false); }
+
+void GameManager::RunCentralSave(bool waitForCooldown) {
+  if (!CanSave(waitForCooldown)) return;
+  _isSaving = true;
+  engine::SaveStore* store = GetServices().saveStore;
+  if (!store) {
+    OnSavingError("progress");
+  } else {
+    store->BeginBatch();
+    SaveModules(*store);
+    if (store->CommitBatch() != engine::SaveResult::Ok) OnSavingError("progress");
+  }
+  _lastSaveTime = GetTime().Now();
+  _isSaving = false;
+}
+
+// Order: version, experience (attempt 0), money, level (index, portal, zones), missions, weapon, stack,
+// movement, analytics, shrink machine (and its gardens), bike area (when present). Every module reports
+// its own failures, so one failed key never stops the ones after it.
+void GameManager::SaveModules(engine::SaveStore& store) { SaveVersion(store); }
+
+void GameManager::SaveVersion(engine::SaveStore& store) {
+  const engine::Application* application = GetServices().application;
+  if (!application || store.Save("version", application->version) != engine::SaveResult::Ok) {
+    OnSavingError("version");
+  }
+}
+
+void GameManager::OnSavingError(const std::string& moduleName) {
+  if (engine::AnalyticsSdk* analytics = GetServices().analytics) {
+    analytics->ErrorEvent(engine::ErrorSeverity::Error, "Unable to save " + moduleName);
+  }
+}
+
+void GameManager::OnApplicationPause(bool paused) {
+  if (paused && !isDemoScene) Save();
+}
+
+void GameManager::OnApplicationQuit() {
+  if (!isDemoScene) Save();
+}

@@ -1,0 +1,62 @@
+#pragma once
+
+#include <string>
+
+#include "engine/core/Object.h"
+#include "engine/data/Registry.h"
+
+namespace engine {
+class SaveStore;
+}
+
+// Entry point of a gameplay scene: starts the managers in a fixed order when the scene starts and owns
+// the central save (on application pause and quit, and when a level is finished). One per scene; reach
+// it through Instance() from Start onwards.
+class GameManager : public engine::Component {
+ public:
+  // The scene's game manager, or null when there is none.
+  static GameManager* Instance();
+
+  static void Describe(engine::Describer<GameManager>& d);
+
+  // --- settings ---
+  bool isDemoScene = false;
+  float savingCooldown = 5.0f;  // least seconds of game time between two central saves
+
+  bool IsDemoScene() const { return isDemoScene; }
+  // True while customers are still switched off by the early missions; nothing is saved meanwhile.
+  // False when the scene has no customers manager.
+  bool IsTutorialPhase() const;
+  // True once the start-up sequence has run (never in a demo scene).
+  bool IsInitialized() const { return _isInitialized; }
+
+  // The central save: one batch of every module's keys, in a fixed order. Does nothing before the
+  // game is initialised, in the tutorial phase, from within a save, and within savingCooldown seconds
+  // of game time of the last save (counted from game time 0; exactly the cooldown is allowed).
+  // Each module reports its own failed writes; a failed commit is reported as "progress".
+  void Save();
+  // The save at the end of a level: the same as Save, except that it does not wait for the cooldown,
+  // because the next scene reads the incremented level index back from the save.
+  void SaveAtLevelEnd();
+
+  // Reports that one module could not be saved: the analytics error event "Unable to save <moduleName>".
+  // Never retries and never stops play.
+  void OnSavingError(const std::string& moduleName);
+
+  void Awake() override;
+  void Start() override;
+  void OnDestroy() override;
+  void OnApplicationPause(bool paused) override;
+  void OnApplicationQuit() override;
+
+ private:
+  void RunStartUpSequence();
+  void RunCentralSave(bool waitForCooldown);
+  void SaveModules(engine::SaveStore& store);
+  void SaveVersion(engine::SaveStore& store);
+  bool CanSave(bool waitForCooldown) const;
+
+  bool _isInitialized = false;
+  double _lastSaveTime = 0.0;  // seconds of game time at which the last central save finished
+  bool _isSaving = false;
+};

@@ -1,0 +1,7 @@
+#include "core/GameTypes.h"
+
+void RegisterGameTypes(engine::TypeRegistry& r) {
+  RegisterCoreTypes(r);
+  RegisterCharacterTypes(r);
+  RegisterPresentationTypes(r);
+}

@@ -1,0 +1,55 @@
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include "core/CatalogueEnums.h"
+#include "core/EventChannels.h"
+#include "engine/core/Object.h"
+#include "engine/data/Registry.h"
+
+class LevelData;
+
+// The items that a level shows from one player level on (stands, extra gardens, workers, decoration).
+struct LevelUnlock {
+  int32_t Level = 0;  // the player level from which the items are shown
+  // Unlocks (the Unlockable entries) join with the unlock schedule.
+
+  static void Describe(engine::Describer<LevelUnlock>& d);
+};
+
+// The root of one level's content: everything placed in the level (wild areas, zones, gardens, stands,
+// upgrade stations, gate, portal, the customers' entry and exit points and the items the player's level
+// unlocks). Set up by the level manager with Init once per scene load.
+class Level : public engine::Component {
+ public:
+  static void Describe(engine::Describer<Level>& d);
+
+  // --- settings ---
+  engine::Ref<engine::SceneObject> _posCustomerSpawn;  // where customers appear
+  engine::Ref<engine::SceneObject> _posCustomerExit;   // where customers leave
+  std::vector<LevelUnlock> _levelUnlocks;               // in order; shown by InitLevelUnlocks
+  // The player-level-set-at-start channel; InitLevelUnlocks listens to it while the level is enabled.
+  IntEventChannelSO* _onPlayerLevelInitializedChannel = nullptr;
+
+  engine::SceneObject* CustomerEnterPoint() const { return _posCustomerSpawn.Get(); }
+  engine::SceneObject* CustomerExitPoint() const { return _posCustomerExit.Get(); }
+  const std::vector<LevelUnlock>& LevelUnlocks() const { return _levelUnlocks; }
+
+  // Sets up the wild areas from `levelData` (one per AreasData entry, the rest deactivated), then the
+  // portal. Called by the level manager once, after the level's Awake and OnEnable.
+  void Init(const LevelData& levelData);
+
+  // Shows the level-unlock items of every entry whose Level is at most `level` and hides the others,
+  // without the camera. Runs when the player level is announced at start; later level-ups reveal items
+  // one by one through the unlock schedule.
+  void InitLevelUnlocks(int32_t level);
+
+  void OnEnable() override;
+  void OnDisable() override;
+
+ private:
+  void InitAreas(const LevelData& levelData);
+  void InitPortal();
+  void SetLevelUnlockShown(const LevelUnlock& entry, bool shown);
+};

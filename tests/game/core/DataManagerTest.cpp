@@ -1,0 +1,208 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "core/DataManager.h"
+#include "game/support/GameFixture.h"
+
+namespace game::test {
+namespace {
+
+AnimalEntry Entry(AnimalType type, int32_t level, int32_t price, float shrinkSeconds, std::string image,
+                  bool inRopeUnlock) {
+  AnimalEntry e;
+  e.Type = type;
+  e.AnimalData.Level = level;
+  e.AnimalData.Price = price;
+  e.ShrinkDuration = shrinkSeconds;
+  e.Image = std::move(image);
+  e.AppearsInRopeUnlock = inRopeUnlock;
+  e.TypeRare = type;
+  return e;
+}
+
+RopeData Rope(int32_t id, uint32_t level) {
+  RopeData r;
+  r.Id = id;
+  r.Level = level;
+  return r;
+}
+
+// A small catalogue whose entries are ordered so that first-match lookups and fallbacks show:
+// two creatures per level, one listed in rope unlocks and one not, a duplicate Bee, rope ids that
+// differ from their positions, and a three-area level whose third creature is not catalogued.
+class DataManagerTest : public GameFixture {
+ protected:
+  DataManagerTest() {
+    antLadder.UpgradeLevels.levels = {{0, 0, 1.0f, false, 0}, {1, 20, 2.0f, false, 0}, {2, 80, 3.0f, false, 0}};
+    topLadder.UpgradeLevels.levels = {{0, 0, 1.0f, false, 0}};
+
+    AnimalEntry ant = Entry(AnimalType::Ant, 1, 5, 2.0f, "ant", true);
+    ant.TypeRare = AnimalType::AntRare;
+    ant.ShrinkUpgrades = &antLadder;
+    AnimalEntry antRare = Entry(AnimalType::AntRare, 1, 25, 2.0f, "ant_rare", false);
+    antRare.IsRare = true;
+    AnimalEntry ladyBug = Entry(AnimalType::LadyBug, 2, 8, 3.0f, "ladybug", false);
+    ladyBug.ShrinkUpgrades = &topLadder;
+    animals.Animals = {ant,
+                       antRare,
+                       ladyBug,
+                       Entry(AnimalType::Frog, 2, 18, 4.0f, "frog", true),
+                       Entry(AnimalType::Bee, 3, 12, 3.0f, "bee", false),
+                       Entry(AnimalType::Bee, 9, 99, 9.0f, "bee_duplicate", true)};
+
+    ropes.Ropes = {Rope(10, 1), Rope(11, 2), Rope(12, 3)};
+
+    AreaData a1{AreaType::Area1, 4, AnimalType::Ant, 5.0f, ""};
+    AreaData a2{AreaType::Area2, 4, AnimalType::Bee, 6.0f, ""};
+    AreaData a3{AreaType::Area3, 4, AnimalType::Mantis, 8.0f, ""};
+    level.AreasData = {a1, a2, a3};
+
+    lasso.WeaponId = "Lasso";
+    settings.AnimalsData = &animals;
+    settings.RopesData = &ropes;
+    settings.XpSystem = &xp;
+    settings.Levels = {&level};
+    settings.Weapons = {&lasso};
+  }
+
+  DataManager& SpawnDataManager() {
+    DataManager& data = Spawn<DataManager>("DataManager", [&](DataManager& d) { d._gameSettings = &settings; });
+    data.SetCurrentLevel(&level);
+    return data;
+  }
+
+  UpgradeLevelsDataSO antLadder;
+  UpgradeLevelsDataSO topLadder;
+  AnimalEntryData animals;
+  RopesData ropes;
+  ExperienceLevelsData xp;
+  LevelData level;
+  WeaponData lasso;
+  GameSettings settings;
+};
+
+struct LookupCase {
+  const char* what;
+  std::function<double(const DataManager&)> lookup;
+  double expected;
+};
+
+TEST_F(DataManagerTest, LookupsAndTheirFallbacks) {
+  const DataManager& data = SpawnDataManager();
+  const auto n = [](auto v) { return static_cast<double>(v); };
+  const LookupCase cases[] = {
+      {"shrink time of a catalogued type", [&](auto& d) { return n(d.GetAnimalShrinkTime(AnimalType::Frog)); }, 4},
+      {"shrink time of a missing type is 1 s", [&](auto& d) { return n(d.GetAnimalShrinkTime(AnimalType::Mantis)); }, 1},
+      {"level of a missing type is 0", [&](auto& d) { return n(d.GetAnimalLevel(AnimalType::Mantis)); }, 0},
+      {"price of a missing type is 0", [&](auto& d) { return n(d.GetAnimalPrice(AnimalType::Mantis)); }, 0},
+      {"a duplicate keeps the first entry", [&](auto& d) { return n(d.GetAnimalPrice(AnimalType::Bee)); }, 12},
+      {"rare flag", [&](auto& d) { return n(d.IsRareAnimal(AnimalType::AntRare)); }, 1},
+      {"rare flag of a missing type", [&](auto& d) { return n(d.IsRareAnimal(AnimalType::BeeRare)); }, 0},
+      {"data of a missing type is Ant's", [&](auto& d) { return n(d.GetAnimalData(AnimalType::Mantis).Price); }, 5},
+      {"templates of a missing type", [&](auto& d) { return n(d.GetAnimalWildTemplate(AnimalType::Mantis) == nullptr); }, 1},
+      {"next shrink upgrade price", [&](auto& d) { return n(d.GetAnimalShrinkUpgradePrice(AnimalType::Ant)); }, 20},
+      {"shrink upgrade price at the top", [&](auto& d) { return n(d.GetAnimalShrinkUpgradePrice(AnimalType::LadyBug)); }, -1},
+      {"shrink upgrade price without a ladder", [&](auto& d) { return n(d.GetAnimalShrinkUpgradePrice(AnimalType::Frog)); }, 0},
+      {"shrink upgrade price of a missing type", [&](auto& d) { return n(d.GetAnimalShrinkUpgradePrice(AnimalType::Mantis)); }, 0},
+      {"upgrade at max", [&](auto& d) { return n(d.IsAnimalShrinkUpgradeAtMax(AnimalType::LadyBug)); }, 1},
+      {"upgrade not at max", [&](auto& d) { return n(d.IsAnimalShrinkUpgradeAtMax(AnimalType::Ant)); }, 0},
+      {"upgrade at max without a ladder", [&](auto& d) { return n(d.IsAnimalShrinkUpgradeAtMax(AnimalType::Frog)); }, 0},
+      {"first creature of level 2 in catalogue order", [&](auto& d) { return n(d.GetAnimalByLevel(2)->Type); }, n(AnimalType::LadyBug)},
+      {"no creature of level 7", [&](auto& d) { return n(d.GetAnimalByLevel(7) == nullptr); }, 1},
+      {"rope position past the end gives the last", [&](auto& d) { return n(d.GetRopeData(5)->Id); }, 12},
+      {"rope by position, not by id", [&](auto& d) { return n(d.GetRopeData(1)->Id); }, 11},
+      {"rope by level", [&](auto& d) { return n(d.GetRopeDataByLevel(3)->Id); }, 12},
+      {"rope of a level no rope has gives the first", [&](auto& d) { return n(d.GetRopeDataByLevel(9)->Id); }, 10},
+      {"area creature", [&](auto& d) { return n(d.GetAreaAnimalType(AreaType::Area2)); }, n(AnimalType::Bee)},
+      {"area rare creature", [&](auto& d) { return n(d.GetAreaRareAnimalType(AreaType::Area1)); }, n(AnimalType::AntRare)},
+      {"area rare creature of an uncatalogued type is the type itself",
+       [&](auto& d) { return n(d.GetAreaRareAnimalType(AreaType::Area3)); }, n(AnimalType::Mantis)},
+      {"area of a creature", [&](auto& d) { return n(d.GetAreaByAnimalType(AnimalType::Bee)); }, n(AreaType::Area2)},
+      {"area of a creature no area has is Area1",
+       [&](auto& d) { return n(d.GetAreaByAnimalType(AnimalType::Frog)); }, n(AreaType::Area1)},
+      {"level required for an area", [&](auto& d) { return n(d.GetLevelRequiredForArea(AreaType::Area2)); }, 3},
+      {"level required for an uncatalogued area creature falls back to Ant's",
+       [&](auto& d) { return n(d.GetLevelRequiredForArea(AreaType::Area3)); }, 1},
+      {"level required for Area4 on a three-area level", [&](auto& d) { return n(d.GetLevelRequiredForArea(AreaType::Area4)); }, -1},
+      {"weapon by exact id", [&](auto& d) { return n(d.GetWeaponDataById("Lasso") == &lasso); }, 1},
+      {"weapon ids are case-sensitive", [&](auto& d) { return n(d.GetWeaponDataById("lasso") == nullptr); }, 1},
+  };
+  for (const LookupCase& c : cases) {
+    EXPECT_EQ(c.lookup(data), c.expected) << c.what;
+  }
+}
+
+TEST_F(DataManagerTest, SpriteLookups) {
+  const DataManager& data = SpawnDataManager();
+  EXPECT_EQ(data.GetAnimalSprite(AnimalType::Frog), "frog");
+  EXPECT_EQ(data.GetAnimalSprite(AnimalType::Mantis), "");
+  EXPECT_EQ(data.GetAnimalSpriteByLevel(2), "frog") << "the first level-2 creature is not listed in rope unlocks";
+  EXPECT_EQ(data.GetAnimalSpriteByLevel(3), "") << "Bee is not listed; its duplicate entry must not count";
+}
+
+TEST_F(DataManagerTest, WildAreaPointTypes) {
+  const std::pair<AreaType, PointType> cases[] = {
+      {AreaType::Area1, PointType::Area1},
+      {AreaType::Area3, PointType::Area3},
+      {AreaType::Area4, PointType::Area4},
+      {static_cast<AreaType>(4), PointType::None},
+      {static_cast<AreaType>(-1), PointType::None},
+  };
+  for (const auto& [area, expected] : cases) {
+    EXPECT_EQ(DataManager::GetWildAreaPointType(area), expected) << "area " << static_cast<int>(area);
+  }
+  EXPECT_EQ(static_cast<int>(DataManager::GetWildAreaPointType(AreaType::Area3)), 4);
+  EXPECT_EQ(static_cast<int>(DataManager::GetWildAreaPointType(static_cast<AreaType>(7))), 25);
+}
+
+TEST_F(DataManagerTest, CurrentLevelLookupsWithoutALevelAnswerTheirFallbacks) {
+  DataManager& data = SpawnDataManager();
+  data.SetCurrentLevel(nullptr);
+  EXPECT_EQ(data.GetLevelRequiredForArea(AreaType::Area1), -1);
+  EXPECT_EQ(data.GetAreaByAnimalType(AnimalType::Bee), AreaType::Area1);
+  EXPECT_EQ(data.GetAreaAnimalType(AreaType::Area2), AnimalType::Ant);
+}
+
+TEST_F(DataManagerTest, CatalogueWithoutAntFallsBackToEmptyData) {
+  animals.Animals = {Entry(AnimalType::Bee, 3, 12, 3.0f, "bee", false)};
+  const DataManager& data = SpawnDataManager();
+  const AnimalData& missing = data.GetAnimalData(AnimalType::Frog);
+  EXPECT_EQ(missing.Level, 0);
+  EXPECT_EQ(missing.Price, 0);
+}
+
+TEST_F(DataManagerTest, DuplicateCreatureTypeIsReportedWithAssetAndEntry) {
+  const DataManager& data = SpawnDataManager();
+  const auto& all = data.CatalogueDiagnostics().All();
+  ASSERT_EQ(all.size(), 1u) << data.CatalogueDiagnostics().Format();
+  EXPECT_EQ(all[0].file, "AnimalEntryData") << "a catalogue made in code has no path";
+  EXPECT_EQ(all[0].pointer, "/Animals/5/Type");
+  EXPECT_NE(all[0].message.find("Bee"), std::string::npos) << all[0].message;
+  EXPECT_NE(all[0].message.find("/Animals/4"), std::string::npos) << "names the entry that is kept: " << all[0].message;
+
+  engine::Diagnostics loaded;
+  DataManager::ValidateAnimals(assets.Add("data/test/Animals.json", std::make_unique<AnimalEntryData>(animals)), loaded);
+  ASSERT_EQ(loaded.Count(), 1u) << loaded.Format();
+  EXPECT_EQ(loaded.All()[0].file, "data/test/Animals.json");
+
+  engine::Diagnostics sound;
+  animals.Animals.pop_back();
+  DataManager::ValidateAnimals(animals, sound);
+  EXPECT_TRUE(sound.Ok()) << sound.Format();
+}
+
+TEST_F(DataManagerTest, ByLevelLookupsFollowAuthoredOrder) {
+  // Reversing the catalogue must reverse which entry wins: the index keeps insertion order.
+  std::reverse(animals.Animals.begin(), animals.Animals.end());
+  const DataManager& data = SpawnDataManager();
+  EXPECT_EQ(data.GetAnimalByLevel(2)->Type, AnimalType::Frog);
+  EXPECT_EQ(data.GetAnimalByLevel(1)->Type, AnimalType::AntRare);
+  EXPECT_EQ(data.GetAnimalPrice(AnimalType::Bee), 99) << "now the other Bee entry comes first";
+}
+
+}  // namespace
+}  // namespace game::test

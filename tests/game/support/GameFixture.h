@@ -1,0 +1,79 @@
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "core/GameTypes.h"
+#include "engine/core/Scene.h"
+#include "engine/core/Services.h"
+#include "engine/data/Asset.h"
+#include "engine/data/AssetDatabase.h"
+#include "engine/data/Registry.h"
+#include "engine/services/AnalyticsSdk.h"
+#include "engine/services/FailingSaveStore.h"
+#include "engine/services/MemorySaveStore.h"
+
+namespace game::test {
+
+// The shipped assets/ folder of this checkout.
+inline std::filesystem::path AssetsRoot() { return std::filesystem::path(KEEPER_SOURCE_DIR) / "assets"; }
+
+// A scene with the game's types registered, a save store in memory that can be told to fail, a
+// recording analytics SDK, a seeded random source and manual time (scene.AdvanceFixedSteps,
+// scene.AdvanceSeconds). Everything a component may reach while the scene unloads (assets, channels,
+// logs) is declared before the scene, so it outlives it.
+class GameFixture : public ::testing::Test {
+ protected:
+  static constexpr uint64_t kSeed = 20240611;
+
+  GameFixture() { RegisterGameTypes(engine::TypeRegistry::Global()); }
+
+  // A new root object carrying a T. `configure(component)` runs before the component's Awake, the way
+  // a loaded scene sets settings first.
+  template <class T, class Configure>
+  T& Spawn(std::string name, Configure configure) {
+    scene.BeginBuild();
+    T& component = scene.CreateObject(std::move(name)).AddComponent<T>();
+    configure(component);
+    scene.EndBuild();
+    return component;
+  }
+  template <class T>
+  T& Spawn(std::string name) {
+    return Spawn<T>(std::move(name), [](T&) {});
+  }
+
+  // A data asset made in code, alive until the fixture ends.
+  template <class T>
+  T& MakeAsset() {
+    auto asset = std::make_unique<T>();
+    T& ref = *asset;
+    ownedAssets.push_back(std::move(asset));
+    return ref;
+  }
+
+  engine::Services MakeServices() {
+    engine::Services services;
+    services.assets = &assets;
+    services.saveStore = &store;
+    services.analytics = &analytics;
+    services.application = &application;
+    return services;
+  }
+
+  engine::Application application;
+  engine::MemorySaveStore savedData;          // what committed saves hold
+  engine::FailingSaveStore store{savedData};  // the scene's store: inject failures here
+  engine::RecordingAnalytics analytics;
+  engine::AssetDatabase assets{AssetsRoot()};
+  std::vector<std::unique_ptr<engine::DataAsset>> ownedAssets;
+  engine::Scene scene{MakeServices(), kSeed};
+};
+
+}  // namespace game::test
