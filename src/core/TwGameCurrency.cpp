@@ -52,7 +52,9 @@ void TwGameCurrency::Save() {
   WriteAmount(amount);
 }
 
-void TwGameCurrency::DebugSave(int32_t amount) { WriteAmount(amount); }
+void TwGameCurrency::DebugSave(int32_t amount) {
+  WriteAmount(amount);
+}
 
 void TwGameCurrency::AddToCurrency(int32_t valueToAdd, bool isInstant) {
   if (valueToAdd < 1) return;
@@ -85,6 +87,8 @@ void TwGameCurrency::AddRemainingAmountForPay(int32_t amountToPay) {
   if (currentAmount < amountToPay) AddToCurrency(amountToPay - currentAmount, true);
 }
 
-std::string TwGameCurrency::GetSimplifyAmount() const { return TwUtilities::SimplifyNumbers(currentAmount); }
+std::string TwGameCurrency::GetSimplifyAmount() const {
+  return TwUtilities::SimplifyNumbers(currentAmount);
+}
 
 }  // namespace Tidewell

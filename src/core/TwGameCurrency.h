@@ -20,10 +20,10 @@ class TwGameCurrency : public engine::Component {
 
   // --- settings ---
   VoidEventChannelSO* _currencyChangedChannel = nullptr;  // raised after every change of the amount
-  int32_t initialAmount = 0;                               // money of a new game (nothing saved)
-  float delayAddition = 0.0f;                              // seconds of game time before a non-instant addition is credited
-  std::string savingKey;                                   // save-store key of the amount
-  engine::ResponseList OnValueIncreased;                   // takes an int32: the size of each increase
+  int32_t initialAmount = 0;                              // money of a new game (nothing saved)
+  float delayAddition = 0.0f;                             // seconds before a non-instant addition is credited
+  std::string savingKey;                                  // save-store key of the amount
+  engine::ResponseList OnValueIncreased;                  // takes an int32: the size of each increase
 
   int32_t CurrentAmount() const { return currentAmount; }
   // The amount plus the additions not yet credited (counted without the multiplier).

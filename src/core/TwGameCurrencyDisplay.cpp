@@ -3,21 +3,26 @@
 namespace Tidewell {
 
 void TwGameCurrencyDisplay::Describe(engine::Describer<TwGameCurrencyDisplay>& d) {
-  d.Field("_currencyChangedChannel", &TwGameCurrencyDisplay::_currencyChangedChannel, engine::Requirement::Required)
+  d.Field("_currencyChangedChannel", &TwGameCurrencyDisplay::_currencyChangedChannel,
+          engine::Requirement::Required)
       .Field("currency", &TwGameCurrencyDisplay::currency, engine::Requirement::Required)
       .Field("txtValue", &TwGameCurrencyDisplay::txtValue, engine::Requirement::Required)
       .Operation("UpdateValue", &TwGameCurrencyDisplay::UpdateValue);
 }
 
 void TwGameCurrencyDisplay::OnEnable() {
-  if (_currencyChangedChannel) _currencyChangedChannel->RegisterListener(this, &TwGameCurrencyDisplay::UpdateValue);
+  if (_currencyChangedChannel)
+    _currencyChangedChannel->RegisterListener(this, &TwGameCurrencyDisplay::UpdateValue);
 }
 
 void TwGameCurrencyDisplay::OnDisable() {
-  if (_currencyChangedChannel) _currencyChangedChannel->UnregisterListener(this, &TwGameCurrencyDisplay::UpdateValue);
+  if (_currencyChangedChannel)
+    _currencyChangedChannel->UnregisterListener(this, &TwGameCurrencyDisplay::UpdateValue);
 }
 
-void TwGameCurrencyDisplay::Start() { UpdateValue(); }
+void TwGameCurrencyDisplay::Start() {
+  UpdateValue();
+}
 
 void TwGameCurrencyDisplay::UpdateValue() {
   if (currency && txtValue) txtValue->SetText(currency->GetSimplifyAmount());
