@@ -1,0 +1,148 @@
+// keeper-data validate [DIR]: loads every data asset ($type), template ($template) and scene ($scene)
+// under DIR (default ./assets) with the game's own loader and prints every fault as
+// "file:pointer: message". Exit 0 when clean, 2 when there are faults, 1 for usage errors.
+// keeper-data types: lists the registered types and their fields, one per line, for tools and tests.
+
+#include <CLI/CLI.hpp>
+#include <algorithm>
+#include <exception>
+#include <filesystem>
+#include <iostream>
+#include <string>
+#include <system_error>
+#include <vector>
+
+#include "core/GameTypes.h"
+#include "engine/core/Scene.h"
+#include "engine/data/AssetDatabase.h"
+#include "engine/data/Registry.h"
+#include "engine/data/SceneLoader.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr int kClean = 0;
+constexpr int kUsage = 1;
+constexpr int kFaults = 2;
+
+// Every *.json file under `root`, relative to it, sorted so that reports come out in a stable order.
+std::vector<std::string> JsonFiles(const fs::path& root) {
+  std::vector<std::string> files;
+  std::error_code ec;
+  for (auto it = fs::recursive_directory_iterator(root, ec); !ec && it != fs::recursive_directory_iterator();
+       it.increment(ec)) {
+    if (it->path().extension() == ".json" && !it->is_directory(ec)) {
+      files.push_back(it->path().lexically_relative(root).generic_string());
+    }
+  }
+  std::sort(files.begin(), files.end());
+  return files;
+}
+
+void CheckFile(engine::AssetDatabase& db, const std::string& file, engine::Diagnostics& d) {
+  std::string key;
+  std::string error;
+  if (!db.ResolvePath(file, key, error)) {
+    d.Error(file, "", error);
+    return;
+  }
+  nlohmann::json j;
+  if (!db.ReadJson(key, j, error)) {
+    d.Error(key, "", error);
+    return;
+  }
+  if (j.is_object() && j.contains("$type")) {
+    db.LoadAsset(key, d);
+  } else if (j.is_object() && j.contains("$template")) {
+    db.LoadTemplate(key, d);
+  } else if (j.is_object() && j.contains("$scene")) {
+    // Built for real (Awake and OnEnable run) into a scene of its own with no services: no window, no save.
+    const auto name = j.find("$scene");
+    const std::string sceneName =
+        name->is_string() ? name->get<std::string>() : fs::path(key).stem().string();
+    engine::Scene scene;
+    engine::LoadSceneJson(scene, db, j, key, sceneName, d);
+    scene.Unload();
+  } else {
+    d.Error(key, "", "not a data asset, template or scene (no \"$type\", \"$template\" or \"$scene\")");
+  }
+}
+
+int Validate(const std::string& dir, engine::TypeRegistry& registry) {
+  std::error_code ec;
+  if (!fs::is_directory(dir, ec)) {
+    std::cerr << "keeper-data: not a folder: " << dir << "\n";
+    return kUsage;
+  }
+  engine::AssetDatabase db(dir, registry);
+  engine::Diagnostics d;
+  const std::vector<std::string> files = JsonFiles(dir);
+  for (const std::string& file : files) CheckFile(db, file, d);
+  std::cout << d.Format();
+  if (d.Ok()) {
+    std::cout << "keeper-data: " << files.size() << " files, no faults\n";
+    return kClean;
+  }
+  std::cout << "keeper-data: " << d.Count() << " faults in " << files.size() << " files\n";
+  return kFaults;
+}
+
+const char* KindName(engine::TypeKind kind) {
+  switch (kind) {
+    case engine::TypeKind::Component:
+      return "component";
+    case engine::TypeKind::DataAsset:
+      return "asset";
+    case engine::TypeKind::Interface:
+      return "interface";
+    case engine::TypeKind::Record:
+      return "record";
+  }
+  return "type";
+}
+
+// "<kind> <Type> <field> <codec kind> <required|optional>", or "<kind> <Type>" for a type without fields.
+int ListTypes(const engine::TypeRegistry& registry) {
+  for (const engine::TypeInfo* type : registry.Types()) {
+    bool any = false;
+    type->ForEachField([&](const engine::FieldInfo& f) {
+      any = true;
+      std::cout << KindName(type->Kind()) << ' ' << type->Name() << ' ' << f.name << ' ' << f.kind << ' '
+                << (f.requirement == engine::Requirement::Required ? "required" : "optional") << '\n';
+    });
+    if (!any) std::cout << KindName(type->Kind()) << ' ' << type->Name() << '\n';
+  }
+  return kClean;
+}
+
+int Run(int argc, char** argv) {
+  CLI::App app{"keeper-data: checks the game's data assets, templates and scenes"};
+  app.require_subcommand(1);
+  std::string dir = "assets";
+  CLI::App* validate = app.add_subcommand("validate", "print every fault of the data under DIR");
+  validate->add_option("DIR", dir, "the assets folder")->capture_default_str();
+  CLI::App* types = app.add_subcommand("types", "list the registered types and their fields");
+  try {
+    app.parse(argc, argv);
+  } catch (const CLI::ParseError& e) {
+    return app.exit(e) == 0 ? kClean : kUsage;
+  }
+
+  engine::TypeRegistry& registry = engine::TypeRegistry::Global();
+  RegisterGameTypes(registry);
+  if (types->parsed()) return ListTypes(registry);
+  return Validate(dir, registry);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  try {
+    return Run(argc, argv);
+  } catch (const std::exception& e) {
+    // Game code ran while scenes were built; whatever it threw, the designer gets a message, not a crash.
+    std::cout << "keeper-data: stopped by an unexpected error: " << e.what() << "\n";
+    return kFaults;
+  }
+}

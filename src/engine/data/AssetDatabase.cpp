@@ -1,0 +1,320 @@
+#include "engine/data/AssetDatabase.h"
+
+#include <algorithm>
+#include <fstream>
+#include <iterator>
+#include <system_error>
+
+#include "engine/data/ObjectBuilder.h"
+#include "engine/data/Template.h"
+
+namespace engine {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+fs::path CanonicalDirectory(const fs::path& dir) {
+  std::error_code ec;
+  fs::path p = fs::weakly_canonical(dir, ec);
+  if (ec) p = fs::absolute(dir, ec).lexically_normal();
+  if (!p.has_filename() && p.has_parent_path()) p = p.parent_path();
+  return p;
+}
+
+bool IsInside(const fs::path& root, const fs::path& p) {
+  const auto [r, q] = std::mismatch(root.begin(), root.end(), p.begin(), p.end());
+  return r == root.end();
+}
+
+// "[json.exception.parse_error.101] parse error at line 2, column 3: ..." -> "malformed JSON at line 2, ...".
+std::string ParseErrorMessage(const char* what) {
+  std::string s = what;
+  if (const size_t close = s.find("] "); s.starts_with("[json.exception.") && close != std::string::npos) {
+    s = s.substr(close + 2);
+  }
+  if (s.starts_with("parse error")) return "malformed JSON" + s.substr(11);
+  return "malformed JSON: " + s;
+}
+
+bool IsMissing(const std::string& readError) {
+  return readError.starts_with("file not found") || readError.starts_with("not a regular file");
+}
+
+std::string_view StripAt(std::string_view path) {
+  return path.starts_with('@') ? path.substr(1) : path;
+}
+
+}  // namespace
+
+AssetDatabase::AssetDatabase(fs::path assetsRoot, TypeRegistry& registry)
+    : root_(std::move(assetsRoot)), canonicalRoot_(CanonicalDirectory(root_)), registry_(registry) {}
+
+AssetDatabase::~AssetDatabase() = default;
+
+bool AssetDatabase::ResolvePath(std::string_view path, std::string& key, std::string& error) const {
+  const std::string text(path);
+  if (text.empty()) {
+    error = "empty path";
+    return false;
+  }
+  const fs::path p(text);
+  if (p.is_absolute() || p.has_root_name() || p.has_root_directory()) {
+    error = "absolute path '" + text + "' (paths are relative to assets/)";
+    return false;
+  }
+  const fs::path normal = p.lexically_normal();
+  if (normal.empty() || *normal.begin() == "..") {
+    error = "path '" + text + "' leaves assets/";
+    return false;
+  }
+  std::error_code ec;
+  const fs::path full = fs::weakly_canonical(root_ / normal, ec);
+  if (ec) {
+    error = "cannot resolve path '" + text + "': " + ec.message();
+    return false;
+  }
+  if (!IsInside(canonicalRoot_, full)) {
+    error = "path '" + text + "' leaves assets/ through a symbolic link";
+    return false;
+  }
+  key = normal.generic_string();
+  return true;
+}
+
+bool AssetDatabase::ReadJson(const std::string& key, nlohmann::json& out, std::string& error) const {
+  const fs::path file = root_ / key;
+  std::error_code ec;
+  if (!fs::is_regular_file(file, ec)) {
+    error = fs::exists(file, ec) ? "not a regular file: " + key : "file not found: " + key;
+    return false;
+  }
+  std::ifstream in(file, std::ios::binary);
+  if (!in) {
+    error = "cannot read file: " + key;
+    return false;
+  }
+  const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  try {
+    out = nlohmann::json::parse(text);
+  } catch (const nlohmann::json::parse_error& e) {
+    error = ParseErrorMessage(e.what());
+    return false;
+  }
+  return true;
+}
+
+bool AssetDatabase::IsBuilding(const Template& t) const {
+  return std::find(building_.begin(), building_.end(), &t) != building_.end();
+}
+
+std::string AssetDatabase::TypeNameOf(const TypeRegistry& registry, const DataAsset& asset) {
+  const TypeInfo* type = registry.TypeOf(asset);
+  return type ? type->Name() : detail::ReadableTypeName(typeid(asset));
+}
+
+// --- assets ---
+
+DataAsset* AssetDatabase::LoadAsset(std::string_view path, Diagnostics& d) {
+  const std::string site(StripAt(path));
+  return LoadAssetFile(StripAt(path), d, site, "", true);
+}
+
+DataAsset* AssetDatabase::LoadAssetAt(std::string_view path, const ReadContext& site) {
+  return LoadAssetFile(path, *site.diagnostics, site.file, site.pointer, false);
+}
+
+DataAsset* AssetDatabase::LoadAssetFile(std::string_view path, Diagnostics& d, const std::string& siteFile,
+                                        const std::string& sitePointer, bool topLevel) {
+  std::string key;
+  std::string error;
+  if (!ResolvePath(path, key, error)) {
+    d.Error(siteFile, sitePointer, error);
+    return nullptr;
+  }
+  if (const auto it = assets_.find(key); it != assets_.end()) {
+    d.Append(it->second.faults);
+    if (!it->second.asset && !topLevel)
+      d.Error(siteFile, sitePointer, "cannot load " + key + " (see its faults)");
+    return it->second.asset.get();
+  }
+  nlohmann::json j;
+  if (!ReadJson(key, j, error)) {
+    // A missing file is a fault of the reference; a malformed one is the file's own, kept with it.
+    if (IsMissing(error)) {
+      d.Error(siteFile, sitePointer, error);
+      return nullptr;
+    }
+    AssetEntry& failed = assets_[key];
+    failed.faults.push_back({key, "", error});
+    d.Append(failed.faults);
+    if (!topLevel) d.Error(siteFile, sitePointer, "cannot load " + key + " (see its faults)");
+    return nullptr;
+  }
+  // Registered before its fields are read: an asset that refers back to it (a cycle) finds it.
+  AssetEntry& entry = assets_[key];
+  Diagnostics local;
+  ReadAsset(entry, key, j, local);
+  entry.faults = local.All();
+  d.Append(entry.faults);
+  if (!entry.asset && !topLevel) d.Error(siteFile, sitePointer, "cannot load " + key + " (see its faults)");
+  return entry.asset.get();
+}
+
+void AssetDatabase::ReadAsset(AssetEntry& entry, const std::string& key, const nlohmann::json& j,
+                              Diagnostics& local) {
+  ReadContext c(registry_, local, key, "");
+  c.assets = this;
+  if (!j.is_object()) return detail::ExpectedGot(c, "an object with \"$type\"", j);
+  const auto type = j.find("$type");
+  if (type == j.end()) {
+    if (j.contains("$template")) return c.Error("expected a data asset, got a template");
+    if (j.contains("$scene")) return c.Error("expected a data asset, got a scene");
+    return c.Error("missing \"$type\"");
+  }
+  PointerStep step(c, "$type");
+  if (!type->is_string()) return detail::ExpectedGot(c, "a type name", *type);
+  const std::string& name = type->get_ref<const std::string&>();
+  const TypeInfo* info = registry_.Find(name);
+  if (!info) {
+    std::vector<std::string_view> names;
+    for (const TypeInfo* t : registry_.Types()) {
+      if (t->Kind() == TypeKind::DataAsset) names.push_back(t->Name());
+    }
+    return c.Error("unknown type '" + name + "'" + detail::SuggestName(name, names));
+  }
+  if (info->Kind() != TypeKind::DataAsset) return c.Error("'" + name + "' is not a data asset type");
+  std::unique_ptr<DataAsset> asset = info->CreateAsset();
+  if (!asset) return c.Error("'" + name + "' cannot be created (it is abstract)");
+  asset->assetPath_ = key;
+  DataAsset* raw = asset.get();
+  entry.asset = std::move(asset);
+  c.pointer.clear();
+  info->Read(static_cast<void*>(raw), j, c, {"$type"});
+}
+
+DataAsset* AssetDatabase::LoadInline(const nlohmann::json& j, const ReadContext& site) {
+  const std::string key = site.file + "#" + site.pointer;
+  if (const auto it = inline_.find(key); it != inline_.end()) {
+    site.diagnostics->Append(it->second.faults);
+    return it->second.asset.get();
+  }
+  AssetEntry& entry = inline_[key];
+  Diagnostics local;
+  ReadContext c(registry_, local, site.file, site.pointer);
+  c.assets = this;
+  const auto type = j.find("$type");
+  const TypeInfo* info = nullptr;
+  {
+    PointerStep step(c, "$type");
+    if (type == j.end()) {
+      c.Error("an inline asset needs \"$type\"");
+    } else if (!type->is_string()) {
+      detail::ExpectedGot(c, "a type name", *type);
+    } else if (info = registry_.Find(type->get_ref<const std::string&>()); !info) {
+      c.Error("unknown type '" + type->get<std::string>() + "'");
+    } else if (info->Kind() != TypeKind::DataAsset || !info->CanCreate()) {
+      c.Error("'" + info->Name() + "' is not a data asset type that can be created");
+      info = nullptr;
+    }
+  }
+  if (info) {
+    entry.asset = info->CreateAsset();
+    info->Read(static_cast<void*>(entry.asset.get()), j, c, {"$type"});
+  }
+  entry.faults = local.All();
+  site.diagnostics->Append(entry.faults);
+  return entry.asset.get();
+}
+
+void AssetDatabase::AddAsset(std::string path, std::unique_ptr<DataAsset> asset) {
+  std::string key;
+  std::string error;
+  if (!ResolvePath(path, key, error)) key = path;
+  asset->assetPath_ = key;
+  AssetEntry& entry = assets_[key];
+  if (entry.asset) replaced_.push_back(std::move(entry.asset));
+  entry.asset = std::move(asset);
+  entry.faults.clear();
+}
+
+// --- templates ---
+
+const Template* AssetDatabase::LoadTemplate(std::string_view path, Diagnostics& d) {
+  const std::string site(StripAt(path));
+  return LoadTemplateFile(StripAt(path), d, site, "", true);
+}
+
+const Template* AssetDatabase::LoadTemplateAt(std::string_view path, const ReadContext& site) {
+  return LoadTemplateFile(path, *site.diagnostics, site.file, site.pointer, false);
+}
+
+const Template* AssetDatabase::LoadTemplateFile(std::string_view path, Diagnostics& d,
+                                                const std::string& siteFile, const std::string& sitePointer,
+                                                bool topLevel) {
+  std::string key;
+  std::string error;
+  if (!ResolvePath(path, key, error)) {
+    d.Error(siteFile, sitePointer, error);
+    return nullptr;
+  }
+  if (const auto it = templates_.find(key); it != templates_.end()) {
+    d.Append(it->second.faults);
+    if (!it->second.value && !topLevel)
+      d.Error(siteFile, sitePointer, "cannot load " + key + " (see its faults)");
+    return it->second.value.get();
+  }
+  nlohmann::json j;
+  if (!ReadJson(key, j, error)) {
+    if (IsMissing(error)) {
+      d.Error(siteFile, sitePointer, error);
+      return nullptr;
+    }
+    TemplateEntry& failed = templates_[key];
+    failed.faults.push_back({key, "", error});
+    d.Append(failed.faults);
+    if (!topLevel) d.Error(siteFile, sitePointer, "cannot load " + key + " (see its faults)");
+    return nullptr;
+  }
+  TemplateEntry& entry = templates_[key];
+  Diagnostics local;
+  ReadTemplate(entry, key, j, local);
+  entry.faults = local.All();
+  d.Append(entry.faults);
+  if (!entry.value && !topLevel) d.Error(siteFile, sitePointer, "cannot load " + key + " (see its faults)");
+  return entry.value.get();
+}
+
+void AssetDatabase::ReadTemplate(TemplateEntry& entry, const std::string& key, const nlohmann::json& j,
+                                 Diagnostics& local) {
+  ReadContext c(registry_, local, key, "");
+  if (!j.is_object())
+    return detail::ExpectedGot(c, "a template object {\"$template\": ..., \"root\": ...}", j);
+  const auto name = j.find("$template");
+  if (name == j.end()) {
+    if (j.contains("$type")) return c.Error("expected a template, got a data asset");
+    if (j.contains("$scene")) return c.Error("expected a template, got a scene");
+    return c.Error("missing \"$template\"");
+  }
+  if (!name->is_string()) {
+    PointerStep step(c, "$template");
+    return detail::ExpectedGot(c, "a template name", *name);
+  }
+  for (auto it = j.begin(); it != j.end(); ++it) {
+    if (it.key() == "$template" || it.key() == "root") continue;
+    PointerStep step(c, it.key());
+    c.Error("unknown template member '" + it.key() + "' (a template has $template and root)");
+  }
+  const auto root = j.find("root");
+  if (root == j.end() || !root->is_object()) {
+    PointerStep step(c, "root");
+    return root == j.end() ? c.Error("missing \"root\" object") : detail::ExpectedGot(c, "an object", *root);
+  }
+  // Registered before it is checked, so that a copy of itself inside it is found and refused.
+  entry.value = std::make_unique<Template>(key, name->get<std::string>(), *root, *this);
+  ObjectBuilder dry(*this, nullptr);
+  dry.BuildCopy(*entry.value, nullptr, local, local, key, "/root");
+  dry.ResolveAll();
+}
+
+}  // namespace engine

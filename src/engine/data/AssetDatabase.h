@@ -1,0 +1,119 @@
+#pragma once
+
+#include <filesystem>
+#include <memory>
+#include <nlohmann/json.hpp>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <utility>
+#include <vector>
+
+#include "engine/data/Asset.h"
+#include "engine/data/Diagnostics.h"
+#include "engine/data/Registry.h"
+
+namespace engine {
+
+class Template;
+
+// Data assets and templates by path (relative to assets/). Each path is loaded once and shared by every
+// reference to it; assets outlive scenes (they live as long as the database). A file with faults is
+// reported once per Diagnostics it is asked through, in that file's own name; faults about a path
+// itself (missing, leaving assets/) are reported where the path was written. Main thread only.
+class AssetDatabase {
+ public:
+  explicit AssetDatabase(std::filesystem::path assetsRoot, TypeRegistry& registry = TypeRegistry::Global());
+  ~AssetDatabase();
+  AssetDatabase(const AssetDatabase&) = delete;
+  AssetDatabase& operator=(const AssetDatabase&) = delete;
+
+  // The asset at `path` ("data/x.json"), loaded on first use. Null, with a diagnostic, when the file is
+  // missing or malformed or holds an asset of another type. An asset with faulty fields is still
+  // returned (those fields keep their defaults) and its faults are reported.
+  template <class T>
+  T* Load(std::string_view path, Diagnostics& d);
+  DataAsset* LoadAsset(std::string_view path, Diagnostics& d);
+  // The template at `path` ("scenes/templates/x.json"), loaded and checked on first use (every fault of
+  // its objects, components and references is reported here). Null when the file is missing, malformed
+  // or not a template.
+  const Template* LoadTemplate(std::string_view path, Diagnostics& d);
+
+  // Tests: an asset made in code, found at `path` by every later load and reference.
+  template <class T>
+  T& Add(std::string path, std::unique_ptr<T> asset);
+
+  const std::filesystem::path& Root() const { return root_; }
+  TypeRegistry& Registry() const { return registry_; }
+
+  // --- for the loader ---
+  // `path` normalised ("data/./x.json" -> "data/x.json") into `key`; false, with the reason, when it is
+  // empty, absolute, or leaves assets/ (through "..", or through a symbolic link).
+  bool ResolvePath(std::string_view path, std::string& key, std::string& error) const;
+  // Reads and parses the file `key` (already resolved). False, with the reason, when it cannot be read
+  // or is malformed (the reason names the line and column).
+  bool ReadJson(const std::string& key, nlohmann::json& out, std::string& error) const;
+  // References written in data: faults about the path go to (file, pointer) of `site`.
+  DataAsset* LoadAssetAt(std::string_view path, const ReadContext& site);
+  const Template* LoadTemplateAt(std::string_view path, const ReadContext& site);
+  // An inline asset object {"$type": ...} at the site's pointer: made once per file and pointer, owned
+  // by the database like the asset or template file that contains it.
+  DataAsset* LoadInline(const nlohmann::json& j, const ReadContext& site);
+  // Templates being built right now, innermost last (a template may not contain a copy of itself).
+  bool IsBuilding(const Template& t) const;
+  void PushBuilding(const Template& t) { building_.push_back(&t); }
+  void PopBuilding() { building_.pop_back(); }
+
+ private:
+  struct AssetEntry {
+    std::unique_ptr<DataAsset> asset;  // null: the file could not be loaded
+    std::vector<Diagnostic> faults;    // the file's own faults, replayed to every later caller
+  };
+  struct TemplateEntry {
+    std::unique_ptr<Template> value;
+    std::vector<Diagnostic> faults;
+  };
+
+  DataAsset* LoadAssetFile(std::string_view path, Diagnostics& d, const std::string& siteFile,
+                           const std::string& sitePointer, bool topLevel);
+  const Template* LoadTemplateFile(std::string_view path, Diagnostics& d, const std::string& siteFile,
+                                   const std::string& sitePointer, bool topLevel);
+  void ReadAsset(AssetEntry& entry, const std::string& key, const nlohmann::json& j, Diagnostics& local);
+  void ReadTemplate(TemplateEntry& entry, const std::string& key, const nlohmann::json& j,
+                    Diagnostics& local);
+  void AddAsset(std::string path, std::unique_ptr<DataAsset> asset);
+  static std::string TypeNameOf(const TypeRegistry& registry, const DataAsset& asset);
+
+  std::filesystem::path root_;
+  std::filesystem::path canonicalRoot_;
+  TypeRegistry& registry_;
+  // Keyed by normalised path; looked up only, never iterated.
+  std::unordered_map<std::string, AssetEntry> assets_;
+  std::unordered_map<std::string, AssetEntry> inline_;  // "file#pointer"
+  std::unordered_map<std::string, TemplateEntry> templates_;
+  std::vector<std::unique_ptr<DataAsset>> replaced_;  // assets replaced by Add, kept for old pointers
+  std::vector<const Template*> building_;
+};
+
+template <class T>
+T* AssetDatabase::Load(std::string_view path, Diagnostics& d) {
+  static_assert(std::is_base_of_v<DataAsset, T>, "AssetDatabase::Load: T must derive from DataAsset");
+  DataAsset* asset = LoadAsset(path, d);
+  if (!asset) return nullptr;
+  T* typed = dynamic_cast<T*>(asset);
+  if (!typed) {
+    d.Error(std::string(path), "",
+            "expected a " + registry_.NameOf(typeid(T)) + " asset, got " + TypeNameOf(registry_, *asset));
+  }
+  return typed;
+}
+
+template <class T>
+T& AssetDatabase::Add(std::string path, std::unique_ptr<T> asset) {
+  static_assert(std::is_base_of_v<DataAsset, T>, "AssetDatabase::Add: T must derive from DataAsset");
+  T& ref = *asset;
+  AddAsset(std::move(path), std::move(asset));
+  return ref;
+}
+
+}  // namespace engine
