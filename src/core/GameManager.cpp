@@ -1,9 +1,13 @@
 #include "core/GameManager.h"
 
+#include "core/LevelManager.h"
 #include "engine/core/Services.h"
 #include "engine/core/Time.h"
 #include "engine/services/AnalyticsSdk.h"
 #include "engine/services/SaveStore.h"
+#include "progression/ExperienceSystem.h"
+#include "progression/TwMissionsManager.h"
+#include "services/AnalyticsManager.h"
 
 namespace {
 GameManager* s_instance = nullptr;
@@ -12,7 +16,8 @@ GameManager* s_instance = nullptr;
 GameManager* GameManager::Instance() { return s_instance; }
 
 void GameManager::Describe(engine::Describer<GameManager>& d) {
-  d.Field("isDemoScene", &GameManager::isDemoScene)
+  d.Field("money", &GameManager::money, engine::Requirement::Required)
+      .Field("isDemoScene", &GameManager::isDemoScene)
       .Field("savingCooldown", &GameManager::savingCooldown)
       .Operation("Save", &GameManager::Save);
 }
@@ -32,7 +37,12 @@ void GameManager::Start() {
 // Order (each module relies on the ones before it): debug tools (when set), level manager (level,
 // missions), weapon, stack (loads), movement (loads), money (loads), shrink machine, experience system
 // (announces the player level once the level's objects exist), analytics manager.
-void GameManager::RunStartUpSequence() {}
+void GameManager::RunStartUpSequence() {
+  if (LevelManager* levelManager = LevelManager::Instance()) levelManager->Init();
+  if (Tidewell::TwGameCurrency* m = money.Get()) m->Load();
+  if (ExperienceSystem* experience = ExperienceSystem::Instance()) experience->Init();
+  if (AnalyticsManager* analytics = AnalyticsManager::Instance()) analytics->Init();
+}
 
 bool GameManager::IsTutorialPhase() const { return false; }
 
@@ -66,7 +76,14 @@ void GameManager::RunCentralSave(bool waitForCooldown) {
 // Order: version, experience (attempt 0), money, level (index, portal, zones), missions, weapon, stack,
 // movement, analytics, shrink machine (and its gardens), bike area (when present). Every module reports
 // its own failures, so one failed key never stops the ones after it.
-void GameManager::SaveModules(engine::SaveStore& store) { SaveVersion(store); }
+void GameManager::SaveModules(engine::SaveStore& store) {
+  SaveVersion(store);
+  if (ExperienceSystem* experience = ExperienceSystem::Instance()) experience->Save(0);
+  if (Tidewell::TwGameCurrency* m = money.Get()) m->Save();
+  if (LevelManager* levelManager = LevelManager::Instance()) levelManager->Save();
+  if (Tidewell::TwMissionsManager* missions = Tidewell::TwMissionsManager::Instance()) missions->Save();
+  if (AnalyticsManager* analytics = AnalyticsManager::Instance()) analytics->Save();
+}
 
 void GameManager::SaveVersion(engine::SaveStore& store) {
   const engine::Application* application = GetServices().application;

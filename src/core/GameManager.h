@@ -2,6 +2,8 @@
 
 #include <string>
 
+#include "core/TwGameCurrency.h"
+#include "engine/core/Handle.h"
 #include "engine/core/Object.h"
 #include "engine/data/Registry.h"
 
@@ -20,9 +22,11 @@ class GameManager : public engine::Component {
   static void Describe(engine::Describer<GameManager>& d);
 
   // --- settings ---
+  engine::Ref<Tidewell::TwGameCurrency> money;  // the player's money
   bool isDemoScene = false;
   float savingCooldown = 5.0f;  // least seconds of game time between two central saves
 
+  Tidewell::TwGameCurrency* Money() const { return money.Get(); }
   bool IsDemoScene() const { return isDemoScene; }
   // True while customers are still switched off by the early missions; nothing is saved meanwhile.
   // False when the scene has no customers manager.

@@ -1,7 +1,15 @@
 #include "core/GameTypes.h"
 
+#include "engine/EngineTypes.h"
+
 void RegisterGameTypes(engine::TypeRegistry& r) {
+  engine::RegisterEngineTypes(r);
   RegisterCoreTypes(r);
+  RegisterMissionTypes(r);
+  RegisterCurrencyTypes(r);
+  RegisterLevelTypes(r);
   RegisterCharacterTypes(r);
-  RegisterPresentationTypes(r);
+  RegisterExperienceTypes(r);
+  RegisterGamePresentationTypes(r);
+  RegisterServicesTypes(r);
 }

@@ -4,11 +4,16 @@ namespace engine {
 class TypeRegistry;
 }
 
-// Registers every game component, data asset and enumeration with the registry (names as written in
+// Registers the engine's types and every game component, data asset and enumeration with the registry (names as written in
 // data and scene files). Harmless to call more than once.
 void RegisterGameTypes(engine::TypeRegistry& r);
 
 // One per game folder; RegisterGameTypes calls them all.
 void RegisterCoreTypes(engine::TypeRegistry& r);
 void RegisterCharacterTypes(engine::TypeRegistry& r);
-void RegisterPresentationTypes(engine::TypeRegistry& r);
+void RegisterGamePresentationTypes(engine::TypeRegistry& r);
+void RegisterCurrencyTypes(engine::TypeRegistry& r);
+void RegisterLevelTypes(engine::TypeRegistry& r);
+void RegisterExperienceTypes(engine::TypeRegistry& r);
+void RegisterMissionTypes(engine::TypeRegistry& r);
+void RegisterServicesTypes(engine::TypeRegistry& r);

@@ -25,12 +25,12 @@ class LevelManager : public engine::Component {
   static void Describe(engine::Describer<LevelManager>& d);
 
   // --- settings ---
-  engine::Ref<::Level> level;                     // a level placed in the scene; none: spawn the data's template
-  std::string keyLevel = "levelIndex";            // save key of the level counter
+  engine::Ref<::Level> level;  // a level placed in the scene; none: spawn the level data's template
+  std::string keyLevel = "levelIndex";               // save key of the level counter
   std::string keyLevelCompleted = "levelCompleted";  // save key of the level-just-finished flag
-  engine::Ref<engine::Animator> animTransition;  // the full-screen transition
-  std::string fadeOutTransitionState;  // its state played when a level ends
-  float delayLoadNextLevel = 0.0f;     // seconds of game time between the end of a level and the reload
+  engine::Ref<engine::Animator> animTransition;      // the full-screen transition
+  std::string fadeOutTransitionState;                // its state played when a level ends
+  float delayLoadNextLevel = 0.0f;  // seconds of game time between the end of a level and the reload
 
   // Reads the saved counter, builds its level and starts the level's missions. Called once per scene
   // load by the game manager's start-up, first of the modules after the debug tools.
@@ -61,7 +61,7 @@ class LevelManager : public engine::Component {
   void DebugSave(int32_t counter);
 
   // --- read-only state ---
-  const ::LevelData* LevelData() const { return _levelData; }  // null until Init has built a level
+  const ::LevelData* LevelData() const { return _levelData; }  // null until Init has picked a level
   ::Level* CurrentLevel() const { return _currentLevel.Get(); }  // null until Init has built a level
   int32_t CurrentLevelIndex() const { return levelIndex; }        // the counter, growing without bound
   bool IsTutorialLevel() const { return levelIndex == 0; }
@@ -80,7 +80,7 @@ class LevelManager : public engine::Component {
   engine::Routine LoadNextLevel();
   void ReportError(const std::string& message) const;
 
-  // Gate of the current level (the gate and portal join later; each spot is one call).
+  // Calls into the current level's gate, portal and zones, one call each.
   bool HasGate() const;
   bool IsGateLocked() const;
   void DisableGate();

@@ -2,7 +2,7 @@
 #include "engine/data/Registry.h"
 #include "presentation/PointType.h"
 
-void RegisterPresentationTypes(engine::TypeRegistry& r) {
+void RegisterGamePresentationTypes(engine::TypeRegistry& r) {
   r.Enum<PointType>("PointType", {{"DropPoint", PointType::DropPoint},
                                   {"Shop", PointType::Shop},
                                   {"Area1", PointType::Area1},

@@ -1,5 +1,8 @@
 #include "services/AnalyticsManager.h"
 
+#include "core/LevelManager.h"
+#include "progression/TwMissionsManager.h"
+
 #include <fmt/format.h>
 
 #include "core/GameManager.h"
@@ -169,4 +172,20 @@ void AnalyticsManager::OnAdWatchReward(const std::string& adPlace) {
 void AnalyticsManager::OnAnimalDrop() {
   ++animalsLevelCounter;
   ++animalsMissionCounter;
+}
+
+int32_t AnalyticsManager::LevelIndex() const {
+  const LevelManager* levels = LevelManager::Instance();
+  return levels ? levels->CurrentLevelIndex() : 0;
+}
+
+bool AnalyticsManager::IsLoadedSavedGame() const {
+  if (_loadedSavedGameForTests) return *_loadedSavedGameForTests;
+  const LevelManager* levels = LevelManager::Instance();
+  return levels && levels->IsLoadedSavedGame();
+}
+
+int32_t AnalyticsManager::MissionIndex() const {
+  const Tidewell::TwMissionsManager* missions = Tidewell::TwMissionsManager::Instance();
+  return missions ? missions->CurrentMissionIndex() : -1;
 }

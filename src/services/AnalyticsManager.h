@@ -82,13 +82,12 @@ class AnalyticsManager : public engine::Component {
   void OnDestroy() override;
 
  private:
-  // The level manager's level index (LevelManager::Instance()->CurrentLevelIndex()).
-  int32_t LevelIndex() const { return 0; }
-  // The level manager's IsLoadedSavedGame (LevelManager::Instance()->IsLoadedSavedGame()).
-  bool IsLoadedSavedGame() const { return _loadedSavedGameForTests.value_or(false); }
-  // The missions manager's mission index, -1 before the first mission
-  // (TwMissionsManager::Instance()->CurrentMissionIndex()).
-  int32_t MissionIndex() const { return -1; }
+  // The level manager's level index (0 without a level manager).
+  int32_t LevelIndex() const;
+  // Whether the level manager loaded a saved game (a test may force the answer).
+  bool IsLoadedSavedGame() const;
+  // The missions manager's mission index, -1 before the first mission or without missions.
+  int32_t MissionIndex() const;
 
   void Design(std::string_view name) const;
 

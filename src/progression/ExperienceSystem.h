@@ -1,0 +1,65 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "core/EventChannels.h"
+#include "engine/core/Object.h"
+#include "engine/data/Registry.h"
+
+class LevelDisplay;
+
+// Experience points and the player level. The level follows from the XP and the cumulative thresholds
+// of ExperienceLevelsData.LevelMaxXP: the player is at level i + 1 while the XP is below LevelMaxXP[i]
+// and at least the threshold before it. During play the level rises one step per threshold check, up
+// to the last entry of the table; at start it is recomputed from the XP alone.
+// One per scene; reach it through Instance() from Start onwards.
+class ExperienceSystem : public engine::Component {
+ public:
+  // The scene's experience system, or null when there is none.
+  static ExperienceSystem* Instance();
+
+  static void Describe(engine::Describer<ExperienceSystem>& d);
+
+  // --- settings ---
+  engine::Ref<LevelDisplay> _levelDisplay;  // the HUD badge of the player level
+  float _delayAddXp = 0.0f;                 // seconds of game time from gaining XP to the threshold check
+  float _delayLevelUp = 0.0f;               // seconds of game time from passing a threshold to the level-up
+  std::string _keyXpSaving = "xp";          // save key of the XP
+  IntEventChannelSO* _onLevelChangedChannel = nullptr;      // raised with the new level on each level-up
+  IntEventChannelSO* _onLevelInitializedChannel = nullptr;  // raised with the level once, at Init
+
+  // Loads the XP, raises it to what the zones' saved progress has earned, computes the level from it,
+  // shows it and announces it on _onLevelInitializedChannel. Called once per scene load by the game
+  // manager's start-up, after the level exists.
+  void Init();
+
+  // Adds `points` to the XP and checks it against the current threshold _delayAddXp seconds later;
+  // a check that finds the threshold passed levels up once, _delayLevelUp seconds after it.
+  void AddXp(int32_t points);
+
+  // Writes the XP; a failed write is reported as module "xp" and retried at once, at most three
+  // attempts in all (attemptCount counts from 0). Called by the central save with 0.
+  void Save(int32_t attemptCount);
+
+  // --- read-only state ---
+  int32_t CurrentLevel() const { return _currentLevelIndex + 1; }
+  // The threshold of the current level; 1 when the level lies outside the table or there is no table.
+  int32_t CurrentLevelMaxXp() const;
+  int32_t CurrentXp() const { return _currentXp; }
+
+  void Awake() override;
+  void OnDestroy() override;
+
+ private:
+  void UpdateXp();
+  void LevelUp();
+  bool IsAtTopLevel() const;
+  void ValidateXpWithZones();
+  int32_t GetZonesXp() const;
+  void ShowLevel();
+  void ReportError(const std::string& message) const;
+
+  int32_t _currentLevelIndex = 0;  // the player level minus 1
+  int32_t _currentXp = 0;          // never decreases during play
+};

@@ -1,0 +1,12 @@
+#include "engine/data/Registry.h"
+#include "progression/ExperienceSystem.h"
+#include "progression/LevelDisplay.h"
+#include "progression/LevelUpPopup.h"
+#include "progression/UnlockedItemUI.h"
+
+void RegisterExperienceTypes(engine::TypeRegistry& r) {
+  r.Component<LevelDisplay>("LevelDisplay");
+  r.Component<UnlockedItemUI>("UnlockedItemUI");
+  r.Component<LevelUpPopup>("LevelUpPopup");
+  r.Component<ExperienceSystem>("ExperienceSystem");
+}

@@ -1,0 +1,120 @@
+#include "progression/TwMissionButton.h"
+
+#include <string>
+
+#include <fmt/format.h>
+
+#include "core/LevelManager.h"
+#include "engine/anim/TweenSystem.h"
+#include "engine/core/Scene.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/Slider.h"
+#include "engine/ui/TextLabel.h"
+#include "progression/ExperienceSystem.h"
+#include "progression/TwMissionsManager.h"
+
+namespace Tidewell {
+
+namespace {
+constexpr float kHiddenScale = 0.5f;
+}  // namespace
+
+void TwMissionButton::Describe(engine::Describer<TwMissionButton>& d) {
+  d.Field("buttonMission", &TwMissionButton::buttonMission, engine::Requirement::Required)
+      .Field("sliderMissionProgress", &TwMissionButton::sliderMissionProgress)
+      .Field("txtProgress", &TwMissionButton::txtProgress)
+      .Field("buttonReward", &TwMissionButton::buttonReward, engine::Requirement::Required)
+      .Field("imgClickTutorial", &TwMissionButton::imgClickTutorial)
+      .Field("blockTouchVisible", &TwMissionButton::blockTouchVisible)
+      .Field("_buttonAnimationEasing", &TwMissionButton::_buttonAnimationEasing)
+      .Field("_durationButtonAnimation", &TwMissionButton::_durationButtonAnimation)
+      .Field("OnClaimReward", &TwMissionButton::OnClaimReward)
+      .Operation("Init", &TwMissionButton::Init)
+      .Operation<float>("OnMissionFinish", &TwMissionButton::OnMissionFinish)
+      .Operation("OnGetReward", &TwMissionButton::OnGetReward);
+}
+
+void TwMissionButton::SetShown(engine::SceneObject* object, bool shown) {
+  if (object) object->SetActive(shown);
+}
+
+engine::SceneObject* TwMissionButton::MissionButtonObject() const {
+  engine::Button* button = buttonMission.Get();
+  return button ? &button->Object() : nullptr;
+}
+
+void TwMissionButton::Awake() {
+  if (engine::Button* reward = buttonReward.Get()) SetShown(&reward->Object(), false);
+  SetShown(MissionButtonObject(), false);
+  SetShown(imgClickTutorial.Get(), false);
+}
+
+void TwMissionButton::Init() {
+  const TwMissionsManager* missions = TwMissionsManager::Instance();
+  const MissionData* mission = missions ? missions->CurrentMission() : nullptr;
+  engine::Slider* slider = sliderMissionProgress.Get();
+  if (mission && mission->ContainsSlider) {
+    const bool reachLevel = mission->Type == MissionType::ReachLevel;
+    if (slider) {
+      SetShown(&slider->Object(), true);
+      slider->SetMaxValue(static_cast<float>(reachLevel ? int64_t{mission->Value} + 1 : mission->Value));
+      slider->SetValue(0.0f);
+    }
+    // A level mission reads as the player's level over the level to reach.
+    const ExperienceSystem* experience = ExperienceSystem::Instance();
+    const int32_t count = reachLevel ? (experience ? experience->CurrentLevel() : 1) : 0;
+    if (engine::TextLabel* label = txtProgress.Get()) label->SetText(fmt::format("{0}/{1}", count, mission->Value));
+  } else if (slider) {
+    SetShown(&slider->Object(), false);
+  }
+
+  engine::SceneObject* button = MissionButtonObject();
+  if (!button) return;
+  SetShown(button, true);
+  auto& tweens = GetScene().GetSystem<engine::TweenSystem>();
+  tweens.KillAll(*button);  // a pop-out still running would hide the button again
+  button->GetTransform().SetLocalScale(engine::Vec3(kHiddenScale));
+  tweens.ScaleTo(*button, engine::Vec3(1.0f), _durationButtonAnimation).SetCurve(_buttonAnimationEasing);
+}
+
+void TwMissionButton::OnMissionFinish(float delayShowReward) {
+  if (delayShowReward <= 0.0f) {
+    ShowRewardButton();
+  } else {
+    Invoke(&TwMissionButton::ShowRewardButton, delayShowReward);
+  }
+}
+
+void TwMissionButton::ShowRewardButton() {
+  if (engine::Button* reward = buttonReward.Get()) SetShown(&reward->Object(), true);
+  const LevelManager* levelManager = LevelManager::Instance();
+  const TwMissionsManager* missions = TwMissionsManager::Instance();
+  if (levelManager && levelManager->IsTutorialLevel() && missions && missions->IsFirstMissions()) {
+    SetShown(imgClickTutorial.Get(), true);
+    SetShown(blockTouchVisible.Get(), true);
+  }
+}
+
+void TwMissionButton::OnGetReward() {
+  // A reward button still waiting to be shown belongs to the reward just claimed.
+  CancelInvoke(&TwMissionButton::ShowRewardButton);
+  if (engine::SceneObject* button = MissionButtonObject()) {
+    auto& tweens = GetScene().GetSystem<engine::TweenSystem>();
+    tweens.KillAll(*button);
+    tweens.ScaleTo(*button, engine::Vec3(kHiddenScale), _durationButtonAnimation)
+        .OnComplete(engine::Callback<>(this, &TwMissionButton::HideButtons));
+  } else {
+    HideButtons();
+  }
+  engine::SceneObject* blocker = blockTouchVisible.Get();
+  if (blocker && blocker->ActiveSelf()) blocker->SetActive(false);
+  OnClaimReward.Invoke();
+}
+
+void TwMissionButton::HideButtons() {
+  if (engine::Button* reward = buttonReward.Get()) SetShown(&reward->Object(), false);
+  SetShown(MissionButtonObject(), false);
+  SetShown(imgClickTutorial.Get(), false);
+}
+
+}  // namespace Tidewell

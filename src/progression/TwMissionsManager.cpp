@@ -1,0 +1,417 @@
+#include "progression/TwMissionsManager.h"
+
+#include <algorithm>
+#include <limits>
+
+#include "core/CatalogueTypes.h"
+#include "core/GameManager.h"
+#include "core/LevelManager.h"
+#include "engine/core/Scene.h"
+#include "engine/core/Services.h"
+#include "engine/core/Time.h"
+#include "engine/services/SaveStore.h"
+#include "engine/ui/TextLabel.h"
+#include "progression/ExperienceSystem.h"
+#include "services/AnalyticsManager.h"
+
+namespace Tidewell {
+
+namespace {
+TwMissionsManager* s_instance = nullptr;
+constexpr int32_t kMaxIndex = std::numeric_limits<int32_t>::max();
+}  // namespace
+
+TwMissionsManager* TwMissionsManager::Instance() { return s_instance; }
+
+void TwMissionsManager::Describe(engine::Describer<TwMissionsManager>& d) {
+  d.Field("_useMissionText", &TwMissionsManager::_useMissionText)
+      .Field("_objMissionText", &TwMissionsManager::_objMissionText)
+      .Field("_txtMissionText", &TwMissionsManager::_txtMissionText)
+      .Field("delayEnableCamera", &TwMissionsManager::delayEnableCamera)
+      .Field("delaySpawnCustomers", &TwMissionsManager::delaySpawnCustomers)
+      .Field("delayEnableMissionText", &TwMissionsManager::delayEnableMissionText)
+      .Field("delayEnablePointTowards", &TwMissionsManager::delayEnablePointTowards)
+      .Field("delayStartMission", &TwMissionsManager::delayStartMission)
+      .Field("delayEndMission", &TwMissionsManager::delayEndMission)
+      .Field("delayShowInstructionsTutorial", &TwMissionsManager::delayShowInstructionsTutorial)
+      .Field("keySaving", &TwMissionsManager::keySaving, engine::Requirement::Required)
+      .Field("_showInstructionsPopupChannel", &TwMissionsManager::_showInstructionsPopupChannel)
+      .Field("_onClosedInstructionsPopupChannel", &TwMissionsManager::_onClosedInstructionsPopupChannel)
+      .Field("_onTutorialFinishedChannel", &TwMissionsManager::_onTutorialFinishedChannel)
+      .Field("OnProgress", &TwMissionsManager::OnProgress)
+      .Field("OnReward", &TwMissionsManager::OnReward)
+      .Operation("GetReward", &TwMissionsManager::GetReward)
+      .Operation("EnableMissionCamera", &TwMissionsManager::EnableMissionCamera)
+      .Operation<MissionType>("ProceedValue", &TwMissionsManager::ProceedValue);
+}
+
+int32_t TwMissionsManager::SavedIndexFor(int32_t missionIndex, int32_t missionCount) {
+  const int64_t index = missionIndex;
+  const int64_t saved = index >= missionCount ? index + 1 : std::max<int64_t>(index - 1, -1);
+  return static_cast<int32_t>(std::min<int64_t>(saved, kMaxIndex));
+}
+
+// --- lifecycle ---
+
+void TwMissionsManager::Awake() { s_instance = this; }
+
+void TwMissionsManager::OnDestroy() {
+  if (s_instance == this) s_instance = nullptr;
+}
+
+void TwMissionsManager::OnEnable() {
+  if (_onClosedInstructionsPopupChannel) {
+    _onClosedInstructionsPopupChannel->RegisterListener(this, &TwMissionsManager::OnClosedInstructionsPopup);
+  }
+}
+
+void TwMissionsManager::OnDisable() {
+  if (_onClosedInstructionsPopupChannel) {
+    _onClosedInstructionsPopupChannel->UnregisterListener(this, &TwMissionsManager::OnClosedInstructionsPopup);
+  }
+}
+
+// --- the list ---
+
+int32_t TwMissionsManager::MissionCount() const {
+  if (!_levelMissionsData) return 0;
+  const size_t count = _levelMissionsData->Missions.size();
+  return count > static_cast<size_t>(kMaxIndex) ? kMaxIndex : static_cast<int32_t>(count);
+}
+
+const MissionData* TwMissionsManager::MissionAt(int32_t index) const {
+  if (index < 0 || index >= MissionCount()) return nullptr;
+  return &_levelMissionsData->Missions[static_cast<size_t>(index)];
+}
+
+const MissionData* TwMissionsManager::CurrentMission() const { return MissionAt(_missionIndex); }
+
+bool TwMissionsManager::IsMissionsOver() const {
+  const int32_t count = MissionCount();
+  return count == 0 || _missionIndex >= count;
+}
+
+bool TwMissionsManager::IsMissionEnded() const {
+  if (IsMissionsOver()) return true;
+  const MissionData* mission = CurrentMission();
+  return mission && _currentValue >= mission->Value;
+}
+
+// --- start of a level ---
+
+void TwMissionsManager::Init(const LevelMissionsData* missionsData) {
+  _levelMissionsData = missionsData;
+  _isCleared = false;
+  _isWaitingForInstructions = false;
+  _isDelayBeforeMissionStart = false;
+  _currentValue = 0;
+  _pendingFinishes.clear();
+
+  engine::SaveStore* store = GetServices().saveStore;
+  _missionIndex = store ? store->LoadOr(keySaving, int32_t{-1}) : -1;
+  // Nothing below "no mission started" can be meant (a damaged save, or one from an older build).
+  if (_missionIndex < -1) _missionIndex = -1;
+
+  WaypointDisablePointTowards();
+
+  // Customers stay off until the first mission flagged to switch them on has been passed.
+  bool customersOn = true;
+  if (_levelMissionsData && _levelMissionsData->DisableOnStartCustomersSpawnBrain) {
+    customersOn = false;
+    for (int32_t i = 0; i < MissionCount(); ++i) {
+      if (MissionAt(i)->ToEnableCustomerSpawnLogicOnFinish) {
+        customersOn = _missionIndex >= i;
+        break;
+      }
+    }
+  }
+  SetCustomersSpawnBrain(customersOn);
+
+  HideNextLevelPoint();
+
+  if (IsFirstTime()) {
+    _isWaitingForInstructions = true;
+    Invoke(&TwMissionsManager::ShowInstructionsPopup, delayShowInstructionsTutorial);
+  } else {
+    StartNextMission();
+  }
+}
+
+void TwMissionsManager::ShowInstructionsPopup() {
+  if (_showInstructionsPopupChannel) _showInstructionsPopupChannel->RaiseEvent();
+}
+
+// Only the close that ends the wait for the instructions starts a mission: a later close (or one raised
+// twice) would otherwise skip a mission each time.
+void TwMissionsManager::OnClosedInstructionsPopup() {
+  if (!_isWaitingForInstructions) return;
+  _isWaitingForInstructions = false;
+  StartNextMission();
+}
+
+// --- choosing and starting a mission ---
+
+void TwMissionsManager::StartNextMission() {
+  _isWaitingForInstructions = false;
+  _isDelayBeforeMissionStart = true;
+  if (_missionIndex < kMaxIndex) _missionIndex += 1;
+  float delay = delayStartMission;
+  if (const MissionData* next = CurrentMission(); next && next->AddDelayBeforeMissionStart) {
+    delay += next->MissionStartDelayAddition;
+  }
+  Invoke(&TwMissionsManager::StartMission, delay);
+}
+
+void TwMissionsManager::StartMission() {
+  if (IsMissionsOver() || !_isDelayBeforeMissionStart) return;
+  const MissionData* mission = CurrentMission();
+  if (!mission) return;
+
+  // Phase: reset the count and schedule what the mission shows, each step re-checking when it runs.
+  _currentValue = 0;
+  float t = 0.0f;
+  if (mission->EnableCameraOnStart) {
+    t = delayEnableCamera;
+    Invoke(&TwMissionsManager::EnableMissionCamera, t);
+  }
+  if (mission->ToPointTowardsTarget) {
+    WaypointInit();
+    t += delayEnablePointTowards;
+    if (mission->AddDelayBeforeEnablingPointer) t += mission->MissionPointerStartDelayAddition;
+    Invoke(&TwMissionsManager::EnablePointTowards, t);
+  }
+  Invoke(&TwMissionsManager::SpawnMissionCustomers, delaySpawnCustomers);
+  Invoke(&TwMissionsManager::EnableMissionText, t + delayEnableMissionText);
+
+  // Phase: the count of missions that start from what the player already has.
+  if (mission->Type == MissionType::ReachLevel) {
+    _currentValue = PlayerLevel();
+  } else if (mission->Type == MissionType::CollectMoney) {
+    _currentValue = PlayerFullMoney();
+  }
+
+  // Phase: the mission runs. Its start is reported before an immediate end, so the completion of a
+  // mission reached at once carries its own (zero) duration, not the previous mission's.
+  _missionStartTime = GetTime().Now();
+  _isDelayBeforeMissionStart = false;
+  ReportStepStarted(_missionIndex);
+  if (_currentValue >= mission->Value) EndCurrentMission();
+}
+
+void TwMissionsManager::EnableMissionCamera() {
+  const MissionData* mission = CurrentMission();
+  if (!mission || IsMissionEnded() || !mission->EnableCameraOnStart) return;
+  CameraEnableMissionCamera();
+}
+
+void TwMissionsManager::EnablePointTowards() {
+  if (!CurrentMission() || IsMissionEnded()) return;
+  WaypointEnableMissionTarget();
+}
+
+void TwMissionsManager::SpawnMissionCustomers() {
+  const MissionData* mission = CurrentMission();
+  if (!mission) return;
+  if (!mission->SpawnedCostumersRequestedAnimals.empty()) ForceSpawnCustomers(mission->SpawnedCostumersRequestedAnimals);
+  if (!mission->ValidateCostumersInShop.empty()) ValidateCustomersInShop(mission->ValidateCostumersInShop);
+}
+
+void TwMissionsManager::EnableMissionText() {
+  const MissionData* mission = CurrentMission();
+  if (!mission || IsMissionEnded()) return;
+  // A text scheduled by an earlier mission that comes due early in this one waits for this one's.
+  const int64_t elapsed = GetTime().NowTicks() - engine::Time::ToTicks(_missionStartTime);
+  if (elapsed < engine::Time::ToTicks(delayEnableMissionText)) return;
+  if (_useMissionText && mission->ToEnableMissionText) {
+    SetMissionTextShown(true, mission->MissionText);
+  } else {
+    SetMissionTextShown(false, {});
+  }
+}
+
+// --- counting ---
+
+void TwMissionsManager::ProceedValue(MissionType missionType) {
+  const MissionData* mission = CurrentMission();
+  if (!mission || mission->Type != missionType || IsMissionEnded()) return;
+  if (_currentValue < kMaxIndex) _currentValue += 1;
+  OnProgress.Invoke();
+  // Between two missions the count is thrown away when the next one starts, so it cannot end one that
+  // has not started yet.
+  if (!_isDelayBeforeMissionStart && _currentValue >= mission->Value) EndCurrentMission();
+}
+
+void TwMissionsManager::ProceedValue(MissionType missionType, AnimalType animalType) {
+  if (!LevelContainsAnimalType(animalType)) return;
+  ProceedValue(missionType);
+}
+
+void TwMissionsManager::ProceedValue(MissionType missionType, AreaType areaType) {
+  const MissionData* mission = CurrentMission();
+  if (!mission || mission->AreaType != areaType) return;
+  ProceedValue(missionType);
+}
+
+// --- ending and rewards ---
+
+void TwMissionsManager::EndCurrentMission() {
+  WaypointDisablePointTowards();
+  WaypointDisableCurrentMissionIndicators();
+  ReportStepCompleted(_missionIndex);
+  SetMissionTextShown(false, {});
+
+  float delay = delayEndMission;
+  if (const MissionData* mission = CurrentMission(); mission && mission->AddDelayBeforeMissionEnd) {
+    delay += mission->MissionEndDelayAddition;
+  }
+  _pendingFinishes.push_back({GetTime().NowTicks() + engine::Time::ToTicks(delay), _missionIndex});
+  Invoke(&TwMissionsManager::FinishMission, delay);
+}
+
+// The switches belong to the mission that ended, which is no longer the current one when the reward
+// button gave its reward first, or when a jump ended a second mission meanwhile. Scheduled calls come
+// due by time, then by order of scheduling: the earliest pending finish is the one running now.
+void TwMissionsManager::FinishMission() {
+  const MissionData* ended = CurrentMission();
+  if (!_pendingFinishes.empty()) {
+    auto earliest = std::min_element(_pendingFinishes.begin(), _pendingFinishes.end(),
+                                     [](const PendingFinish& a, const PendingFinish& b) { return a.dueTicks < b.dueTicks; });
+    ended = MissionAt(earliest->missionIndex);
+    _pendingFinishes.erase(earliest);
+  }
+  if (ended && ended->ToEnableCustomerSpawnLogicOnFinish) SetCustomersSpawnBrain(true);
+  if (ended && ended->ToEnableAdsOnFinish && _onTutorialFinishedChannel) _onTutorialFinishedChannel->RaiseEvent();
+  GetReward();
+}
+
+void TwMissionsManager::GetReward() {
+  if (IsMissionsOver() || !CurrentMission() || !IsMissionEnded() || _isDelayBeforeMissionStart) return;
+  OnReward.Invoke();
+  NotifyLevelMissionCompleted();
+  StartNextMission();
+}
+
+void TwMissionsManager::JumpToNextMissionOfType(MissionType missionType, int32_t missionValue) {
+  int32_t found = -1;
+  for (int32_t i = std::max(_missionIndex, 0); i < MissionCount(); ++i) {
+    if (MissionAt(i)->Type == missionType) {
+      found = i;
+      break;
+    }
+  }
+  // The mission just before the found one must exist to be ended in its place.
+  if (found <= _missionIndex || found < 1 || MissionAt(found)->Value != missionValue) return;
+  // Between two missions the pending start would restart the mission ended here; the found mission is
+  // the next one to start instead.
+  CancelInvoke(&TwMissionsManager::StartMission);
+  _isDelayBeforeMissionStart = false;
+  _isWaitingForInstructions = false;
+  _missionIndex = found - 1;
+  _currentValue = MissionAt(_missionIndex)->Value;
+  EndCurrentMission();
+}
+
+// --- saving ---
+
+void TwMissionsManager::ReportSavingError() const {
+  if (GameManager* gameManager = GameManager::Instance()) gameManager->OnSavingError("mission");
+}
+
+void TwMissionsManager::Save() {
+  engine::SaveStore* store = GetServices().saveStore;
+  // After Clear the level is finished: the next level's missions start from their instructions.
+  const int32_t value = _isCleared ? -1 : SavedIndexFor(_missionIndex, MissionCount());
+  if (!store || store->Save(keySaving, value) != engine::SaveResult::Ok) ReportSavingError();
+}
+
+void TwMissionsManager::Clear() {
+  _missionIndex = 0;
+  _isCleared = true;
+  engine::SaveStore* store = GetServices().saveStore;
+  if (!store || store->DeleteKey(keySaving) != engine::SaveResult::Ok) ReportSavingError();
+}
+
+void TwMissionsManager::DebugSave(int32_t missionIndex, const LevelMissionsData* levelMissionsData) {
+  const size_t count = levelMissionsData ? levelMissionsData->Missions.size() : 0;
+  const int32_t missionCount = count > static_cast<size_t>(kMaxIndex) ? kMaxIndex : static_cast<int32_t>(count);
+  engine::SaveStore* store = GetServices().saveStore;
+  if (!store || store->Save(keySaving, SavedIndexFor(missionIndex, missionCount)) != engine::SaveResult::Ok) {
+    ReportSavingError();
+  }
+}
+
+// --- the mission text ---
+
+void TwMissionsManager::SetMissionTextShown(bool shown, const std::string& text) {
+  if (engine::TextLabel* label = _txtMissionText.Get(); label && shown) label->SetText(text);
+  if (engine::SceneObject* panel = _objMissionText.Get()) panel->SetActive(shown);
+}
+
+// --- calls into other parts of the game ---
+
+void TwMissionsManager::SetCustomersSpawnBrain(bool enabled) {
+  _spawnBrainSwitchForTests = enabled;
+  // CUSTOMERS: CustomersManager::Instance()->_isSpawnBrainEnabled = enabled;
+}
+
+void TwMissionsManager::ForceSpawnCustomers(const std::vector<AreaType>& /*areaTypes*/) {
+  // CUSTOMERS: CustomersManager::Instance()->ForceSpawnCustomers(areaTypes);
+}
+
+void TwMissionsManager::ValidateCustomersInShop(const std::vector<AreaType>& /*areaTypes*/) {
+  // CUSTOMERS: CustomersManager::Instance()->ValidateCustomersInShop(areaTypes);
+}
+
+void TwMissionsManager::WaypointDisablePointTowards() {
+  // WAYPOINTS: WaypointIndicationManager::Instance()->DisablePointTowards();
+}
+
+void TwMissionsManager::WaypointInit() {
+  // WAYPOINTS: WaypointIndicationManager::Instance()->Init();
+}
+
+void TwMissionsManager::WaypointEnableMissionTarget() {
+  // WAYPOINTS: WaypointIndicationManager::Instance()->EnableMissionTarget();
+}
+
+void TwMissionsManager::WaypointDisableCurrentMissionIndicators() {
+  // WAYPOINTS: WaypointIndicationManager::Instance()->DisableCurrentMissionIndicators();
+}
+
+void TwMissionsManager::CameraEnableMissionCamera() {
+  // CAMERAS: CameraManager::Instance()->EnableMissionCamera();
+}
+
+void TwMissionsManager::HideNextLevelPoint() {
+  // NEXT LEVEL: LevelManager::Instance()->CurrentLevel()->NextLevelPoint()->SetEnabled(false);
+}
+
+bool TwMissionsManager::LevelContainsAnimalType(AnimalType animalType) const {
+  const LevelManager* levelManager = LevelManager::Instance();
+  return levelManager && levelManager->IsLevelContainsAnimalType(animalType);
+}
+
+void TwMissionsManager::NotifyLevelMissionCompleted() {
+  if (LevelManager* levelManager = LevelManager::Instance()) levelManager->OnMissionCompleted();
+}
+
+int32_t TwMissionsManager::PlayerLevel() const {
+  const ExperienceSystem* experience = ExperienceSystem::Instance();
+  return experience ? experience->CurrentLevel() : 1;
+}
+
+int32_t TwMissionsManager::PlayerFullMoney() const {
+  const GameManager* game = GameManager::Instance();
+  const TwGameCurrency* money = game ? game->Money() : nullptr;
+  return money ? money->CurrentFullAmount() : 0;
+}
+
+void TwMissionsManager::ReportStepStarted(int32_t step) {
+  if (AnalyticsManager* analytics = AnalyticsManager::Instance()) analytics->OnTutorialStepStarted(step);
+}
+
+void TwMissionsManager::ReportStepCompleted(int32_t step) {
+  if (AnalyticsManager* analytics = AnalyticsManager::Instance()) analytics->OnTutorialStepCompleted(step);
+}
+
+}  // namespace Tidewell

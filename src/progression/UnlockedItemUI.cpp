@@ -1,0 +1,12 @@
+#include "progression/UnlockedItemUI.h"
+
+#include "engine/ui/Image.h"
+#include "engine/ui/TextLabel.h"
+
+void UnlockedItemUI::Describe(engine::Describer<UnlockedItemUI>& d) {
+  d.Field("Text", &UnlockedItemUI::Text)
+      .Field("Image", &UnlockedItemUI::Image)
+      .Operation("SetEnabled", &UnlockedItemUI::SetEnabled);
+}
+
+void UnlockedItemUI::SetEnabled(bool enabled) { Object().SetActive(enabled); }

@@ -1,0 +1,291 @@
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <string>
+
+#include <nlohmann/json.hpp>
+
+#include "core/CatalogueTypes.h"
+#include "core/DataManager.h"
+#include "core/Level.h"
+#include "core/LevelManager.h"
+#include "engine/data/Diagnostics.h"
+#include "engine/data/SceneLoader.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/Slider.h"
+#include "engine/ui/TextLabel.h"
+#include "engine/ui/UiTypes.h"
+#include "game/support/GameFixture.h"
+#include "progression/AnimalsMissionIcon.h"
+#include "progression/ExperienceSystem.h"
+#include "progression/MissionData.h"
+#include "progression/TwMissionButton.h"
+#include "progression/TwMissionsManager.h"
+
+void RegisterMissionTypes(engine::TypeRegistry& r);
+
+namespace game::test {
+namespace {
+
+using Tidewell::MissionData;
+using Tidewell::MissionType;
+using Tidewell::TwMissionButton;
+using Tidewell::TwMissionsManager;
+
+// The mission HUD and the missions manager as a scene file wires them: the reward button claims
+// through the mission button, which asks the manager for the reward; the manager's responses switch
+// markers on. The level (two levels sharing one mission list) and the player level are built in code.
+constexpr const char* kHud = R"([
+  {"id": "missions", "name": "Missions", "components": [
+    {"$type": "TwMissionsManager", "keySaving": "missionIndex",
+     "OnProgress": [{"target": "#progressFx", "call": "SetActive", "arg": true}],
+     "OnReward": [{"target": "#rewardFx", "call": "SetActive", "arg": true}]}]},
+  {"id": "hud", "name": "MissionHud", "components": [
+    {"$type": "TwMissionButton", "buttonMission": "#mission", "sliderMissionProgress": "#slider",
+     "txtProgress": "#progress", "buttonReward": "#reward", "imgClickTutorial": "#hint",
+     "blockTouchVisible": "#blocker", "_durationButtonAnimation": 0.3,
+     "OnClaimReward": [{"target": "#missions:TwMissionsManager", "call": "GetReward"}]}]},
+  {"id": "mission", "name": "MissionButton", "components": [{"$type": "Button"}]},
+  {"id": "slider", "name": "Slider", "components": [{"$type": "Slider"}]},
+  {"id": "progress", "name": "Progress", "components": [{"$type": "TextLabel"}]},
+  {"id": "reward", "name": "RewardButton", "components": [
+    {"$type": "Button", "onClick": [{"target": "#hud:TwMissionButton", "call": "OnGetReward"}]}]},
+  {"id": "hint", "name": "Hint"},
+  {"id": "blocker", "name": "Blocker", "active": false},
+  {"id": "progressFx", "name": "ProgressFx", "active": false},
+  {"id": "rewardFx", "name": "RewardFx", "active": false}
+])";
+
+class MissionHudTest : public GameFixture {
+ protected:
+  MissionHudTest() {
+    RegisterMissionTypes(engine::TypeRegistry::Global());
+    RegisterUiTypes(engine::TypeRegistry::Global());
+    xpTable.LevelMaxXP = {10, 30, 60, 100};
+    settings.XpSystem = &xpTable;
+    settings.Levels = {&levelData, &levelData};
+    levelData.MissionsData = &missionsData;
+    levelData.AreasData = {{AreaType::Area1, 3, AnimalType::Ant, 5.0f, {}}};
+    missionsData.Missions.assign(4, Mission(MissionType::SellAnimal, 1));
+
+    const nlohmann::json sceneJson = {{"$scene", "MissionHudTest"}, {"objects", nlohmann::json::parse(kHud)}};
+    engine::Diagnostics d;
+    EXPECT_TRUE(engine::LoadSceneJson(scene, assets, sceneJson, "MissionHudTest.json", "MissionHudTest", d))
+        << d.Format();
+    Spawn<DataManager>("DataManager", [this](DataManager& m) { m._gameSettings = &settings; });
+    Level& level = Spawn<Level>("Level");
+    levelManager = &Spawn<LevelManager>("LevelManager", [&level](LevelManager& m) { m.level = &level; });
+    experience = &Spawn<ExperienceSystem>("ExperienceSystem");
+    missions = scene.FindComponent<TwMissionsManager>();
+    button = scene.FindComponent<TwMissionButton>();
+  }
+
+  static MissionData Mission(MissionType type, int32_t value) {
+    MissionData m;
+    m.Type = type;
+    m.Value = value;
+    return m;
+  }
+
+  // A saved game of level counter `levelCounter` resumed at mission `running` (1 or more).
+  void StartAt(int32_t levelCounter, int32_t running) {
+    savedData.Save("levelIndex", levelCounter);
+    savedData.Save("missionIndex", running - 1);
+    levelManager->Init();
+    experience->Init();
+    scene.AdvanceSeconds(2.0);
+  }
+
+  engine::SceneObject& Find(const std::string& name) {
+    engine::SceneObject* object = scene.FindObject(name);
+    EXPECT_NE(object, nullptr) << name;
+    return *object;
+  }
+  bool Shown(const std::string& name) { return Find(name).ActiveSelf(); }
+  float Scale(const std::string& name) { return Find(name).GetTransform().LocalScale().x; }
+  engine::Slider& Bar() { return *Find("Slider").GetComponent<engine::Slider>(); }
+
+  GameSettings& settings = MakeAsset<GameSettings>();
+  ExperienceLevelsData& xpTable = MakeAsset<ExperienceLevelsData>();
+  LevelData& levelData = MakeAsset<LevelData>();
+  LevelMissionsData& missionsData = MakeAsset<LevelMissionsData>();
+  LevelManager* levelManager = nullptr;
+  ExperienceSystem* experience = nullptr;
+  TwMissionsManager* missions = nullptr;
+  TwMissionButton* button = nullptr;
+};
+
+TEST_F(MissionHudTest, ButtonsAndHintStartHidden) {
+  ASSERT_NE(button, nullptr);
+  EXPECT_FALSE(Shown("MissionButton"));
+  EXPECT_FALSE(Shown("RewardButton"));
+  EXPECT_FALSE(Shown("Hint"));
+}
+
+TEST_F(MissionHudTest, InitShowsTheBarOfTheRunningMissionAndPopsTheButtonIn) {
+  struct Case {
+    const char* what;
+    MissionData mission;
+    bool slider;
+    bool expectedBar;
+    float expectedMax;
+    const char* expectedLabel;
+  };
+  const Case cases[] = {
+      {"three sales", Mission(MissionType::SellAnimal, 3), true, true, 3.0f, "0/3"},
+      {"reach level 4 from level 2", Mission(MissionType::ReachLevel, 4), true, true, 5.0f, "2/4"},
+      {"a mission without a bar", Mission(MissionType::SellAnimal, 3), false, false, 0.0f, ""},
+  };
+  savedData.Save("xp", int32_t{10});  // level 2
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    missionsData.Missions[1] = c.mission;
+    missionsData.Missions[1].ContainsSlider = c.slider;
+    Find("Progress").GetComponent<engine::TextLabel>()->SetText("");
+    StartAt(1, 1);
+    ASSERT_EQ(missions->CurrentMissionIndex(), 1);
+    Bar().SetValue(1.0f);
+    button->Init();
+    EXPECT_EQ(Shown("Slider"), c.expectedBar);
+    if (c.expectedBar) {
+      EXPECT_EQ(Bar().MaxValue(), c.expectedMax);
+      EXPECT_EQ(Bar().Value(), 0.0f);
+    }
+    EXPECT_EQ(Find("Progress").GetComponent<engine::TextLabel>()->Text(), c.expectedLabel);
+    EXPECT_TRUE(Shown("MissionButton"));
+    EXPECT_EQ(Scale("MissionButton"), 0.5f);
+    scene.AdvanceSeconds(0.3);
+    EXPECT_EQ(Scale("MissionButton"), 1.0f);
+  }
+}
+
+TEST_F(MissionHudTest, ClaimingTheRewardGivesItAndPopsTheButtonOut) {
+  StartAt(0, 1);
+  button->Init();
+  scene.AdvanceSeconds(0.3);
+  missions->ProceedValue(MissionType::SellAnimal, AnimalType::Ant);
+  EXPECT_TRUE(Shown("ProgressFx"));
+  ASSERT_TRUE(missions->IsMissionEnded());
+
+  button->OnMissionFinish(0.5f);
+  scene.AdvanceSeconds(0.48);
+  EXPECT_FALSE(Shown("RewardButton"));
+  scene.AdvanceSeconds(0.02);
+  EXPECT_TRUE(Shown("RewardButton"));
+  EXPECT_TRUE(Shown("Hint")) << "mission 1 of the first level";
+  EXPECT_TRUE(Shown("Blocker"));
+
+  ASSERT_TRUE(Find("RewardButton").GetComponent<engine::Button>()->Click());
+  EXPECT_FALSE(Shown("Blocker")) << "touches come back at once";
+  EXPECT_TRUE(Shown("RewardFx"));
+  EXPECT_EQ(missions->CurrentMissionIndex(), 2) << "the reward came before the end delay";
+  EXPECT_TRUE(Shown("MissionButton"));
+  scene.AdvanceSeconds(0.3);
+  EXPECT_EQ(Scale("MissionButton"), 0.5f);
+  EXPECT_FALSE(Shown("MissionButton"));
+  EXPECT_FALSE(Shown("RewardButton"));
+  EXPECT_FALSE(Shown("Hint"));
+
+  scene.AdvanceSeconds(1.0);  // the end delay: the reward is not given twice
+  EXPECT_EQ(missions->CurrentMissionIndex(), 2);
+}
+
+TEST_F(MissionHudTest, TheTapHintShowsOnlyOnTheFirstMissionsOfTheFirstLevel) {
+  struct Case {
+    int32_t levelCounter;
+    int32_t mission;
+    bool expectedHint;
+  };
+  for (const Case c : {Case{0, 1, true}, Case{0, 2, false}, Case{1, 1, false}}) {
+    SCOPED_TRACE(testing::Message() << "level " << c.levelCounter << ", mission " << c.mission);
+    Find("Hint").SetActive(false);
+    Find("Blocker").SetActive(false);
+    StartAt(c.levelCounter, c.mission);
+    button->OnMissionFinish(0.0f);
+    EXPECT_TRUE(Shown("RewardButton"));
+    EXPECT_EQ(Shown("Hint"), c.expectedHint);
+    EXPECT_EQ(Shown("Blocker"), c.expectedHint);
+  }
+}
+
+TEST_F(MissionHudTest, ARewardClaimedBeforeItsButtonShowedKeepsTheButtonHidden) {
+  StartAt(1, 1);
+  button->OnMissionFinish(1.0f);
+  button->OnGetReward();
+  scene.AdvanceSeconds(2.0);
+  EXPECT_FALSE(Shown("RewardButton"));
+}
+
+TEST_F(MissionHudTest, InitDuringAPopOutKeepsTheButtonShown) {
+  StartAt(1, 1);
+  button->Init();
+  button->OnGetReward();
+  scene.AdvanceSeconds(0.1);
+  button->Init();  // the next mission's button comes before the pop-out has ended
+  scene.AdvanceSeconds(0.5);
+  EXPECT_TRUE(Shown("MissionButton"));
+  EXPECT_EQ(Scale("MissionButton"), 1.0f);
+}
+
+// --- the creature icon ---
+
+class MissionIconTest : public GameFixture {
+ protected:
+  MissionIconTest() { RegisterMissionTypes(engine::TypeRegistry::Global()); }
+  bool Shown(const std::string& name) {
+    const engine::SceneObject* object = scene.FindObject(name);
+    EXPECT_NE(object, nullptr) << name;
+    return object && object->ActiveSelf();
+  }
+};
+
+TEST_F(MissionIconTest, TheIconShowsOneCreatureAtATime) {
+  const nlohmann::json iconsJson = {{"$scene", "IconTest"}, {"objects", nlohmann::json::parse(R"([
+    {"id": "icons", "name": "Icons", "components": [
+      {"$type": "AnimalsMissionIcon", "animalObjs": [
+        {"AnimalType": "Bee", "Icon": "#bee"}, {"AnimalType": "Frog", "Icon": "#frog"},
+        {"AnimalType": "Bee", "Icon": "#spareBee"}]}]},
+    {"id": "bee", "name": "Bee"},
+    {"id": "frog", "name": "Frog"},
+    {"id": "spareBee", "name": "SpareBee"}
+  ])")}};
+  engine::Diagnostics d;
+  ASSERT_TRUE(engine::LoadSceneJson(scene, assets, iconsJson, "IconTest.json", "IconTest", d)) << d.Format();
+  auto* icons = scene.FindComponent<AnimalsMissionIcon>();
+  ASSERT_NE(icons, nullptr);
+  icons->Disable();  // before start, and Ant (the current type) has no icon: nothing
+  scene.AdvanceFixedSteps(1);
+  EXPECT_FALSE(Shown("Bee"));
+  EXPECT_FALSE(Shown("Frog"));
+  EXPECT_FALSE(Shown("SpareBee"));
+
+  struct Step {
+    const char* what;
+    bool disable;
+    AnimalType animal;
+    bool bee, frog;
+    AnimalType current;
+  };
+  const Step steps[] = {
+      {"enable Bee", false, AnimalType::Bee, true, false, AnimalType::Bee},
+      {"enable a creature without an icon", false, AnimalType::TRex, true, false, AnimalType::Bee},
+      {"enable Frog", false, AnimalType::Frog, false, true, AnimalType::Frog},
+      {"disable", true, AnimalType::Ant, false, false, AnimalType::Frog},
+      {"enable Bee again", false, AnimalType::Bee, true, false, AnimalType::Bee},
+  };
+  for (const Step& s : steps) {
+    SCOPED_TRACE(s.what);
+    if (s.disable) {
+      icons->Disable();
+    } else {
+      icons->EnableAnimal(s.animal);
+    }
+    EXPECT_EQ(Shown("Bee"), s.bee);
+    EXPECT_EQ(Shown("Frog"), s.frog);
+    EXPECT_FALSE(Shown("SpareBee")) << "a type listed twice keeps its first icon";
+    EXPECT_EQ(icons->CurrentAnimalType(), s.current);
+  }
+}
+
+}  // namespace
+}  // namespace game::test
