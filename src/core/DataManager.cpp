@@ -21,7 +21,8 @@ void IndexAnimals(const AnimalEntryData& data, AnimalIndex& index, engine::Diagn
   for (size_t i = 0; i < data.Animals.size(); ++i) {
     const AnimalEntry& entry = data.Animals[i];
     if (index.TryAdd(entry.Type, &entry)) continue;
-    const auto first = static_cast<size_t>(*index.Find(entry.Type) - data.Animals.data());
+    const AnimalEntry* const* kept = index.Find(entry.Type);
+    const auto first = kept ? static_cast<size_t>(*kept - data.Animals.data()) : i;
     diagnostics.Error(file, "/Animals/" + std::to_string(i) + "/Type",
                       std::string("creature type ") + AnimalTypeName(entry.Type) +
                           " is listed twice (first at /Animals/" + std::to_string(first) +

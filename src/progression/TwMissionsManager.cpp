@@ -294,13 +294,16 @@ void TwMissionsManager::GetReward() {
 void TwMissionsManager::JumpToNextMissionOfType(MissionType missionType, int32_t missionValue) {
   int32_t found = -1;
   for (int32_t i = std::max(_missionIndex, 0); i < MissionCount(); ++i) {
-    if (MissionAt(i)->Type == missionType) {
+    const MissionData* mission = MissionAt(i);
+    if (mission && mission->Type == missionType) {
       found = i;
       break;
     }
   }
   // The mission just before the found one must exist to be ended in its place.
-  if (found <= _missionIndex || found < 1 || MissionAt(found)->Value != missionValue) return;
+  if (found <= _missionIndex || found < 1) return;
+  const MissionData* target = MissionAt(found);
+  if (!target || target->Value != missionValue) return;
   // Between two missions the pending start would restart the mission ended here; the found mission is
   // the next one to start instead.
   CancelInvoke(&TwMissionsManager::StartMission);
