@@ -8,6 +8,8 @@
 #include "progression/ExperienceSystem.h"
 #include "progression/TwMissionsManager.h"
 #include "services/AnalyticsManager.h"
+#include "services/DebugManager.h"
+#include "shop/TrashBin.h"
 
 namespace {
 GameManager* s_instance = nullptr;
@@ -17,6 +19,8 @@ GameManager* GameManager::Instance() { return s_instance; }
 
 void GameManager::Describe(engine::Describer<GameManager>& d) {
   d.Field("money", &GameManager::money, engine::Requirement::Required)
+      .Field("debugManager", &GameManager::debugManager)
+      .Field("trashBin", &GameManager::trashBin)
       .Field("isDemoScene", &GameManager::isDemoScene)
       .Field("savingCooldown", &GameManager::savingCooldown)
       .Operation("Save", &GameManager::Save);
@@ -38,6 +42,7 @@ void GameManager::Start() {
 // missions), weapon, stack (loads), movement (loads), money (loads), shrink machine, experience system
 // (announces the player level once the level's objects exist), analytics manager.
 void GameManager::RunStartUpSequence() {
+  if (DebugManager* debug = debugManager.Get()) debug->Init();
   if (LevelManager* levelManager = LevelManager::Instance()) levelManager->Init();
   if (Tidewell::TwGameCurrency* m = money.Get()) m->Load();
   if (ExperienceSystem* experience = ExperienceSystem::Instance()) experience->Init();

@@ -10,6 +10,8 @@
 namespace engine {
 class SaveStore;
 }
+class DebugManager;
+class TrashBin;
 
 // Entry point of a gameplay scene: starts the managers in a fixed order when the scene starts and owns
 // the central save (on application pause and quit, and when a level is finished). One per scene; reach
@@ -23,10 +25,13 @@ class GameManager : public engine::Component {
 
   // --- settings ---
   engine::Ref<Tidewell::TwGameCurrency> money;  // the player's money
+  engine::Ref<DebugManager> debugManager;        // optional developer tools
+  engine::Ref<::TrashBin> trashBin;              // the scene's disposal point for spent objects
   bool isDemoScene = false;
   float savingCooldown = 5.0f;  // least seconds of game time between two central saves
 
   Tidewell::TwGameCurrency* Money() const { return money.Get(); }
+  ::TrashBin* TrashBin() const { return trashBin.Get(); }
   bool IsDemoScene() const { return isDemoScene; }
   // True while customers are still switched off by the early missions; nothing is saved meanwhile.
   // False when the scene has no customers manager.

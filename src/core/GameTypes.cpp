@@ -1,9 +1,12 @@
 #include "core/GameTypes.h"
 
 #include "engine/EngineTypes.h"
+#include "framework/FrameworkTypes.h"
+#include "shop/ShopTypes.h"
 
 void RegisterGameTypes(engine::TypeRegistry& r) {
   engine::RegisterEngineTypes(r);
+  RegisterFrameworkTypes(r);  // before the game folders: it registers the trash-bin interface
   RegisterCoreTypes(r);
   RegisterMissionTypes(r);
   RegisterCurrencyTypes(r);
@@ -12,4 +15,5 @@ void RegisterGameTypes(engine::TypeRegistry& r) {
   RegisterExperienceTypes(r);
   RegisterGamePresentationTypes(r);
   RegisterServicesTypes(r);
+  RegisterShopTypes(r);
 }

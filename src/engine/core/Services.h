@@ -8,6 +8,8 @@ namespace engine {
 class AssetDatabase;
 class SaveStore;
 class AnalyticsSdk;
+class AdsSdk;
+class HapticsSdk;
 class Input;
 class Scene;
 
@@ -23,6 +25,8 @@ struct Services {
   AssetDatabase* assets = nullptr;
   SaveStore* saveStore = nullptr;
   AnalyticsSdk* analytics = nullptr;
+  AdsSdk* ads = nullptr;          // interstitials and rewarded videos; null: no ads are shown
+  HapticsSdk* haptics = nullptr;  // haptic pulses; null: none are felt
   Input* input = nullptr;  // keys, pointer, touches; null headless unless a test or the bot feeds one
   Application* application = nullptr;
   // Builds the scene of this name into `scene` (the data layer provides it); false on failure.

@@ -1,0 +1,9 @@
+#pragma once
+
+namespace engine {
+class TypeRegistry;
+}
+
+// Registers the framework's components (widgets, movers, billboards), so scenes and templates can
+// place them. Harmless to call more than once.
+void RegisterFrameworkTypes(engine::TypeRegistry& r);

@@ -1,0 +1,43 @@
+#include "services/HapticManager.h"
+
+#include "engine/core/Services.h"
+#include "engine/core/Time.h"
+#include "engine/services/HapticsSdk.h"
+
+namespace {
+HapticManager* s_instance = nullptr;
+}  // namespace
+
+HapticManager* HapticManager::Instance() {
+  return s_instance;
+}
+
+void HapticManager::Describe(engine::Describer<HapticManager>& d) {
+  d.Field("feedbackHaptic", &HapticManager::feedbackHaptic)
+      .Field("delayBetweenHaptic", &HapticManager::delayBetweenHaptic)
+      .Operation("PlayHaptic", &HapticManager::PlayHaptic);
+}
+
+void HapticManager::Awake() {
+  s_instance = this;
+}
+
+void HapticManager::OnDestroy() {
+  if (s_instance == this) s_instance = nullptr;
+}
+
+void HapticManager::PlayHaptic() {
+  const int64_t now = GetTime().NowTicks();
+  if (_hasPlayed && now - _lastHaptic < engine::Time::ToTicks(delayBetweenHaptic)) return;
+  if (engine::FeedbackPlayer* feedback = feedbackHaptic.Get()) {
+    const int32_t playsBefore = feedback->PlayCount();
+    feedback->Play();
+    // A feedback on a hidden object does not play; then nothing is felt either.
+    engine::HapticsSdk* haptics = GetServices().haptics;
+    if (haptics && feedback->PlayCount() != playsBefore) {
+      haptics->Play(engine::HapticPulse{feedback->feedback, feedback->intensity, feedback->duration});
+    }
+  }
+  _lastHaptic = now;
+  _hasPlayed = true;
+}

@@ -1,0 +1,35 @@
+#pragma once
+
+#include <cstdint>
+
+#include "engine/core/Handle.h"
+#include "engine/core/Object.h"
+#include "engine/data/Registry.h"
+#include "engine/fx/FeedbackPlayer.h"
+
+// The game's one haptic pulse, rate-limited: pick-ups, ropes attaching and the accessories stand ask
+// for it. The pulse is a feedback effect; each play of it reaches the haptics SDK as a pulse named by
+// the feedback. One per scene; reach it through Instance() from Start onwards.
+class HapticManager : public engine::Component {
+ public:
+  // The scene's haptic manager, or null when there is none.
+  static HapticManager* Instance();
+
+  static void Describe(engine::Describer<HapticManager>& d);
+
+  // --- settings ---
+  engine::Ref<engine::FeedbackPlayer> feedbackHaptic;  // the pulse; none: requests only keep the rhythm
+  float delayBetweenHaptic = 0.0f;                     // least seconds of game time between two pulses
+
+  // Plays the pulse unless the last one was less than delayBetweenHaptic seconds of game time ago
+  // (exactly the delay is allowed). Requests inside the gap are dropped, not queued. The first request
+  // always plays.
+  void PlayHaptic();
+
+  void Awake() override;
+  void OnDestroy() override;
+
+ private:
+  int64_t _lastHaptic = 0;  // game time of the last pulse, in Time ticks
+  bool _hasPlayed = false;  // _lastHaptic holds a pulse
+};
