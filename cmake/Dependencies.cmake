@@ -10,8 +10,24 @@ find_package(CLI11 CONFIG REQUIRED)
 find_package(GTest CONFIG REQUIRED)
 find_package(benchmark CONFIG REQUIRED)
 find_package(Threads REQUIRED)
+# Bullet through pkg-config: Debian's BulletConfig.cmake is broken (relative include dir, a missing library).
+pkg_check_modules(BULLET REQUIRED IMPORTED_TARGET bullet)
 
-foreach(lib glm::glm nlohmann_json::nlohmann_json SQLite::SQLite3 fmt::fmt spdlog::spdlog CLI11::CLI11)
+foreach(lib glm::glm nlohmann_json::nlohmann_json SQLite::SQLite3 fmt::fmt spdlog::spdlog CLI11::CLI11
+    PkgConfig::BULLET)
+  get_target_property(_inc ${lib} INTERFACE_INCLUDE_DIRECTORIES)
+  if(_inc)
+    set_target_properties(${lib} PROPERTIES INTERFACE_SYSTEM_INCLUDE_DIRECTORIES "${_inc}")
+  endif()
+endforeach()
+
+# The desktop front end (src/render): window and input, GL through libepoxy, the HUD, screenshots.
+find_package(SDL2 CONFIG REQUIRED)
+find_package(OpenGL REQUIRED COMPONENTS OpenGL)
+pkg_check_modules(EPOXY REQUIRED IMPORTED_TARGET epoxy)
+pkg_check_modules(IMGUI REQUIRED IMPORTED_TARGET imgui)
+pkg_check_modules(STB REQUIRED IMPORTED_TARGET stb)
+foreach(lib SDL2::SDL2 OpenGL::OpenGL PkgConfig::EPOXY PkgConfig::IMGUI PkgConfig::STB)
   get_target_property(_inc ${lib} INTERFACE_INCLUDE_DIRECTORIES)
   if(_inc)
     set_target_properties(${lib} PROPERTIES INTERFACE_SYSTEM_INCLUDE_DIRECTORIES "${_inc}")

@@ -1,5 +1,7 @@
 #include "core/GameManager.h"
 
+#include "character/CharacterMovement.h"
+#include "character/CharacterStates.h"
 #include "core/LevelManager.h"
 #include "engine/core/Services.h"
 #include "engine/core/Time.h"
@@ -19,6 +21,8 @@ GameManager* GameManager::Instance() { return s_instance; }
 
 void GameManager::Describe(engine::Describer<GameManager>& d) {
   d.Field("money", &GameManager::money, engine::Requirement::Required)
+      .Field("characterMovement", &GameManager::characterMovement)
+      .Field("_characterStates", &GameManager::_characterStates)
       .Field("debugManager", &GameManager::debugManager)
       .Field("trashBin", &GameManager::trashBin)
       .Field("isDemoScene", &GameManager::isDemoScene)
@@ -44,6 +48,7 @@ void GameManager::Start() {
 void GameManager::RunStartUpSequence() {
   if (DebugManager* debug = debugManager.Get()) debug->Init();
   if (LevelManager* levelManager = LevelManager::Instance()) levelManager->Init();
+  if (::CharacterMovement* movement = characterMovement.Get()) movement->Load();
   if (Tidewell::TwGameCurrency* m = money.Get()) m->Load();
   if (ExperienceSystem* experience = ExperienceSystem::Instance()) experience->Init();
   if (AnalyticsManager* analytics = AnalyticsManager::Instance()) analytics->Init();
@@ -87,6 +92,7 @@ void GameManager::SaveModules(engine::SaveStore& store) {
   if (Tidewell::TwGameCurrency* m = money.Get()) m->Save();
   if (LevelManager* levelManager = LevelManager::Instance()) levelManager->Save();
   if (Tidewell::TwMissionsManager* missions = Tidewell::TwMissionsManager::Instance()) missions->Save();
+  if (::CharacterMovement* movement = characterMovement.Get()) movement->Save();
   if (AnalyticsManager* analytics = AnalyticsManager::Instance()) analytics->Save();
 }
 

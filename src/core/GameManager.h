@@ -10,6 +10,8 @@
 namespace engine {
 class SaveStore;
 }
+class CharacterMovement;
+class CharacterStates;
 class DebugManager;
 class TrashBin;
 
@@ -25,6 +27,8 @@ class GameManager : public engine::Component {
 
   // --- settings ---
   engine::Ref<Tidewell::TwGameCurrency> money;  // the player's money
+  engine::Ref<::CharacterMovement> characterMovement;  // the keeper's movement
+  engine::Ref<::CharacterStates> _characterStates;     // the keeper's state machine
   engine::Ref<DebugManager> debugManager;        // optional developer tools
   engine::Ref<::TrashBin> trashBin;              // the scene's disposal point for spent objects
   bool isDemoScene = false;
@@ -32,6 +36,8 @@ class GameManager : public engine::Component {
 
   Tidewell::TwGameCurrency* Money() const { return money.Get(); }
   ::TrashBin* TrashBin() const { return trashBin.Get(); }
+  ::CharacterMovement* CharacterMovement() const { return characterMovement.Get(); }
+  ::CharacterStates* CharacterStates() const { return _characterStates.Get(); }
   bool IsDemoScene() const { return isDemoScene; }
   // True while customers are still switched off by the early missions; nothing is saved meanwhile.
   // False when the scene has no customers manager.

@@ -1,5 +1,6 @@
 #include "core/Level.h"
 
+#include "catching/Area.h"
 #include "core/CatalogueTypes.h"
 
 void LevelUnlock::Describe(engine::Describer<LevelUnlock>& d) { d.Field("Level", &LevelUnlock::Level); }
@@ -7,6 +8,7 @@ void LevelUnlock::Describe(engine::Describer<LevelUnlock>& d) { d.Field("Level",
 void Level::Describe(engine::Describer<Level>& d) {
   d.Field("_posCustomerSpawn", &Level::_posCustomerSpawn)
       .Field("_posCustomerExit", &Level::_posCustomerExit)
+      .Field("areas", &Level::areas)
       .Field("_levelUnlocks", &Level::_levelUnlocks)
       .Field("_onPlayerLevelInitializedChannel", &Level::_onPlayerLevelInitializedChannel)
       .Operation("InitLevelUnlocks", &Level::InitLevelUnlocks);
@@ -29,8 +31,23 @@ void Level::Init(const LevelData& levelData) {
   InitPortal();
 }
 
-void Level::InitAreas(const LevelData& /*levelData*/) {
-  // For each areas[i]: i < AreasData.size() ? (SetActive(true), Init(AreasData[i]), SpawnAllItems(false)) : SetActive(false).
+void Level::InitAreas(const LevelData& levelData) {
+  for (size_t i = 0; i < areas.size(); ++i) {
+    Area* area = areas[i].Get();
+    if (!area) continue;
+    if (i < levelData.AreasData.size()) {
+      area->Object().SetActive(true);
+      area->Init(levelData.AreasData[i]);
+      area->SpawnAllItems(false);
+    } else {
+      area->Object().SetActive(false);
+    }
+  }
+}
+
+Area* Level::GetArea(AreaType areaType) const {
+  const auto index = static_cast<size_t>(static_cast<int32_t>(areaType));
+  return static_cast<int32_t>(areaType) >= 0 && index < areas.size() ? areas[index].Get() : nullptr;
 }
 
 void Level::InitPortal() {

@@ -8,6 +8,7 @@
 #include "engine/core/Object.h"
 #include "engine/data/Registry.h"
 
+class Area;
 class LevelData;
 
 // The items that a level shows from one player level on (stands, extra gardens, workers, decoration).
@@ -28,6 +29,7 @@ class Level : public engine::Component {
   // --- settings ---
   engine::Ref<engine::SceneObject> _posCustomerSpawn;  // where customers appear
   engine::Ref<engine::SceneObject> _posCustomerExit;   // where customers leave
+  std::vector<engine::Ref<Area>> areas;                 // the wild areas, indexed by AreaType value
   std::vector<LevelUnlock> _levelUnlocks;               // in order; shown by InitLevelUnlocks
   // The player-level-set-at-start channel; InitLevelUnlocks listens to it while the level is enabled.
   IntEventChannelSO* _onPlayerLevelInitializedChannel = nullptr;
@@ -35,6 +37,8 @@ class Level : public engine::Component {
   engine::SceneObject* CustomerEnterPoint() const { return _posCustomerSpawn.Get(); }
   engine::SceneObject* CustomerExitPoint() const { return _posCustomerExit.Get(); }
   const std::vector<LevelUnlock>& LevelUnlocks() const { return _levelUnlocks; }
+  // areas[areaType]; null when the level has no such area.
+  Area* GetArea(AreaType areaType) const;
 
   // Sets up the wild areas from `levelData` (one per AreasData entry, the rest deactivated), then the
   // portal. Called by the level manager once, after the level's Awake and OnEnable.

@@ -3,11 +3,13 @@
 #include "engine/EngineTypesPresentation.h"
 
 void RegisterUiTypes(engine::TypeRegistry& r);
+void RegisterJoystickTypes(engine::TypeRegistry& r);
 
 namespace engine {
 
 void RegisterEngineTypes(TypeRegistry& registry) {
   ::RegisterUiTypes(registry);
+  ::RegisterJoystickTypes(registry);
   RegisterPresentationTypes(registry);
 }
 

@@ -1,5 +1,8 @@
 #include "progression/LevelUpPopup.h"
 
+#include "character/CharacterMovement.h"
+#include "core/GameManager.h"
+
 #include "engine/core/Scene.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/TextLabel.h"
@@ -136,6 +139,8 @@ void LevelUpPopup::StartUnlockItems() {
   // UnlockManager::Instance()->StartUnlockItems();
 }
 
-void LevelUpPopup::SetCharacterMovementAllowed(bool /*allowed*/) {
-  // GameManager::Instance()->CharacterMovement()->IsMovementAllowed = allowed;
+void LevelUpPopup::SetCharacterMovementAllowed(bool allowed) {
+  if (GameManager* game = GameManager::Instance()) {
+    if (::CharacterMovement* movement = game->CharacterMovement()) movement->SetIsMovementAllowed(allowed);
+  }
 }

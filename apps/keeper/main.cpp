@@ -1,0 +1,199 @@
+// keeper: the desktop game. Loads a scene (MainScene unless --scene), opens a window on it and plays it
+// with mouse or touch (the on-screen joystick), keyboard or gamepad, saving through the SQLite store.
+//   keeper --screenshot FILE --seconds S   renders S seconds of game time at 60 frames per second,
+//                                          writes the last frame as a PNG and exits (tests use it)
+//   keeper --seconds S --frames-report     the same without the picture: a measured run
+// Exit codes: 0 done, 1 bad command line or no window / GL / picture, 2 the scene has faults.
+
+#include <CLI/CLI.hpp>
+#include <cmath>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <exception>
+#include <filesystem>
+#include <string>
+#include <system_error>
+
+#include "core/GameTypes.h"
+#include "engine/core/Scene.h"
+#include "engine/core/Services.h"
+#include "engine/data/AssetDatabase.h"
+#include "engine/data/Diagnostics.h"
+#include "engine/data/Registry.h"
+#include "engine/data/SceneLoader.h"
+#include "engine/input/Input.h"
+#include "engine/services/AdsSdk.h"
+#include "engine/services/AnalyticsSdk.h"
+#include "engine/services/SqliteSaveStore.h"
+#include "render/AdOverlay.h"
+#include "render/GameWindow.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr int kDone = 0;
+constexpr int kUsage = 1;
+constexpr int kSceneFaults = 2;
+constexpr double kMaxRunSeconds = 24 * 3600;
+
+struct Options {
+  std::string save;
+  uint64_t seed = 1;
+  std::string scene = "MainScene";
+  std::string assets;
+  bool noVsync = false;
+  std::string screenshot;
+  double seconds = -1;  // negative: play until the window closes
+  bool framesReport = false;
+  bool bot = false;
+  int width = 1280;
+  int height = 720;
+};
+
+// The assets folder: --assets, else $KEEPER_ASSETS, else the source tree this binary was built from.
+// Empty, with the reason, when the chosen folder holds no scenes.
+fs::path FindAssets(const std::string& option, std::string& error) {
+  fs::path folder;
+  std::string from;
+  if (!option.empty()) {
+    folder = option;
+    from = "--assets";
+  } else if (const char* env = std::getenv("KEEPER_ASSETS"); env && *env) {
+    folder = env;
+    from = "KEEPER_ASSETS";
+  } else {
+    folder = fs::path(KEEPER_SOURCE_DIR) / "assets";
+    from = "the source tree";
+  }
+  std::error_code ec;
+  if (!fs::is_directory(folder / "scenes", ec)) {
+    error = "the assets folder from " + from + " (" + folder.string() +
+            ") has no scenes/ folder; name one with --assets or KEEPER_ASSETS";
+    return {};
+  }
+  return folder;
+}
+
+// Checks what the parser cannot; false, with the option named, for a bad value.
+bool Validate(const Options& o, bool secondsGiven, std::string& error) {
+  if (secondsGiven) {
+    if (!std::isfinite(o.seconds) || o.seconds < 0 || o.seconds > kMaxRunSeconds) {
+      error = "--seconds: expected seconds of game time from 0 to " + std::to_string(static_cast<int>(kMaxRunSeconds));
+      return false;
+    }
+  }
+  if (!o.screenshot.empty()) {
+    const fs::path parent = fs::path(o.screenshot).parent_path();
+    std::error_code ec;
+    if (!parent.empty() && !fs::is_directory(parent, ec)) {
+      error = "--screenshot: the folder " + parent.string() + " does not exist";
+      return false;
+    }
+  }
+  return true;
+}
+
+int Run(int argc, char** argv) {
+  Options o;
+  CLI::App cli{"keeper: catch giant creatures, shrink them, sell them"};
+  cli.add_option("--save", o.save, "the save file (default: $KEEPER_SAVE, else $XDG_DATA_HOME/keeper/save.db)");
+  cli.add_option("--seed", o.seed, "seed of the scene's random source")->capture_default_str();
+  cli.add_option("--scene", o.scene, "the scene to play: assets/scenes/NAME.json")->capture_default_str();
+  cli.add_option("--assets", o.assets, "the assets folder (default: $KEEPER_ASSETS, else the source tree's)");
+  cli.add_flag("--no-vsync", o.noVsync, "draw as fast as possible");
+  CLI::Option* seconds = cli.add_option(
+      "--seconds", o.seconds, "run this many seconds of game time at 60 frames per second, then exit");
+  cli.add_option("--screenshot", o.screenshot, "write the last frame of the --seconds run to this PNG file")
+      ->needs(seconds);
+  cli.add_flag("--frames-report", o.framesReport, "print frame time min/median/max at exit");
+  cli.add_flag("--bot", o.bot, "let the autoplayer play");
+  cli.add_option("--width", o.width, "window width in points")->check(CLI::Range(160, 16384))->capture_default_str();
+  cli.add_option("--height", o.height, "window height in points")->check(CLI::Range(120, 16384))->capture_default_str();
+  try {
+    cli.parse(argc, argv);
+  } catch (const CLI::ParseError& e) {
+    return cli.exit(e) == 0 ? kDone : kUsage;
+  }
+  std::string error;
+  if (!Validate(o, seconds->count() > 0, error)) {
+    std::fprintf(stderr, "keeper: %s\n", error.c_str());
+    return kUsage;
+  }
+  const fs::path assetsFolder = FindAssets(o.assets, error);
+  if (assetsFolder.empty()) {
+    std::fprintf(stderr, "keeper: %s\n", error.c_str());
+    return kUsage;
+  }
+  if (o.bot) {
+    std::printf("keeper: --bot: the autoplayer is not available yet; play by hand\n");
+  }
+
+  // Types, data, services, the window. Everything here outlives the scene (declared before it, so
+  // destroyed after it): its components may still save, log or rumble while it unloads.
+  engine::TypeRegistry& registry = engine::TypeRegistry::Global();
+  RegisterGameTypes(registry);
+  engine::AssetDatabase assets(assetsFolder, registry);
+  const fs::path savePath = engine::SqliteSaveStore::ResolveSavePath(o.save);
+  engine::SqliteSaveStore saveStore(savePath);
+  const engine::Scene* clockOf = nullptr;  // the analytics' clock, once the scene exists
+  engine::JsonLinesAnalytics analytics(savePath.parent_path() / "analytics.jsonl",
+                                       [&clockOf] { return clockOf ? clockOf->GetTime().Now() : 0.0; });
+  // Ads wait for the player on the overlay; a --seconds run plays them out at once so that it measures
+  // and pictures the game, not an ad.
+  const bool fixedRun = o.seconds >= 0;
+  engine::ScriptedAds ads(fixedRun ? engine::ScriptedAdsMode::RewardAtOnce : engine::ScriptedAdsMode::Manual);
+  render::AdOverlay adOverlay(ads);
+  engine::Input input;
+  engine::Application application;
+
+  render::GameWindowSettings settings;
+  settings.window.width = o.width;
+  settings.window.height = o.height;
+  settings.window.vsync = !o.noVsync && !fixedRun;  // a measured run never waits for the display
+  settings.fixedRunSeconds = o.seconds;
+  settings.screenshotPath = o.screenshot;
+  settings.framesReport = o.framesReport;
+  render::GameWindow window(input, settings);
+  window.AddOverlay(adOverlay);
+  // The autoplayer (--bot) will plug in here through window.SetInputDriver once it exists.
+
+  engine::Services services;
+  services.assets = &assets;
+  services.saveStore = &saveStore;
+  services.analytics = &analytics;
+  services.ads = &ads;
+  services.haptics = &window.Haptics();
+  services.input = &input;
+  services.application = &application;
+  engine::InstallSceneLoader(services, assets);
+
+  engine::Scene scene(services, o.seed);
+  clockOf = &scene;
+  engine::Diagnostics faults;
+  const bool loaded = engine::LoadSceneByName(scene, assets, o.scene, faults);
+  if (!faults.Ok()) std::fprintf(stderr, "%s", faults.Format().c_str());
+  if (!loaded || !faults.Ok()) {
+    std::fprintf(stderr, "keeper: the scene '%s' has faults (%zu); nothing was started\n", o.scene.c_str(),
+                 faults.Count());
+    return kSceneFaults;
+  }
+
+  if (!window.Open(error)) {
+    std::fprintf(stderr, "keeper: %s\n", error.c_str());
+    return kUsage;
+  }
+  return window.Run(scene);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  try {
+    return Run(argc, argv);
+  } catch (const std::exception& e) {
+    std::fprintf(stderr, "keeper: stopped by an unexpected error: %s\n", e.what());
+    return kUsage;
+  }
+}

@@ -1,0 +1,5 @@
+#include "catching/TieRenderers.h"
+
+#include "engine/visual/MeshRenderer.h"
+
+void TieRenderers::Describe(engine::Describer<TieRenderers>& d) { d.Field("Renderers", &TieRenderers::Renderers); }

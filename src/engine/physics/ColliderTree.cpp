@@ -1,0 +1,74 @@
+#include "engine/physics/ColliderTree.h"
+
+namespace engine::physics_detail {
+
+namespace {
+
+btVector3 Bt(const Vec3& v) { return {v.x, v.y, v.z}; }
+
+btDbvtVolume Volume(const Bounds& b) { return btDbvtVolume::FromMM(Bt(b.min), Bt(b.max)); }
+
+struct Collect final : btDbvt::ICollide {
+  explicit Collect(std::vector<int>& out) : out_(out) {}
+  void Process(const btDbvtNode* leaf) override { out_.push_back(leaf->dataAsInt); }
+  std::vector<int>& out_;
+};
+
+}  // namespace
+
+void ColliderTree::Insert(int slot, int layer, const Bounds& bounds, TreeLeaf& leaf) {
+  btDbvt& tree = trees_[static_cast<size_t>(layer)];
+  leaf.node = tree.insert(Volume(bounds), nullptr);
+  leaf.node->dataAsInt = slot;
+  leaf.layer = layer;
+  used_ |= 1u << layer;
+}
+
+void ColliderTree::Update(TreeLeaf& leaf, const Bounds& bounds, float margin) {
+  if (!leaf.node) return;
+  btDbvtVolume volume = Volume(bounds);
+  trees_[static_cast<size_t>(leaf.layer)].update(leaf.node, volume, margin);
+}
+
+void ColliderTree::Remove(TreeLeaf& leaf) {
+  if (!leaf.node) return;
+  btDbvt& tree = trees_[static_cast<size_t>(leaf.layer)];
+  tree.remove(leaf.node);
+  if (tree.empty()) used_ &= ~(1u << leaf.layer);
+  leaf = {};
+}
+
+void ColliderTree::Query(const Bounds& bounds, uint32_t layerMask, std::vector<int>& out) const {
+  const btDbvtVolume volume = Volume(bounds);
+  Collect collect(out);
+  for (uint32_t bits = layerMask & used_; bits != 0; bits &= bits - 1) {
+    const btDbvt& tree = trees_[static_cast<size_t>(__builtin_ctz(bits))];
+    tree.collideTVNoStackAlloc(tree.m_root, volume, stack_, collect);
+  }
+}
+
+void ColliderTree::Sweep(const Vec3& from, const Vec3& dir, float length, const Vec3& extent, uint32_t layerMask,
+                         std::vector<int>& out) const {
+  const btVector3 origin = Bt(from);
+  const btVector3 to = Bt(from + dir * length);
+  btVector3 inverse;
+  unsigned int signs[3];
+  for (int i = 0; i < 3; ++i) {
+    inverse[i] = dir[i] == 0 ? btScalar(BT_LARGE_FLOAT) : btScalar(1) / dir[i];
+    signs[i] = inverse[i] < 0 ? 1u : 0u;
+  }
+  Collect collect(out);
+  for (uint32_t bits = layerMask & used_; bits != 0; bits &= bits - 1) {
+    const btDbvt& tree = trees_[static_cast<size_t>(__builtin_ctz(bits))];
+    tree.rayTestInternal(tree.m_root, origin, to, inverse, signs, length, Bt(-extent), Bt(extent), rayStack_,
+                         collect);
+  }
+}
+
+void ColliderTree::Optimize() {
+  for (uint32_t bits = used_; bits != 0; bits &= bits - 1) {
+    trees_[static_cast<size_t>(__builtin_ctz(bits))].optimizeIncremental(1);
+  }
+}
+
+}  // namespace engine::physics_detail

@@ -1,0 +1,240 @@
+#pragma once
+
+// Internal to src/engine/physics: the state behind PhysicsWorld. Pulls Bullet; gameplay code never
+// includes it.
+
+#include <array>
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include <btBulletDynamicsCommon.h>
+
+#include "engine/core/Handle.h"
+#include "engine/core/Math.h"
+#include "engine/physics/ColliderTree.h"
+#include "engine/physics/PhysicsGeometry.h"
+#include "engine/physics/PhysicsTypes.h"
+
+namespace engine {
+
+class CharacterController;
+class Collider;
+class Joint;
+class Rigidbody;
+class RopeActor;
+class Scene;
+
+namespace physics_detail {
+
+inline btVector3 ToBt(const Vec3& v) { return {v.x, v.y, v.z}; }
+inline Vec3 ToVec(const btVector3& v) { return {v.x(), v.y(), v.z()}; }
+inline btQuaternion ToBt(const Quat& q) { return {q.x, q.y, q.z, q.w}; }
+inline Quat ToQuat(const btQuaternion& q) { return Quat(q.w(), q.x(), q.y(), q.z()); }
+inline btMatrix3x3 ToBt(const glm::mat3& m) {
+  return {m[0][0], m[1][0], m[2][0], m[0][1], m[1][1], m[2][1], m[0][2], m[1][2], m[2][2]};
+}
+inline glm::mat3 ToMat3(const btMatrix3x3& m) {
+  glm::mat3 out;
+  for (int c = 0; c < 3; ++c) {
+    for (int r = 0; r < 3; ++r) out[c][r] = m[r][c];
+  }
+  return out;
+}
+
+}  // namespace physics_detail
+
+struct PhysicsWorldImpl {
+  // One collider in the world. Solid colliders have a Bullet shape; static ones and character movers
+  // also their own Bullet object, those of a body are children of the body's shape. Triggers exist
+  // only in the tree.
+  struct ColliderSlot {
+    Collider* collider = nullptr;  // null: a free slot
+    HandleTable::Id id{};
+    uint64_t serial = 0;
+    int body = -1;  // the BodySlot it moves with; -1: static geometry or a mover
+    int layer = 0;
+    bool trigger = false;
+    bool mover = false;
+    physics_detail::WorldShape world;
+    Bounds bounds;
+    Mat4 matrix{0.0f};  // the object's world matrix the shape was built from
+    physics_detail::TreeLeaf leaf;
+    std::unique_ptr<btCollisionShape> shape;
+    Vec4 shapeDims{0.0f};  // what `shape` was built for
+    std::unique_ptr<btCollisionObject> object;
+  };
+
+  struct BodySlot {
+    Rigidbody* body = nullptr;  // null: a free slot
+    HandleTable::Id id{};
+    uint64_t serial = 0;
+    int depth = 0;  // ancestors of its object: parents write their poses first
+    int layer = 0;
+    std::unique_ptr<btRigidBody> rb;
+    std::unique_ptr<btCompoundShape> compound;
+    std::vector<int> colliders;  // attached collider slots (solid and trigger), in attach order
+    bool hasShape = false;
+    bool dirty = true;  // shape, mass or broadphase membership to rebuild before the next step
+    bool inWorld = false;
+    bool moveRequested = false;
+    bool rotateRequested = false;
+    Vec3 movePosition{0, 0, 0};
+    Quat moveRotation{1, 0, 0, 0};
+    Vec3 syncedPosition{0, 0, 0};  // the pose last exchanged with the transform
+    Quat syncedRotation{1, 0, 0, 0};
+    bool writeBack = false;  // this step moved it: refresh the transform and the colliders
+  };
+
+  struct JointSlot {
+    Joint* joint = nullptr;
+    HandleTable::Id id{};
+    bool spring = false;
+    std::unique_ptr<btTypedConstraint> constraint;
+    int bodyA = -1;
+    int bodyB = -1;
+    bool dirty = true;
+    Vec3 worldAnchorB{0, 0, 0};  // the connected pivot when there is no connected body
+  };
+
+  enum class TriggerPhase : uint8_t { Enter, Stay, Exit };
+  // An overlap of two colliders; `a` is the one created first.
+  struct TriggerPair {
+    uint64_t lo = 0;
+    uint64_t hi = 0;
+    Ref<Collider> a;
+    Ref<Collider> b;
+  };
+  struct TriggerEvent {
+    TriggerPhase phase = TriggerPhase::Enter;
+    Ref<Collider> a;
+    Ref<Collider> b;
+  };
+
+  explicit PhysicsWorldImpl(Scene& scene);
+  ~PhysicsWorldImpl();
+  PhysicsWorldImpl(const PhysicsWorldImpl&) = delete;
+  PhysicsWorldImpl& operator=(const PhysicsWorldImpl&) = delete;
+
+  // --- registration, from the components' hooks ---
+  uint64_t NextSerial() { return ++serials; }
+  void AddCollider(Collider& c);
+  void RemoveCollider(Collider& c);
+  void ColliderChanged(Collider& c);
+  // `c` is about to be freed: deliver its pending exits now, drop every other reference to it.
+  void FlushExits(Collider& c);
+  void Forget(const Collider* c);
+  // Drops the overlap of a and b (a created first) without an exit.
+  void ForgetPair(const Collider* a, const Collider* b);
+  void AddBody(Rigidbody& r);
+  void RemoveBody(Rigidbody& r);
+  void BodySettingsChanged(Rigidbody& r);
+  void AddJoint(Joint& j);
+  void RemoveJoint(Joint& j);
+  void JointChanged(Joint& j);
+  void AddRope(RopeActor& rope);
+  void RemoveRope(RopeActor& rope);
+  CollisionFlags MoveMover(CharacterController& mover, const Vec3& displacement);
+
+  // --- rigid bodies, for the components ---
+  btRigidBody* BulletBody(const Rigidbody& r) const;
+  void RequestMove(Rigidbody& r, const Vec3* position, const Quat* rotation);
+
+  // --- the step ---
+  void Step(float dt);
+  void Dispatch();
+
+  // --- queries ---
+  int OverlapSphere(const Vec3& center, float radius, Collider** results, int maxResults, uint32_t mask,
+                    QueryTriggers triggers) const;
+  bool CheckSphere(const Vec3& center, float radius, uint32_t mask, QueryTriggers triggers) const;
+  bool Cast(const Vec3& origin, float radius, const Vec3& direction, float maxDistance, RaycastHit& hit,
+            uint32_t mask, QueryTriggers triggers) const;
+  // Solid colliders (alive, not triggers) whose shapes a sphere at `center` overlaps; calls
+  // fn(const ColliderSlot&).
+  template <class F>
+  void ForEachSolidNear(const Vec3& center, float radius, uint32_t mask, F&& fn) const {
+    nearScratch.clear();
+    tree.Query({center - Vec3(radius), center + Vec3(radius)}, mask, nearScratch);
+    for (int s : nearScratch) {
+      const ColliderSlot& cs = colliders[static_cast<size_t>(s)];
+      if (cs.trigger || !HandleTable::IsAlive(cs.id)) continue;
+      if (physics_detail::SphereOverlaps(center, radius, cs.world)) fn(cs);
+    }
+  }
+
+  void LayerSetupChanged();
+  uint32_t Row(int layer) const { return layerMatrix[static_cast<size_t>(layer & 31)]; }
+
+  // --- state ---
+  Scene& scene;
+  std::array<std::string, kLayerCount> layerNames;
+  std::array<uint32_t, kLayerCount> layerMatrix;  // row i: the layers layer i meets
+  Vec3 gravity{0, -9.81f, 0};
+  float fixedDt = 0.02f;
+  uint64_t serials = 0;
+  bool unloading = false;
+
+  // Bullet, in construction order (torn down by hand in the destructor).
+  std::unique_ptr<btDefaultCollisionConfiguration> configuration;
+  std::unique_ptr<btCollisionDispatcher> dispatcher;
+  std::unique_ptr<btOverlapFilterCallback> pairFilter;
+  std::unique_ptr<btDbvtBroadphase> broadphase;
+  std::unique_ptr<btSequentialImpulseConstraintSolver> solver;
+  std::unique_ptr<btDiscreteDynamicsWorld> dynamics;
+  std::unique_ptr<btCollisionShape> placeholderShape;  // bodies without a solid collider
+
+  std::vector<ColliderSlot> colliders;
+  std::vector<int> freeColliders;
+  std::vector<BodySlot> bodies;
+  std::vector<int> freeBodies;
+  std::vector<int> bodyOrder;  // body slots by depth then creation
+  bool bodyOrderDirty = false;
+  std::vector<JointSlot> joints;
+  std::vector<int> freeJoints;
+  std::vector<Ref<RopeActor>> ropes;
+  physics_detail::ColliderTree tree;
+  std::vector<std::unique_ptr<btCollisionShape>> retiredShapes;  // freed once no Bullet object can use them
+
+  std::vector<TriggerPair> pairs;          // overlaps found by the last step, sorted by (lo, hi)
+  std::vector<TriggerEvent> events;        // recorded by the last step, dispatched after it
+  std::vector<TriggerEvent> removalExits;  // overlaps ended by removing a collider
+
+  mutable std::vector<int> queryScratch;
+  mutable std::vector<int> nearScratch;
+  mutable std::vector<std::pair<uint64_t, Collider*>> hitScratch;
+  std::vector<int> triggerScratch;
+  std::vector<TriggerPair> pairScratch;
+
+ private:
+  int AllocCollider();
+  int AllocBody();
+  int FindBodyFor(const Collider& c) const;
+  void AttachCollider(int slot, int body);
+  void CreateOwnObject(int slot);
+  void DestroyOwnObject(int slot);
+  void RefreshCollider(int slot, float margin);
+  void EnsureShape(ColliderSlot& cs);
+  void RebuildBody(int slot);
+  // Mass, flags, damping, freezes and gravity on the Bullet body; true when the kinematic flag changed.
+  bool ApplyBodySettings(int slot);
+  void AddToBullet(int slot);
+  void RemoveFromBullet(int slot);
+  void DestroyConstraint(JointSlot& js);
+  void RebuildJoint(int slot);
+  void MarkJointsOf(int bodySlot);
+  void EndPairsOf(uint64_t serial);
+  void PurgeDead();
+  void RefreshLayers();
+  void SyncStatics();
+  void SyncBodiesIn();
+  void SyncBodiesOut();
+  void ApplySprings();
+  void CheckBrokenJoints();
+  void UpdateTriggers();
+  void Deliver(const TriggerEvent& e);
+};
+
+}  // namespace engine

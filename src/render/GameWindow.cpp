@@ -1,0 +1,253 @@
+#include "render/GameWindow.h"
+
+#include <SDL.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+#include <cstdio>
+#include <optional>
+
+#include "engine/core/Scene.h"
+#include "engine/core/Services.h"
+#include "engine/input/Input.h"
+#include "engine/input/Joystick.h"
+#include "engine/ui/UiSystem.h"
+#include "render/CameraView.h"
+#include "render/HudOverlay.h"
+#include "render/Screenshot.h"
+
+namespace render {
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+double SecondsBetween(Clock::time_point a, Clock::time_point b) {
+  return std::chrono::duration<double>(b - a).count();
+}
+
+}  // namespace
+
+GameWindow::GameWindow(engine::Input& input, GameWindowSettings settings)
+    : input_(input), settings_(std::move(settings)), feeder_(input) {}
+
+GameWindow::~GameWindow() = default;
+
+bool GameWindow::Open(std::string& error) {
+  if (!window_.Open(settings_.window, error)) return false;
+  if (!sceneRenderer_.Init(error)) return false;
+  if (!imgui_.Init(window_, error)) return false;
+  const std::string& driver = window_.VideoDriver();
+  if (settings_.fixedRunSeconds < 0 && (driver == "offscreen" || driver == "dummy")) {
+    std::fprintf(stderr, "keeper: SDL chose its '%s' video driver: nothing will be seen (no DISPLAY?)\n",
+                 driver.c_str());
+  }
+  return true;
+}
+
+void GameWindow::Quit() {
+  if (quitting_) return;
+  quitting_ = true;
+  scene_->NotifyApplicationQuit();
+}
+
+bool GameWindow::ModalOverlay() const {
+  return std::any_of(overlays_.begin(), overlays_.end(), [](const HudOverlay* o) { return o->IsModal(); });
+}
+
+void GameWindow::TogglePauseMenu() {
+  pauseMenu_.SetOpen(!pauseMenu_.Open());
+  if (pauseMenu_.Open()) router_.Cancel(scene_->FindSystem<engine::UiSystem>(), joystick_);
+}
+
+void GameWindow::OnWindowEvent(const SDL_Event& event) {
+  switch (event.window.event) {
+    case SDL_WINDOWEVENT_CLOSE:
+      Quit();
+      break;
+    case SDL_WINDOWEVENT_FOCUS_LOST:
+      // The releases of whatever is held now will never arrive.
+      feeder_.ReleaseAll();
+      router_.Cancel(scene_->FindSystem<engine::UiSystem>(), joystick_);
+      if (focus_.SetFocused(false)) scene_->NotifyApplicationPause(true);
+      break;
+    case SDL_WINDOWEVENT_FOCUS_GAINED:
+      if (focus_.SetFocused(true)) scene_->NotifyApplicationPause(false);
+      break;
+    case SDL_WINDOWEVENT_MINIMIZED:
+    case SDL_WINDOWEVENT_HIDDEN:
+      if (focus_.SetMinimised(true)) scene_->NotifyApplicationPause(true);
+      break;
+    case SDL_WINDOWEVENT_RESTORED:
+    case SDL_WINDOWEVENT_MAXIMIZED:
+    case SDL_WINDOWEVENT_SHOWN:
+      if (focus_.SetMinimised(false)) scene_->NotifyApplicationPause(false);
+      break;
+    default:
+      break;
+  }
+}
+
+void GameWindow::PollEvents() {
+  const Viewport surface = window_.Surface();
+  SDL_Event event;
+  while (!quitting_ && SDL_PollEvent(&event)) {
+    imgui_.ProcessEvent(event);
+    switch (event.type) {
+      case SDL_QUIT:
+        Quit();
+        continue;
+      case SDL_WINDOWEVENT:
+        OnWindowEvent(event);
+        break;
+      case SDL_KEYDOWN:
+        if (event.key.repeat != 0) break;
+        if (event.key.keysym.scancode == SDL_SCANCODE_F11) window_.ToggleFullscreen();
+        if (event.key.keysym.scancode == SDL_SCANCODE_F1) debugPanel_.Toggle();
+        if (event.key.keysym.scancode == SDL_SCANCODE_ESCAPE) TogglePauseMenu();
+        break;
+      case SDL_CONTROLLERBUTTONDOWN:
+        if (event.cbutton.button == SDL_CONTROLLER_BUTTON_START) TogglePauseMenu();
+        break;
+      default:
+        break;
+    }
+    feeder_.Feed(event, surface, imgui_.WantsMouse());
+  }
+}
+
+int GameWindow::Run(engine::Scene& scene) {
+  scene_ = &scene;
+  quitting_ = false;
+  const bool fixed = settings_.fixedRunSeconds >= 0;
+  const auto fixedFrames =
+      fixed ? std::max<long long>(1, std::llround(settings_.fixedRunSeconds / kFixedFrameSeconds)) : 0LL;
+  long long frame = 0;
+  int exitCode = 0;
+  double lastWall = kFixedFrameSeconds;
+
+  while (!quitting_) {
+    const Clock::time_point start = Clock::now();
+
+    // 1-2. Devices, window events, the input driver.
+    input_.BeginFrame();
+    PollEvents();
+    if (quitting_) break;
+    if (inputDriver_) inputDriver_(input_, lastWall);
+
+    // 3. Pointer presses on world-space widgets and the joystick.
+    engine::UiSystem* ui = scene_->FindSystem<engine::UiSystem>();
+    const bool modal = pauseMenu_.Open() || ModalOverlay();
+    if (ui) ui->SetScreenSize(window_.Surface().Size());
+    if (modal) {
+      router_.Cancel(ui, joystick_);
+    } else {
+      router_.Route(input_, ui, hud_.WorldTargets(), joystick_);
+    }
+
+    // 4. The scene's frame.
+    if (!modal) scene_->Tick(fixed ? kFixedFrameSeconds : std::min(lastWall, kMaxFrameSeconds));
+    const engine::Application* app = scene_->GetServices().application;
+    if (app && app->quitRequested) {
+      Quit();
+      break;
+    }
+
+    // 5. Drawing (a minimised window draws nothing and idles instead).
+    const bool draw = fixed || !window_.Minimised();
+    if (draw && !Draw(fixed ? kFixedFrameSeconds : lastWall)) {
+      Quit();
+      break;
+    }
+    ++frame;
+    const bool runOver = fixed && frame >= fixedFrames;
+    std::optional<Screenshot> shot;
+    if (runOver && !settings_.screenshotPath.empty()) shot = CaptureFrame();  // the back buffer, before the swap
+    if (draw) {
+      window_.Swap();
+    } else {
+      SDL_Delay(16);
+    }
+    lastWall = SecondsBetween(start, Clock::now());
+    frames_.Add(lastWall);
+    if (runOver) {
+      // Written outside the frame's time: compressing the PNG is not a frame the player sees.
+      if (shot && !WriteScreenshot(*shot)) exitCode = 1;
+      Quit();  // the run is over: the game hears it as a closed window
+    }
+  }
+
+  if (settings_.framesReport) {
+    int w = 0;
+    int h = 0;
+    window_.DrawableSize(w, h);
+    std::printf("keeper: %dx%d, %s%s\nkeeper: %s\n", w, h, window_.GlDescription().c_str(),
+                window_.VsyncOn() ? ", vsync" : ", no vsync", frames_.Report().c_str());
+  }
+  scene_ = nullptr;
+  return exitCode;
+}
+
+JoystickView GameWindow::JoystickToDraw() {
+  // The scene's own joystick, when it has one, is what moves the keeper: draw that. The search walks
+  // the scene, so a scene without one is searched again only now and then.
+  if (!sceneJoystick_ && --joystickSearchFrames_ <= 0) {
+    sceneJoystick_.Reset(scene_->FindComponent<engine::Joystick>());
+    joystickSearchFrames_ = kJoystickSearchFrames;
+  }
+  const engine::Joystick* stick = sceneJoystick_.Get();
+  if (!stick || !stick->IsActiveAndEnabled()) return joystick_.View();
+  JoystickView view;
+  view.visible = stick->Visible();
+  view.center = stick->Center();
+  view.handle = stick->HandlePosition();
+  view.range = std::max(1.0f, stick->HandleRange());
+  return view;
+}
+
+bool GameWindow::Draw(double wallSeconds) {
+  const Viewport surface = window_.Surface();
+  int pixelWidth = 0;
+  int pixelHeight = 0;
+  window_.DrawableSize(pixelWidth, pixelHeight);
+
+  const CameraView camera = CameraView::FromScene(*scene_, surface);
+  gatherer_.Gather(*scene_, camera, drawList_);
+  sceneRenderer_.Draw(drawList_, camera, pixelWidth, pixelHeight);
+
+  imgui_.BeginFrame();
+  hud_.DrawCanvases(*scene_, camera, surface, imgui_.HudFont());
+  hud_.DrawJoystick(JoystickToDraw());
+  for (HudOverlay* overlay : overlays_) overlay->Draw(surface, static_cast<float>(wallSeconds));
+  DebugPanel::Facts facts;
+  facts.frames = &frames_;
+  facts.gathered = &gatherer_.LastStats();
+  facts.drawn = &sceneRenderer_.LastStats();
+  facts.glDescription = window_.GlDescription();
+  facts.vsync = window_.VsyncOn();
+  debugPanel_.Draw(*scene_, facts, surface.width);
+  const PauseMenu::Choice choice = pauseMenu_.Draw(surface.width, surface.height);
+  imgui_.EndFrame();
+  return choice != PauseMenu::Choice::Quit;
+}
+
+Screenshot GameWindow::CaptureFrame() const {
+  int w = 0;
+  int h = 0;
+  window_.DrawableSize(w, h);
+  return Screenshot::Capture(w, h);
+}
+
+bool GameWindow::WriteScreenshot(const Screenshot& shot) const {
+  std::string error;
+  if (!shot.WritePng(settings_.screenshotPath, error)) {
+    std::fprintf(stderr, "keeper: %s\n", error.c_str());
+    return false;
+  }
+  std::printf("keeper: wrote %s (%dx%d) after %.2f s of game time\n", settings_.screenshotPath.c_str(), shot.Width(),
+              shot.Height(), scene_->GetTime().Now());
+  return true;
+}
+
+}  // namespace render

@@ -1,0 +1,21 @@
+#pragma once
+
+#include "render/RenderTypes.h"
+
+namespace render {
+
+// A layer drawn over the HUD each frame, for screens that are not part of the scene's UI model: the
+// ads stand-in's interstitial and rewarded-video screens come here when that stand-in exists.
+// Overlays draw with ImGui (their own windows take the pointer as ImGui's windows do) and live in this
+// library. While one is modal the game hears no pointer presses and the scene's time does not run.
+class HudOverlay {
+ public:
+  virtual ~HudOverlay() = default;
+
+  // Called between ImGuiLayer::BeginFrame and EndFrame. `wallSeconds`: real time since the last frame
+  // (an overlay's own timers must not stop when the game's time scale is 0).
+  virtual void Draw(const Viewport& surface, float wallSeconds) = 0;
+  virtual bool IsModal() const = 0;
+};
+
+}  // namespace render

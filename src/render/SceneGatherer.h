@@ -1,0 +1,81 @@
+#pragma once
+
+#include <cstddef>
+#include <vector>
+
+#include "engine/fx/FxTypes.h"
+#include "render/DrawList.h"
+#include "render/MotionTracker.h"
+
+namespace engine {
+class LineRenderer;
+class MeshRenderer;
+class Outline;
+class ParticleEffect;
+class Scene;
+class SceneObject;
+class SpriteRenderer;
+}  // namespace engine
+
+namespace render {
+
+class CameraView;
+
+// Turns the scene's visual components into a DrawList, reading the scene only. One walk over the
+// active objects per frame (inactive subtrees are skipped whole):
+//   MeshRenderer    an instance of its shape at its object's world matrix, opaque or (alpha < 1)
+//                   transparent; with castShadows and once its object has moved, a blob shadow on
+//                   the ground below it
+//   Outline         an outline instance for each visible renderer it names
+//   LineRenderer    a ribbon of its width facing the camera
+//   SpriteRenderer  a quad (its size times the object's scale), facing the camera when billboard
+//   ParticleEffect  a camera-facing disc per live particle, fading out over the end of its life
+// The ground under a shadow is the highest visible horizontal Plane below the object that covers
+// its position; y = 0 when there is none.
+class SceneGatherer {
+ public:
+  struct Stats {
+    size_t objects = 0;  // active objects visited
+    size_t meshes = 0;
+    size_t outlines = 0;
+    size_t shadows = 0;
+    size_t lineSegments = 0;
+    size_t sprites = 0;
+    size_t particles = 0;
+  };
+
+  // Replaces the contents of `out` with this frame's draws, seen from `camera`.
+  void Gather(const engine::Scene& scene, const CameraView& camera, DrawList& out);
+  const Stats& LastStats() const { return stats_; }
+  // Forgets which objects moved (a new scene was loaded).
+  void Reset() { motion_.Clear(); }
+
+ private:
+  struct GroundPlane {
+    Vec3 center;
+    Vec3 halfX;  // world half extents along the plane's own axes
+    Vec3 halfZ;
+  };
+  struct ShadowCandidate {
+    Vec3 position;
+    float radius;
+  };
+
+  void Visit(const engine::SceneObject& object, const CameraView& camera, DrawList& out);
+  void AddMesh(const engine::MeshRenderer& mesh, DrawList& out);
+  void AddOutline(const engine::Outline& outline, DrawList& out);
+  void AddLine(const engine::LineRenderer& line, const CameraView& camera, DrawList& out);
+  void AddSprite(const engine::SpriteRenderer& sprite, const CameraView& camera, DrawList& out);
+  void AddParticles(const engine::ParticleEffect& effect, const CameraView& camera, DrawList& out);
+  void ResolveShadows(DrawList& out);
+  float GroundBelow(const Vec3& position) const;
+
+  MotionTracker motion_;
+  Stats stats_;
+  std::vector<GroundPlane> planes_;
+  std::vector<ShadowCandidate> shadowCandidates_;
+  std::vector<engine::MeshRenderer*> outlined_;  // scratch
+  std::vector<engine::Particle> particles_;      // scratch
+};
+
+}  // namespace render

@@ -1,0 +1,18 @@
+#pragma once
+
+#include <string_view>
+
+#include "render/RenderTypes.h"
+
+namespace render {
+
+// Stand-in art for sprite ids until the game has pictures: each id is drawn as a plain shape in the
+// sprite's tint. Ids naming something round ("circle", "ring", "range": outlines of an area) draw a
+// ring; "disc", "dot", "round", "coin", "blob" a filled disc; everything else a quad. Matching ignores
+// letter case.
+class SpriteArt {
+ public:
+  static QuadShape ShapeOf(std::string_view artId);
+};
+
+}  // namespace render

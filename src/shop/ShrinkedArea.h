@@ -1,0 +1,93 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "core/CatalogueEnums.h"
+#include "engine/core/Handle.h"
+#include "engine/core/Math.h"
+#include "engine/core/Object.h"
+#include "engine/data/Registry.h"
+#include "shop/IShrinkDropPoint.h"
+
+namespace engine {
+class FeedbackPlayer;
+class TextLabel;
+}  // namespace engine
+class AnimalTypeChannelSO;
+class CharacterStack;
+class DelayedIndicator;
+class ShrinkedAnimal;
+class ShrinkedAreaEventChannelSO;
+
+// A garden: holds landed shrunk creatures of its area's type, in landing order, and hands the oldest to
+// the first waiting customer. A carrier standing in its trigger volume drops one creature per pop
+// cooldown of its stack. Its count is saved under "_shrinked{area}{_keySavingIndex}_{_keySavingAnimalsCount}".
+class ShrinkedArea : public engine::Component, public IShrinkDropPoint {
+ public:
+  static void Describe(engine::Describer<ShrinkedArea>& d);
+
+  // --- settings ---
+  ::AreaType _animalAreaType = ::AreaType::Area1;
+  int32_t _capacity = 5;                          // most creatures, and most queued customers
+  float _delayBetweenMatchAnimalToCustomer = 1;   // least seconds of game time between handovers
+  engine::Ref<engine::TextLabel> _txtCapacity;    // "{current} / {capacity}"
+  engine::Ref<engine::SceneObject> _posAnimalSpawn;  // centre of the garden
+  float _spawnRadius = 1;                         // metres, scatter of landing points
+  // _queue (CustomersQueue) and _pointTarget arrive with the customer and waypoint issues.
+  engine::Ref<engine::FeedbackPlayer> _feedbackOnAnimalAdded;  // may be absent
+  float _delayEnableCollider = 1;                 // seconds after enabling during which carriers are ignored
+  engine::Ref<engine::SceneObject> _workerTarget;
+  engine::Ref<DelayedIndicator> _inidcatorMax;    // garden-full indicator; may be absent
+  ShrinkedAreaEventChannelSO* _animalAddedAndNotTakenChannel = nullptr;
+  AnimalTypeChannelSO* _onAnimalPlacedChannel = nullptr;
+  std::string _keySavingIndex;
+  std::string _keySavingAnimalsCount;
+
+  // Makes the garden available (customers manager) and restores its saved creatures.
+  void InitOnEnable();
+  void InitOnUnlock() {}
+  // Stores the landed count (deletes the key when empty); nothing while the object is inactive.
+  void Save();
+  // "_shrinked{0}{1}_{2}": area name, _keySavingIndex, _keySavingAnimalsCount.
+  std::string SaveKey() const;
+
+  engine::Vec3 GetSpawnPos() override;
+  void OnAnimalReachedArea(ShrinkedAnimal* shrinkedAnimal) override;
+  // Takes one creature of the garden's type off `stack` (trigger stay, or a worker).
+  void AddStackedAnimalToArea(CharacterStack* stack);
+  void RemoveAnimal(ShrinkedAnimal* shrinkedAnimal);
+
+  ::AnimalType AnimalType() const { return _animalType; }
+  ::AreaType AreaType() const { return _animalAreaType; }
+  engine::Vec3 WorkerTarget() const;
+  int32_t CurrentAmount() const;
+  int32_t Capacity() const { return _capacity; }
+  bool IsEmpty() const { return CurrentAmount() == 0; }
+  bool IsCustomerQueueEmpty() const;
+  bool IsFullAnimals() const { return CurrentAmount() >= _capacity; }
+  bool IsFullCustomers() const;
+  bool IsColliderDisabled() const;
+  engine::SceneObject* SpawnPosition() const { return _posAnimalSpawn.Get(); }
+  bool IsDelayBetweenMatchAnimalToCustomer() const;
+  // The landed creatures, oldest first (entries may read as empty once destroyed).
+  const std::vector<engine::Ref<ShrinkedAnimal>>& ShrinkedAnimals() const { return _shrinkedAnimals; }
+
+  void OnEnable() override;
+  void OnDisable() override;
+  void FixedUpdate(float fixedDeltaTime) override;
+  void OnTriggerStay(engine::Collider& other) override;
+
+ private:
+  void RestoreAnimals();
+  void RefreshLabel();
+  // Hands the oldest creature to `customer` (a CustomerController once customers exist).
+  void MatchAnimalToCustomer(engine::Component* customer);
+
+  int32_t _counterAnimalsMovingIn = 0;
+  std::vector<engine::Ref<ShrinkedAnimal>> _shrinkedAnimals;
+  int64_t _enableTime = 0;                     // engine::Time ticks
+  int64_t _lastTimeMatchAnimalToCustomer = 0;  // engine::Time ticks
+  ::AnimalType _animalType = ::AnimalType::Ant;
+};
