@@ -80,7 +80,8 @@ fs::path FindAssets(const std::string& option, std::string& error) {
 bool Validate(const Options& o, bool secondsGiven, std::string& error) {
   if (secondsGiven) {
     if (!std::isfinite(o.seconds) || o.seconds < 0 || o.seconds > kMaxRunSeconds) {
-      error = "--seconds: expected seconds of game time from 0 to " + std::to_string(static_cast<int>(kMaxRunSeconds));
+      error = "--seconds: expected seconds of game time from 0 to " +
+              std::to_string(static_cast<int>(kMaxRunSeconds));
       return false;
     }
   }
@@ -98,7 +99,8 @@ bool Validate(const Options& o, bool secondsGiven, std::string& error) {
 int Run(int argc, char** argv) {
   Options o;
   CLI::App cli{"keeper: catch giant creatures, shrink them, sell them"};
-  cli.add_option("--save", o.save, "the save file (default: $KEEPER_SAVE, else $XDG_DATA_HOME/keeper/save.db)");
+  cli.add_option("--save", o.save,
+                 "the save file (default: $KEEPER_SAVE, else $XDG_DATA_HOME/keeper/save.db)");
   cli.add_option("--seed", o.seed, "seed of the scene's random source")->capture_default_str();
   cli.add_option("--scene", o.scene, "the scene to play: assets/scenes/NAME.json")->capture_default_str();
   cli.add_option("--assets", o.assets, "the assets folder (default: $KEEPER_ASSETS, else the source tree's)");
@@ -109,8 +111,12 @@ int Run(int argc, char** argv) {
       ->needs(seconds);
   cli.add_flag("--frames-report", o.framesReport, "print frame time min/median/max at exit");
   cli.add_flag("--bot", o.bot, "let the autoplayer play");
-  cli.add_option("--width", o.width, "window width in points")->check(CLI::Range(160, 16384))->capture_default_str();
-  cli.add_option("--height", o.height, "window height in points")->check(CLI::Range(120, 16384))->capture_default_str();
+  cli.add_option("--width", o.width, "window width in points")
+      ->check(CLI::Range(160, 16384))
+      ->capture_default_str();
+  cli.add_option("--height", o.height, "window height in points")
+      ->check(CLI::Range(120, 16384))
+      ->capture_default_str();
   try {
     cli.parse(argc, argv);
   } catch (const CLI::ParseError& e) {

@@ -44,7 +44,9 @@ class DragRope : public engine::Component {
   engine::Ref<engine::RopeAttachment> particleAttachment;  // pins the rope's end (head group)
   engine::Ref<engine::RopeActor> ropeActor;                // its object is the rope's holder
   engine::Ref<engine::LineRenderer> ropeRenderer;
-  engine::Ref<engine::Joint> joint;  // its object is coupled to the rope's end and holds the tied body
+  // Its object (with a dynamic Rigidbody) is coupled to the rope's end and its joint holds the tied
+  // body. Keep that object out of the keeper's hierarchy: a dynamic body moved by its parent is teleported.
+  engine::Ref<engine::Joint> joint;
   bool updateJointPosition = false;  // the grab point keeps the joint object on itself while tied
   RopeEventChannelSO* _onActivate = nullptr;
   RopeEventChannelSO* _onDeactivate = nullptr;

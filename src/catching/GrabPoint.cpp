@@ -41,12 +41,14 @@ engine::Vec3 GrabPoint::GetRigidbodyPosition() {
   return GetTransform().Position();
 }
 
+// The tie is still hidden when it takes the look (it is shown on the tie): renderers count by their
+// own active flag, so variants switched off for this object stay as they are.
 void GrabPoint::SetMaterial(const RopeMaterial& material) {
   const TieRenderers* tie = _renderers.Get();
   if (!tie) return;
   for (const engine::Ref<engine::MeshRenderer>& ref : tie->Renderers) {
     engine::MeshRenderer* renderer = ref.Get();
-    if (renderer && renderer->Object().ActiveInHierarchy()) renderer->color = material.color;
+    if (renderer && renderer->Object().ActiveSelf()) renderer->color = material.color;
   }
 }
 

@@ -38,7 +38,8 @@ class GrabPoint : public engine::Component {
   engine::Rigidbody* Rigidbody();
   // World position of that body, or of the grab point itself when there is none.
   engine::Vec3 GetRigidbodyPosition();
-  // Every tie renderer whose object is active takes the material; nothing without TieRenderers.
+  // Every tie renderer whose own object is active (activeSelf: the tie itself may still be hidden)
+  // takes the material; nothing without TieRenderers.
   void SetMaterial(const RopeMaterial& material);
   // When grabbed with a rope attached: that rope lets go (DetachRope).
   void ForceDetach();

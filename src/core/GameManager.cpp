@@ -11,6 +11,8 @@
 #include "progression/TwMissionsManager.h"
 #include "services/AnalyticsManager.h"
 #include "services/DebugManager.h"
+#include "shop/CharacterStack.h"
+#include "shop/ShrinkManager.h"
 #include "shop/TrashBin.h"
 
 namespace {
@@ -23,6 +25,7 @@ void GameManager::Describe(engine::Describer<GameManager>& d) {
   d.Field("money", &GameManager::money, engine::Requirement::Required)
       .Field("characterMovement", &GameManager::characterMovement)
       .Field("_characterStates", &GameManager::_characterStates)
+      .Field("_characterStack", &GameManager::_characterStack)
       .Field("debugManager", &GameManager::debugManager)
       .Field("trashBin", &GameManager::trashBin)
       .Field("isDemoScene", &GameManager::isDemoScene)
@@ -48,8 +51,10 @@ void GameManager::Start() {
 void GameManager::RunStartUpSequence() {
   if (DebugManager* debug = debugManager.Get()) debug->Init();
   if (LevelManager* levelManager = LevelManager::Instance()) levelManager->Init();
+  if (::CharacterStack* stack = _characterStack.Get()) stack->Init(true);
   if (::CharacterMovement* movement = characterMovement.Get()) movement->Load();
   if (Tidewell::TwGameCurrency* m = money.Get()) m->Load();
+  if (ShrinkManager* shrinkManager = ShrinkManager::Instance()) shrinkManager->Init();
   if (ExperienceSystem* experience = ExperienceSystem::Instance()) experience->Init();
   if (AnalyticsManager* analytics = AnalyticsManager::Instance()) analytics->Init();
 }
@@ -92,8 +97,10 @@ void GameManager::SaveModules(engine::SaveStore& store) {
   if (Tidewell::TwGameCurrency* m = money.Get()) m->Save();
   if (LevelManager* levelManager = LevelManager::Instance()) levelManager->Save();
   if (Tidewell::TwMissionsManager* missions = Tidewell::TwMissionsManager::Instance()) missions->Save();
+  if (::CharacterStack* stack = _characterStack.Get()) stack->Save();
   if (::CharacterMovement* movement = characterMovement.Get()) movement->Save();
   if (AnalyticsManager* analytics = AnalyticsManager::Instance()) analytics->Save();
+  if (ShrinkManager* shrinkManager = ShrinkManager::Instance()) shrinkManager->Save();
 }
 
 void GameManager::SaveVersion(engine::SaveStore& store) {

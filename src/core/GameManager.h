@@ -11,6 +11,7 @@ namespace engine {
 class SaveStore;
 }
 class CharacterMovement;
+class CharacterStack;
 class CharacterStates;
 class DebugManager;
 class TrashBin;
@@ -29,6 +30,7 @@ class GameManager : public engine::Component {
   engine::Ref<Tidewell::TwGameCurrency> money;  // the player's money
   engine::Ref<::CharacterMovement> characterMovement;  // the keeper's movement
   engine::Ref<::CharacterStates> _characterStates;     // the keeper's state machine
+  engine::Ref<::CharacterStack> _characterStack;       // the keeper's stack of shrunk creatures
   engine::Ref<DebugManager> debugManager;        // optional developer tools
   engine::Ref<::TrashBin> trashBin;              // the scene's disposal point for spent objects
   bool isDemoScene = false;
@@ -38,6 +40,7 @@ class GameManager : public engine::Component {
   ::TrashBin* TrashBin() const { return trashBin.Get(); }
   ::CharacterMovement* CharacterMovement() const { return characterMovement.Get(); }
   ::CharacterStates* CharacterStates() const { return _characterStates.Get(); }
+  ::CharacterStack* CharacterStack() const { return _characterStack.Get(); }
   bool IsDemoScene() const { return isDemoScene; }
   // True while customers are still switched off by the early missions; nothing is saved meanwhile.
   // False when the scene has no customers manager.

@@ -15,5 +15,9 @@ void RegisterGameTypes(engine::TypeRegistry& r) {
   RegisterExperienceTypes(r);
   RegisterGamePresentationTypes(r);
   RegisterServicesTypes(r);
+  RegisterCatchingTypes(r);
+  RegisterWeaponTypes(r);
   RegisterShopTypes(r);
+  RegisterShrinkTypes(r);
+  RegisterStackTypes(r);  // after catching: the shrunk-creature sensor derives from its Detector
 }

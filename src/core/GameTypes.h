@@ -17,3 +17,7 @@ void RegisterLevelTypes(engine::TypeRegistry& r);
 void RegisterExperienceTypes(engine::TypeRegistry& r);
 void RegisterMissionTypes(engine::TypeRegistry& r);
 void RegisterServicesTypes(engine::TypeRegistry& r);
+void RegisterShrinkTypes(engine::TypeRegistry& r);
+void RegisterStackTypes(engine::TypeRegistry& r);
+void RegisterCatchingTypes(engine::TypeRegistry& r);
+void RegisterWeaponTypes(engine::TypeRegistry& r);

@@ -1,6 +1,7 @@
 #include "engine/EngineTypes.h"
 
 #include "engine/EngineTypesPresentation.h"
+#include "engine/physics/PhysicsTypes.h"
 
 void RegisterUiTypes(engine::TypeRegistry& r);
 void RegisterJoystickTypes(engine::TypeRegistry& r);
@@ -11,6 +12,7 @@ void RegisterEngineTypes(TypeRegistry& registry) {
   ::RegisterUiTypes(registry);
   ::RegisterJoystickTypes(registry);
   RegisterPresentationTypes(registry);
+  RegisterPhysicsTypes(registry);
 }
 
 }  // namespace engine

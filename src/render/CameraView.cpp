@@ -16,7 +16,8 @@ constexpr float kMinDepth = 1e-4f;
 
 }  // namespace
 
-CameraView::CameraView(const engine::CameraPose& pose, float nearClip, float farClip, const Viewport& viewport)
+CameraView::CameraView(const engine::CameraPose& pose, float nearClip, float farClip,
+                       const Viewport& viewport)
     : pose_(pose), viewport_(viewport), near_(nearClip), far_(farClip) {
   if (!(near_ > 0)) near_ = 0.1f;
   if (!(far_ > near_)) far_ = near_ + 1000.0f;
@@ -45,6 +46,18 @@ CameraView::CameraView(const engine::CameraPose& pose, float nearClip, float far
   view_[3][2] = glm::dot(f, p);
   projection_ = glm::perspective(glm::radians(pose_.fieldOfView), viewport_.Aspect(), near_, far_);
   viewProjection_ = projection_ * view_;
+
+  // The six sides from the rows of the view-projection matrix (left, right, bottom, top, near, far).
+  const Mat4 m = glm::transpose(viewProjection_);
+  const Vec4 sides[6] = {m[3] + m[0], m[3] - m[0], m[3] + m[1], m[3] - m[1], m[3] + m[2], m[3] - m[2]};
+  for (int i = 0; i < 6; ++i) planes_[i] = sides[i] / glm::length(Vec3(sides[i]));
+}
+
+bool CameraView::SphereVisible(const Vec3& center, float radius) const {
+  for (const Vec4& plane : planes_) {
+    if (glm::dot(Vec3(plane), center) + plane.w < -radius) return false;
+  }
+  return true;
 }
 
 Quat CameraView::LookRotation(const Vec3& forward) {
@@ -67,7 +80,8 @@ CameraView CameraView::FromScene(const engine::Scene& scene, const Viewport& vie
     return CameraView(camera->Pose(), camera->nearClip, camera->farClip, viewport);
   }
   for (const engine::CameraBrain* brain : scene.FindComponents<engine::CameraBrain>()) {
-    if (brain->IsActiveAndEnabled() && brain->LiveCamera()) return CameraView(brain->Pose(), 0.1f, 500.0f, viewport);
+    if (brain->IsActiveAndEnabled() && brain->LiveCamera())
+      return CameraView(brain->Pose(), 0.1f, 500.0f, viewport);
   }
   return CameraView(DefaultPose(), 0.1f, 500.0f, viewport);
 }

@@ -59,6 +59,9 @@ class CameraView {
   std::optional<ScreenPoint> WorldToScreen(const Vec3& world) const;
   // Screen pixels per world unit for something facing the camera `depth` units in front of it.
   float PixelsPerWorldUnit(float depth) const;
+  // False when a sphere (world centre, radius in world units) lies wholly outside the view volume:
+  // what need not be sent to GL at all. May say true for some spheres just outside the corners.
+  bool SphereVisible(const Vec3& center, float radius) const;
 
  private:
   engine::CameraPose pose_;
@@ -68,6 +71,7 @@ class CameraView {
   Mat4 view_{1};
   Mat4 projection_{1};
   Mat4 viewProjection_{1};
+  Vec4 planes_[6];  // the view volume's sides: dot(plane.xyz, p) + plane.w >= 0 inside, xyz unit length
 };
 
 }  // namespace render

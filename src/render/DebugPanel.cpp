@@ -16,17 +16,20 @@ void DebugPanel::Draw(const engine::Scene& scene, const Facts& facts, float surf
   if (ImGui::Begin("Debug", nullptr, flags)) {
     if (facts.frames) {
       const double median = facts.frames->Median();
-      ImGui::Text("%.0f fps   median %.2f ms%s", facts.frames->RecentFps(), median * 1e3, facts.vsync ? "  (vsync)" : "");
+      ImGui::Text("%.0f fps   median %.2f ms%s", facts.frames->RecentFps(), median * 1e3,
+                  facts.vsync ? "  (vsync)" : "");
     }
-    ImGui::Text("scene '%s'   objects %zu   components %zu", scene.ActiveSceneName().c_str(), scene.ObjectCount(),
-                scene.ComponentCount());
+    ImGui::Text("scene '%s'   objects %zu   components %zu", scene.ActiveSceneName().c_str(),
+                scene.ObjectCount(), scene.ComponentCount());
     ImGui::Text("game time %.2f s   time scale %.2f", scene.GetTime().Now(), scene.GetTime().TimeScale());
     if (facts.gathered) {
       const SceneGatherer::Stats& g = *facts.gathered;
-      ImGui::Text("meshes %zu  outlines %zu  shadows %zu", g.meshes, g.outlines, g.shadows);
+      ImGui::Text("meshes %zu (culled %zu)  outlines %zu  shadows %zu", g.meshes, g.culled, g.outlines,
+                  g.shadows);
       ImGui::Text("line segments %zu  sprites %zu  particles %zu", g.lineSegments, g.sprites, g.particles);
     }
-    if (facts.drawn) ImGui::Text("draw calls %zu   instances %zu", facts.drawn->drawCalls, facts.drawn->instances);
+    if (facts.drawn)
+      ImGui::Text("draw calls %zu   instances %zu", facts.drawn->drawCalls, facts.drawn->instances);
     ImGui::TextDisabled("%s", facts.glDescription.c_str());
   }
   ImGui::End();

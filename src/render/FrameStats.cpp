@@ -1,7 +1,8 @@
 #include "render/FrameStats.h"
 
-#include <algorithm>
 #include <fmt/format.h>
+
+#include <algorithm>
 
 namespace render {
 

@@ -102,11 +102,17 @@ void GameWindow::PollEvents() {
         OnWindowEvent(event);
         break;
       case SDL_KEYDOWN:
-        if (event.key.repeat != 0) break;
-        if (event.key.keysym.scancode == SDL_SCANCODE_F11) window_.ToggleFullscreen();
-        if (event.key.keysym.scancode == SDL_SCANCODE_F1) debugPanel_.Toggle();
-        if (event.key.keysym.scancode == SDL_SCANCODE_ESCAPE) TogglePauseMenu();
-        break;
+      case SDL_KEYUP: {
+        // The window's own keys; the game never sees them.
+        const SDL_Scancode key = event.key.keysym.scancode;
+        if (key != SDL_SCANCODE_F11 && key != SDL_SCANCODE_F1 && key != SDL_SCANCODE_ESCAPE) break;
+        if (event.type == SDL_KEYDOWN && event.key.repeat == 0) {
+          if (key == SDL_SCANCODE_F11) window_.ToggleFullscreen();
+          if (key == SDL_SCANCODE_F1) debugPanel_.Toggle();
+          if (key == SDL_SCANCODE_ESCAPE) TogglePauseMenu();
+        }
+        continue;
+      }
       case SDL_CONTROLLERBUTTONDOWN:
         if (event.cbutton.button == SDL_CONTROLLER_BUTTON_START) TogglePauseMenu();
         break;
@@ -163,7 +169,8 @@ int GameWindow::Run(engine::Scene& scene) {
     ++frame;
     const bool runOver = fixed && frame >= fixedFrames;
     std::optional<Screenshot> shot;
-    if (runOver && !settings_.screenshotPath.empty()) shot = CaptureFrame();  // the back buffer, before the swap
+    if (runOver && !settings_.screenshotPath.empty())
+      shot = CaptureFrame();  // the back buffer, before the swap
     if (draw) {
       window_.Swap();
     } else {
@@ -245,8 +252,8 @@ bool GameWindow::WriteScreenshot(const Screenshot& shot) const {
     std::fprintf(stderr, "keeper: %s\n", error.c_str());
     return false;
   }
-  std::printf("keeper: wrote %s (%dx%d) after %.2f s of game time\n", settings_.screenshotPath.c_str(), shot.Width(),
-              shot.Height(), scene_->GetTime().Now());
+  std::printf("keeper: wrote %s (%dx%d) after %.2f s of game time\n", settings_.screenshotPath.c_str(),
+              shot.Width(), shot.Height(), scene_->GetTime().Now());
   return true;
 }
 

@@ -45,7 +45,7 @@ struct GameWindowSettings {
 // The desktop game: the window, the frame loop and everything drawn in it. Each frame:
 //   1. Input::BeginFrame, then the SDL events: window events (close: quit; focus lost or minimised:
 //      the application's pause, once; F11 fullscreen, F1 debug panel, Escape or the gamepad's Start:
-//      the pause menu) and the devices into the Input.
+//      the pause menu; those three keys stay the window's) and the devices into the Input.
 //   2. The input driver hook (the autoplayer, when it exists) may add its own input.
 //   3. The PointerRouter hands world-space widget presses to the UiSystem and drives the joystick.
 //   4. The scene's frame: Tick(wall seconds, at most kMaxFrameSeconds), or exactly kFixedFrameSeconds

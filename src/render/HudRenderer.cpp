@@ -96,12 +96,14 @@ void HudRenderer::DrawCanvases(const engine::Scene& scene, const CameraView& cam
     const engine::Transform& t = c->GetTransform();
     Mapping m;
     m.world = true;
-    m.placement = WorldCanvasPlacement::Place(camera, t.Position(), std::abs(t.LossyScale().x), c->ReferenceResolution());
+    m.placement = WorldCanvasPlacement::Place(camera, t.Position(), std::abs(t.LossyScale().x),
+                                              c->ReferenceResolution());
     m.baseUnit = m.placement.PixelsPerUnit();
     if (m.placement.Visible()) world.push_back(Placed{c, m});
   }
-  std::stable_sort(world.begin(), world.end(),
-                   [](const Placed& a, const Placed& b) { return a.mapping.placement.Depth() > b.mapping.placement.Depth(); });
+  std::stable_sort(world.begin(), world.end(), [](const Placed& a, const Placed& b) {
+    return a.mapping.placement.Depth() > b.mapping.placement.Depth();
+  });
   for (const Placed& p : world) DrawCanvas(*p.canvas, p.mapping);
 
   // Screen-space canvases, lowest sort order first (drawn first, so under the others).
@@ -109,8 +111,9 @@ void HudRenderer::DrawCanvases(const engine::Scene& scene, const CameraView& cam
   for (const engine::Canvas* c : canvases_) {
     if (c->RenderMode() == engine::CanvasRenderMode::ScreenSpace) screen.push_back(c);
   }
-  std::stable_sort(screen.begin(), screen.end(),
-                   [](const engine::Canvas* a, const engine::Canvas* b) { return a->SortOrder() < b->SortOrder(); });
+  std::stable_sort(screen.begin(), screen.end(), [](const engine::Canvas* a, const engine::Canvas* b) {
+    return a->SortOrder() < b->SortOrder();
+  });
   for (const engine::Canvas* c : screen) {
     Mapping m;
     m.baseUnit = c->ScaleFactor(surfaceSize_);
@@ -137,10 +140,9 @@ void HudRenderer::DrawObject(const engine::SceneObject& object, const Mapping& m
 
   float alpha = parentAlpha;
   bool raycasts = parentRaycasts;
-  std::vector<engine::CanvasGroup*> groups;
-  object.GetComponents(groups);
-  for (const engine::CanvasGroup* g : groups) {
-    if (!g->Enabled()) continue;
+  for (const auto& component : object.Components()) {
+    const auto* g = dynamic_cast<const engine::CanvasGroup*>(component.get());
+    if (!g || g->IsDestroyed() || !g->Enabled()) continue;
     alpha *= g->Alpha();
     raycasts = raycasts && g->BlocksRaycasts();
   }
@@ -160,7 +162,8 @@ void HudRenderer::DrawObject(const engine::SceneObject& object, const Mapping& m
           slider && slider->Enabled() && !slider->FillImage()) {
         DrawSliderBar(*slider, rect, alpha);
       }
-      if (const engine::TextLabel* label = object.GetComponent<engine::TextLabel>(); label && label->Enabled()) {
+      if (const engine::TextLabel* label = object.GetComponent<engine::TextLabel>();
+          label && label->Enabled()) {
         DrawText(*label, rect, unit, alpha);
       }
     }
@@ -235,7 +238,8 @@ void HudRenderer::DrawSliderBar(const engine::Slider& slider, const engine::Scre
   }
 }
 
-void HudRenderer::DrawText(const engine::TextLabel& label, const engine::ScreenRect& rect, float unit, float alpha) {
+void HudRenderer::DrawText(const engine::TextLabel& label, const engine::ScreenRect& rect, float unit,
+                           float alpha) {
   const std::string& text = label.Text();
   if (text.empty()) return;
   const float size = label.FontSize() * unit;

@@ -38,7 +38,8 @@ class CameraView;
 class HudRenderer {
  public:
   // `font`: the face text is drawn in (ImGuiLayer::HudFont).
-  void DrawCanvases(const engine::Scene& scene, const CameraView& camera, const Viewport& surface, ImFont* font);
+  void DrawCanvases(const engine::Scene& scene, const CameraView& camera, const Viewport& surface,
+                    ImFont* font);
   // The on-screen joystick, where the pointer went down.
   void DrawJoystick(const JoystickView& joystick);
 
@@ -58,9 +59,10 @@ class HudRenderer {
   };
 
   void DrawCanvas(const engine::Canvas& canvas, const Mapping& mapping);
-  void DrawObject(const engine::SceneObject& object, const Mapping& mapping, float parentAlpha, bool parentRaycasts,
-                  bool isRoot);
-  void DrawImage(const engine::Image& image, const engine::ScreenRect& rect, float alpha, const engine::SceneObject& object);
+  void DrawObject(const engine::SceneObject& object, const Mapping& mapping, float parentAlpha,
+                  bool parentRaycasts, bool isRoot);
+  void DrawImage(const engine::Image& image, const engine::ScreenRect& rect, float alpha,
+                 const engine::SceneObject& object);
   void DrawSliderBar(const engine::Slider& slider, const engine::ScreenRect& rect, float alpha);
   void DrawText(const engine::TextLabel& label, const engine::ScreenRect& rect, float unit, float alpha);
 

@@ -1,10 +1,9 @@
 #include "render/ImGuiLayer.h"
 
 #include <SDL.h>
-#include <imgui.h>
-
 #include <backends/imgui_impl_opengl3.h>
 #include <backends/imgui_impl_sdl.h>
+#include <imgui.h>
 
 #include "render/Window.h"
 

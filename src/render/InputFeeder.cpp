@@ -33,33 +33,75 @@ bool ButtonOf(Uint8 sdlButton, engine::PointerButton& out) {
 
 bool AxisOf(Uint8 sdlAxis, GamepadAxis& out) {
   switch (sdlAxis) {
-    case SDL_CONTROLLER_AXIS_LEFTX: out = GamepadAxis::LeftX; return true;
-    case SDL_CONTROLLER_AXIS_LEFTY: out = GamepadAxis::LeftY; return true;
-    case SDL_CONTROLLER_AXIS_RIGHTX: out = GamepadAxis::RightX; return true;
-    case SDL_CONTROLLER_AXIS_RIGHTY: out = GamepadAxis::RightY; return true;
-    case SDL_CONTROLLER_AXIS_TRIGGERLEFT: out = GamepadAxis::LeftTrigger; return true;
-    case SDL_CONTROLLER_AXIS_TRIGGERRIGHT: out = GamepadAxis::RightTrigger; return true;
-    default: return false;
+    case SDL_CONTROLLER_AXIS_LEFTX:
+      out = GamepadAxis::LeftX;
+      return true;
+    case SDL_CONTROLLER_AXIS_LEFTY:
+      out = GamepadAxis::LeftY;
+      return true;
+    case SDL_CONTROLLER_AXIS_RIGHTX:
+      out = GamepadAxis::RightX;
+      return true;
+    case SDL_CONTROLLER_AXIS_RIGHTY:
+      out = GamepadAxis::RightY;
+      return true;
+    case SDL_CONTROLLER_AXIS_TRIGGERLEFT:
+      out = GamepadAxis::LeftTrigger;
+      return true;
+    case SDL_CONTROLLER_AXIS_TRIGGERRIGHT:
+      out = GamepadAxis::RightTrigger;
+      return true;
+    default:
+      return false;
   }
 }
 
 bool PadButtonOf(Uint8 sdlButton, GamepadButton& out) {
   switch (sdlButton) {
-    case SDL_CONTROLLER_BUTTON_A: out = GamepadButton::South; return true;
-    case SDL_CONTROLLER_BUTTON_B: out = GamepadButton::East; return true;
-    case SDL_CONTROLLER_BUTTON_X: out = GamepadButton::West; return true;
-    case SDL_CONTROLLER_BUTTON_Y: out = GamepadButton::North; return true;
-    case SDL_CONTROLLER_BUTTON_LEFTSHOULDER: out = GamepadButton::LeftShoulder; return true;
-    case SDL_CONTROLLER_BUTTON_RIGHTSHOULDER: out = GamepadButton::RightShoulder; return true;
-    case SDL_CONTROLLER_BUTTON_BACK: out = GamepadButton::Back; return true;
-    case SDL_CONTROLLER_BUTTON_START: out = GamepadButton::Start; return true;
-    case SDL_CONTROLLER_BUTTON_LEFTSTICK: out = GamepadButton::LeftStick; return true;
-    case SDL_CONTROLLER_BUTTON_RIGHTSTICK: out = GamepadButton::RightStick; return true;
-    case SDL_CONTROLLER_BUTTON_DPAD_UP: out = GamepadButton::DpadUp; return true;
-    case SDL_CONTROLLER_BUTTON_DPAD_DOWN: out = GamepadButton::DpadDown; return true;
-    case SDL_CONTROLLER_BUTTON_DPAD_LEFT: out = GamepadButton::DpadLeft; return true;
-    case SDL_CONTROLLER_BUTTON_DPAD_RIGHT: out = GamepadButton::DpadRight; return true;
-    default: return false;
+    case SDL_CONTROLLER_BUTTON_A:
+      out = GamepadButton::South;
+      return true;
+    case SDL_CONTROLLER_BUTTON_B:
+      out = GamepadButton::East;
+      return true;
+    case SDL_CONTROLLER_BUTTON_X:
+      out = GamepadButton::West;
+      return true;
+    case SDL_CONTROLLER_BUTTON_Y:
+      out = GamepadButton::North;
+      return true;
+    case SDL_CONTROLLER_BUTTON_LEFTSHOULDER:
+      out = GamepadButton::LeftShoulder;
+      return true;
+    case SDL_CONTROLLER_BUTTON_RIGHTSHOULDER:
+      out = GamepadButton::RightShoulder;
+      return true;
+    case SDL_CONTROLLER_BUTTON_BACK:
+      out = GamepadButton::Back;
+      return true;
+    case SDL_CONTROLLER_BUTTON_START:
+      out = GamepadButton::Start;
+      return true;
+    case SDL_CONTROLLER_BUTTON_LEFTSTICK:
+      out = GamepadButton::LeftStick;
+      return true;
+    case SDL_CONTROLLER_BUTTON_RIGHTSTICK:
+      out = GamepadButton::RightStick;
+      return true;
+    case SDL_CONTROLLER_BUTTON_DPAD_UP:
+      out = GamepadButton::DpadUp;
+      return true;
+    case SDL_CONTROLLER_BUTTON_DPAD_DOWN:
+      out = GamepadButton::DpadDown;
+      return true;
+    case SDL_CONTROLLER_BUTTON_DPAD_LEFT:
+      out = GamepadButton::DpadLeft;
+      return true;
+    case SDL_CONTROLLER_BUTTON_DPAD_RIGHT:
+      out = GamepadButton::DpadRight;
+      return true;
+    default:
+      return false;
   }
 }
 
@@ -85,41 +127,76 @@ Key InputFeeder::KeyFromScancode(int scancode) {
     return static_cast<Key>(static_cast<int>(Key::F1) + (scancode - SDL_SCANCODE_F1));
   }
   switch (scancode) {
-    case SDL_SCANCODE_0: return Key::Digit0;
-    case SDL_SCANCODE_SPACE: return Key::Space;
-    case SDL_SCANCODE_RETURN: return Key::Enter;
-    case SDL_SCANCODE_KP_ENTER: return Key::Enter;
-    case SDL_SCANCODE_ESCAPE: return Key::Escape;
-    case SDL_SCANCODE_TAB: return Key::Tab;
-    case SDL_SCANCODE_BACKSPACE: return Key::Backspace;
-    case SDL_SCANCODE_DELETE: return Key::Delete;
-    case SDL_SCANCODE_INSERT: return Key::Insert;
-    case SDL_SCANCODE_HOME: return Key::Home;
-    case SDL_SCANCODE_END: return Key::End;
-    case SDL_SCANCODE_PAGEUP: return Key::PageUp;
-    case SDL_SCANCODE_PAGEDOWN: return Key::PageDown;
-    case SDL_SCANCODE_UP: return Key::Up;
-    case SDL_SCANCODE_DOWN: return Key::Down;
-    case SDL_SCANCODE_LEFT: return Key::Left;
-    case SDL_SCANCODE_RIGHT: return Key::Right;
-    case SDL_SCANCODE_LSHIFT: return Key::LeftShift;
-    case SDL_SCANCODE_RSHIFT: return Key::RightShift;
-    case SDL_SCANCODE_LCTRL: return Key::LeftControl;
-    case SDL_SCANCODE_RCTRL: return Key::RightControl;
-    case SDL_SCANCODE_LALT: return Key::LeftAlt;
-    case SDL_SCANCODE_RALT: return Key::RightAlt;
-    case SDL_SCANCODE_MINUS: return Key::Minus;
-    case SDL_SCANCODE_EQUALS: return Key::Equals;
-    case SDL_SCANCODE_LEFTBRACKET: return Key::LeftBracket;
-    case SDL_SCANCODE_RIGHTBRACKET: return Key::RightBracket;
-    case SDL_SCANCODE_SEMICOLON: return Key::Semicolon;
-    case SDL_SCANCODE_APOSTROPHE: return Key::Quote;
-    case SDL_SCANCODE_COMMA: return Key::Comma;
-    case SDL_SCANCODE_PERIOD: return Key::Period;
-    case SDL_SCANCODE_SLASH: return Key::Slash;
-    case SDL_SCANCODE_BACKSLASH: return Key::Backslash;
-    case SDL_SCANCODE_GRAVE: return Key::Backquote;
-    default: return Key::None;
+    case SDL_SCANCODE_0:
+      return Key::Digit0;
+    case SDL_SCANCODE_SPACE:
+      return Key::Space;
+    case SDL_SCANCODE_RETURN:
+      return Key::Enter;
+    case SDL_SCANCODE_KP_ENTER:
+      return Key::Enter;
+    case SDL_SCANCODE_ESCAPE:
+      return Key::Escape;
+    case SDL_SCANCODE_TAB:
+      return Key::Tab;
+    case SDL_SCANCODE_BACKSPACE:
+      return Key::Backspace;
+    case SDL_SCANCODE_DELETE:
+      return Key::Delete;
+    case SDL_SCANCODE_INSERT:
+      return Key::Insert;
+    case SDL_SCANCODE_HOME:
+      return Key::Home;
+    case SDL_SCANCODE_END:
+      return Key::End;
+    case SDL_SCANCODE_PAGEUP:
+      return Key::PageUp;
+    case SDL_SCANCODE_PAGEDOWN:
+      return Key::PageDown;
+    case SDL_SCANCODE_UP:
+      return Key::Up;
+    case SDL_SCANCODE_DOWN:
+      return Key::Down;
+    case SDL_SCANCODE_LEFT:
+      return Key::Left;
+    case SDL_SCANCODE_RIGHT:
+      return Key::Right;
+    case SDL_SCANCODE_LSHIFT:
+      return Key::LeftShift;
+    case SDL_SCANCODE_RSHIFT:
+      return Key::RightShift;
+    case SDL_SCANCODE_LCTRL:
+      return Key::LeftControl;
+    case SDL_SCANCODE_RCTRL:
+      return Key::RightControl;
+    case SDL_SCANCODE_LALT:
+      return Key::LeftAlt;
+    case SDL_SCANCODE_RALT:
+      return Key::RightAlt;
+    case SDL_SCANCODE_MINUS:
+      return Key::Minus;
+    case SDL_SCANCODE_EQUALS:
+      return Key::Equals;
+    case SDL_SCANCODE_LEFTBRACKET:
+      return Key::LeftBracket;
+    case SDL_SCANCODE_RIGHTBRACKET:
+      return Key::RightBracket;
+    case SDL_SCANCODE_SEMICOLON:
+      return Key::Semicolon;
+    case SDL_SCANCODE_APOSTROPHE:
+      return Key::Quote;
+    case SDL_SCANCODE_COMMA:
+      return Key::Comma;
+    case SDL_SCANCODE_PERIOD:
+      return Key::Period;
+    case SDL_SCANCODE_SLASH:
+      return Key::Slash;
+    case SDL_SCANCODE_BACKSLASH:
+      return Key::Backslash;
+    case SDL_SCANCODE_GRAVE:
+      return Key::Backquote;
+    default:
+      return Key::None;
   }
 }
 
@@ -136,8 +213,9 @@ int32_t InputFeeder::FingerId(int64_t sdlId, bool create) {
 }
 
 void InputFeeder::DropFinger(int64_t sdlId) {
-  fingers_.erase(std::remove_if(fingers_.begin(), fingers_.end(), [&](const Finger& f) { return f.sdlId == sdlId; }),
-                 fingers_.end());
+  fingers_.erase(
+      std::remove_if(fingers_.begin(), fingers_.end(), [&](const Finger& f) { return f.sdlId == sdlId; }),
+      fingers_.end());
 }
 
 void InputFeeder::OpenFirstGamepad() {
@@ -172,7 +250,8 @@ void InputFeeder::Feed(const SDL_Event& event, const Viewport& surface, bool poi
       break;
     case SDL_MOUSEBUTTONDOWN: {
       engine::PointerButton button;
-      if (event.button.which == SDL_TOUCH_MOUSEID || pointerBlocked || !ButtonOf(event.button.button, button)) break;
+      if (event.button.which == SDL_TOUCH_MOUSEID || pointerBlocked || !ButtonOf(event.button.button, button))
+        break;
       input_.SetPointer(Vec2(static_cast<float>(event.button.x), static_cast<float>(event.button.y)));
       input_.PressPointer(button);
       break;

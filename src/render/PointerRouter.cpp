@@ -30,7 +30,8 @@ void PointerRouter::Route(const engine::Input& input, engine::UiSystem* ui, cons
     joystick.PointerMove(t.id, t.position);
     if (t.phase == engine::TouchPhase::Ended) Release(t.id, t.position, ui, worldTargets, joystick);
     if (t.phase == engine::TouchPhase::Canceled) {
-      if (auto it = std::find(openWorldPresses_.begin(), openWorldPresses_.end(), t.id); it != openWorldPresses_.end()) {
+      if (auto it = std::find(openWorldPresses_.begin(), openWorldPresses_.end(), t.id);
+          it != openWorldPresses_.end()) {
         openWorldPresses_.erase(it);
         if (ui) ui->PointerCancel(WorldPointer(t.id));
       }
@@ -39,8 +40,8 @@ void PointerRouter::Route(const engine::Input& input, engine::UiSystem* ui, cons
   }
 }
 
-void PointerRouter::Press(int32_t pointer, const Vec2& at, engine::UiSystem* ui, const UiHitList& worldTargets,
-                          JoystickDrag& joystick) {
+void PointerRouter::Press(int32_t pointer, const Vec2& at, engine::UiSystem* ui,
+                          const UiHitList& worldTargets, JoystickDrag& joystick) {
   if (ui && ui->IsOverUi(at)) return;  // the UiSystem takes it during the scene's frame
   if (engine::SceneObject* target = worldTargets.TopmostAt(at)) {
     if (!ui) return;
@@ -51,8 +52,8 @@ void PointerRouter::Press(int32_t pointer, const Vec2& at, engine::UiSystem* ui,
   joystick.PointerDown(pointer, at);
 }
 
-void PointerRouter::Release(int32_t pointer, const Vec2& at, engine::UiSystem* ui, const UiHitList& worldTargets,
-                            JoystickDrag& joystick) {
+void PointerRouter::Release(int32_t pointer, const Vec2& at, engine::UiSystem* ui,
+                            const UiHitList& worldTargets, JoystickDrag& joystick) {
   joystick.PointerUp(pointer);
   const auto it = std::find(openWorldPresses_.begin(), openWorldPresses_.end(), pointer);
   if (it == openWorldPresses_.end()) return;

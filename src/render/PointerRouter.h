@@ -31,7 +31,8 @@ class PointerRouter {
 
   // Call after the frame's input is fed and before the scene's frame. `ui` may be null (a scene
   // without UI); `worldTargets` are last frame's world-space widgets.
-  void Route(const engine::Input& input, engine::UiSystem* ui, const UiHitList& worldTargets, JoystickDrag& joystick);
+  void Route(const engine::Input& input, engine::UiSystem* ui, const UiHitList& worldTargets,
+             JoystickDrag& joystick);
   // Drops every open world press without a click (pause menu, focus lost, scene change).
   void Cancel(engine::UiSystem* ui, JoystickDrag& joystick);
 

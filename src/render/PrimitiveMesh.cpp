@@ -9,15 +9,22 @@ namespace render {
 
 namespace {
 
-constexpr int kRoundSegments = 24;  // slices about the y axis
-constexpr int kRoundSteps = 12;     // rings per half sphere
+// Software GL shades vertices on one thread: these counts keep round shapes smooth enough under
+// per-pixel lighting at a few hundred vertices each (Full), and under a hundred when small (Low).
+struct Tessellation {
+  int segments;  // slices about the y axis
+  int steps;     // rings per half sphere
+};
+constexpr Tessellation kFull{16, 7};
+constexpr Tessellation kLow{8, 4};
 constexpr float kRadius = 0.5f;
 constexpr float kPointRadius = 1e-6f;  // rings below this are a single point
 
 }  // namespace
 
-PrimitiveMesh PrimitiveMesh::Build(engine::PrimitiveShape shape) {
+PrimitiveMesh PrimitiveMesh::Build(engine::PrimitiveShape shape, MeshDetail detail) {
   PrimitiveMesh m;
+  const Tessellation t = detail == MeshDetail::Low ? kLow : kFull;
   using engine::PrimitiveShape;
   switch (shape) {
     case PrimitiveShape::Box:
@@ -30,22 +37,22 @@ PrimitiveMesh PrimitiveMesh::Build(engine::PrimitiveShape shape) {
       break;
     case PrimitiveShape::Sphere: {
       std::vector<ProfilePoint> profile;
-      m.AddRoundProfile(profile, -90, 90, 0, 2 * kRoundSteps);
-      m.AddLathe(profile, kRoundSegments);
+      m.AddRoundProfile(profile, -90, 90, 0, 2 * t.steps);
+      m.AddLathe(profile, t.segments);
       break;
     }
     case PrimitiveShape::Capsule: {
       // Two half spheres 1 apart; the lathe joins their equators with the straight part.
       std::vector<ProfilePoint> profile;
-      m.AddRoundProfile(profile, -90, 0, -0.5f, kRoundSteps);
-      m.AddRoundProfile(profile, 0, 90, 0.5f, kRoundSteps);
-      m.AddLathe(profile, kRoundSegments);
+      m.AddRoundProfile(profile, -90, 0, -0.5f, t.steps);
+      m.AddRoundProfile(profile, 0, 90, 0.5f, t.steps);
+      m.AddLathe(profile, t.segments);
       break;
     }
     case PrimitiveShape::Cylinder:
-      m.AddLathe({{kRadius, -0.5f, Vec2(1, 0)}, {kRadius, 0.5f, Vec2(1, 0)}}, kRoundSegments);
-      m.AddCap(0.5f, true, kRoundSegments);
-      m.AddCap(-0.5f, false, kRoundSegments);
+      m.AddLathe({{kRadius, -0.5f, Vec2(1, 0)}, {kRadius, 0.5f, Vec2(1, 0)}}, t.segments);
+      m.AddCap(0.5f, true, t.segments);
+      m.AddCap(-0.5f, false, t.segments);
       break;
     case PrimitiveShape::Plane:
       m.AddBoxFace(Vec3(0, 1, 0), Vec3(0, 0, 1), Vec3(1, 0, 0));
@@ -54,8 +61,8 @@ PrimitiveMesh PrimitiveMesh::Build(engine::PrimitiveShape shape) {
     case PrimitiveShape::Cone: {
       // The side's normal leans up by the slope: (height, radius) across (radial, up), normalised.
       const Vec2 n = glm::normalize(Vec2(1.0f, kRadius));
-      m.AddLathe({{kRadius, -0.5f, n}, {0, 0.5f, n}}, kRoundSegments);
-      m.AddCap(-0.5f, false, kRoundSegments);
+      m.AddLathe({{kRadius, -0.5f, n}, {0, 0.5f, n}}, t.segments);
+      m.AddCap(-0.5f, false, t.segments);
       break;
     }
   }
@@ -74,7 +81,7 @@ void PrimitiveMesh::AddBoxFace(const Vec3& normal, const Vec3& u, const Vec3& v)
 }
 
 void PrimitiveMesh::AddRoundProfile(std::vector<ProfilePoint>& out, float fromDegrees, float toDegrees,
-                                    float yShift, int steps) const {
+                                    float yShift, int steps) {
   for (int i = 0; i <= steps; ++i) {
     const float a = glm::radians(fromDegrees + (toDegrees - fromDegrees) * static_cast<float>(i) / steps);
     const Vec2 n(std::cos(a), std::sin(a));
@@ -113,7 +120,8 @@ void PrimitiveMesh::AddCap(float y, bool up, int segments) {
   vertices_.push_back(MeshVertex{Vec3(0, y, 0), normal, normal});
   for (int j = 0; j <= segments; ++j) {
     const float phi = 2 * std::numbers::pi_v<float> * static_cast<float>(j) / segments;
-    vertices_.push_back(MeshVertex{Vec3(kRadius * std::cos(phi), y, kRadius * std::sin(phi)), normal, normal});
+    vertices_.push_back(
+        MeshVertex{Vec3(kRadius * std::cos(phi), y, kRadius * std::sin(phi)), normal, normal});
   }
   for (uint32_t j = 0; j < static_cast<uint32_t>(segments); ++j) {
     const uint32_t a = centre + 1 + j;

@@ -19,10 +19,11 @@ struct MeshVertex {
 // box, a sphere and a cylinder of diameter 1 and height 1, a capsule of diameter 1 and height 2, a
 // 1 x 1 plane facing up at y = 0 and a cone of base diameter 1 and height 1 pointing up. All but the
 // plane are centred on the origin. Triangles are wound counter-clockwise about their outward normal
-// (right-hand rule in world coordinates).
+// (right-hand rule in world coordinates). Round shapes come in two details of the same size; boxes and
+// planes are the same at both.
 class PrimitiveMesh {
  public:
-  static PrimitiveMesh Build(engine::PrimitiveShape shape);
+  static PrimitiveMesh Build(engine::PrimitiveShape shape, MeshDetail detail = MeshDetail::Full);
 
   const std::vector<MeshVertex>& Vertices() const { return vertices_; }
   const std::vector<uint32_t>& Indices() const { return indices_; }
@@ -40,8 +41,8 @@ class PrimitiveMesh {
   void AddLathe(const std::vector<ProfilePoint>& profile, int segments);
   // A flat disc of radius 0.5 at height y facing up (`up`) or down.
   void AddCap(float y, bool up, int segments);
-  void AddRoundProfile(std::vector<ProfilePoint>& out, float fromDegrees, float toDegrees, float yShift,
-                       int steps) const;
+  static void AddRoundProfile(std::vector<ProfilePoint>& out, float fromDegrees, float toDegrees,
+                              float yShift, int steps);
   void ComputeSmoothNormals();
 
   std::vector<MeshVertex> vertices_;

@@ -26,6 +26,10 @@ struct Viewport {
   float Aspect() const { return height > 0 ? width / height : 1.0f; }
 };
 
+// How finely a round shape is built. Software GL shades every vertex on one thread, so shapes that
+// cover few pixels are drawn from a coarser mesh.
+enum class MeshDetail : int32_t { Full = 0, Low = 1 };
+
 // One primitive shape drawn with instancing. `normalMatrix` is the inverse transpose of the model's
 // upper 3x3, computed once per instance on the CPU (cheaper than per vertex in software GL).
 struct MeshInstance {

@@ -18,11 +18,12 @@ namespace render {
 namespace {
 
 constexpr float kOpaqueAlpha = 0.999f;
-constexpr float kShadowLift = 0.02f;        // world units above the ground, against z-fighting
-constexpr float kShadowStrength = 0.45f;    // alpha of a blob right on the ground
-constexpr float kShadowFadeHeight = 6.0f;   // world units of height over which a blob fades out
-constexpr float kShadowGrowth = 1.15f;      // blob radius over the shape's half footprint
-constexpr float kParticleFadeShare = 0.25f; // last share of a particle's life spent fading
+constexpr float kShadowLift = 0.02f;         // world units above the ground, against z-fighting
+constexpr float kShadowStrength = 0.45f;     // alpha of a blob right on the ground
+constexpr float kShadowFadeHeight = 6.0f;    // world units of height over which a blob fades out
+constexpr float kShadowGrowth = 1.15f;       // blob radius over the shape's half footprint
+constexpr float kParticleFadeShare = 0.25f;  // last share of a particle's life spent fading
+constexpr float kLowDetailPixels = 28;       // bounding radius on screen below which round shapes go coarse
 
 // The instance of a mesh at `model`; false for a degenerate (zero-scale) matrix.
 bool MakeInstance(const Mat4& model, const Color& color, MeshInstance& out) {
@@ -49,7 +50,7 @@ void SceneGatherer::Gather(const engine::Scene& scene, const CameraView& camera,
   planes_.clear();
   shadowCandidates_.clear();
   for (const engine::SceneObject* root : scene.Roots()) Visit(*root, camera, out);
-  ResolveShadows(out);
+  ResolveShadows(camera, out);
 }
 
 void SceneGatherer::Visit(const engine::SceneObject& object, const CameraView& camera, DrawList& out) {
@@ -61,9 +62,9 @@ void SceneGatherer::Visit(const engine::SceneObject& object, const CameraView& c
     // The renderer types are final: an exact type check is enough and cheaper than casts.
     const std::type_info& type = typeid(c);
     if (type == typeid(engine::MeshRenderer)) {
-      AddMesh(static_cast<const engine::MeshRenderer&>(c), out);
+      AddMesh(static_cast<const engine::MeshRenderer&>(c), camera, out);
     } else if (type == typeid(engine::Outline)) {
-      AddOutline(static_cast<const engine::Outline&>(c), out);
+      AddOutline(static_cast<const engine::Outline&>(c), camera, out);
     } else if (type == typeid(engine::LineRenderer)) {
       AddLine(static_cast<const engine::LineRenderer&>(c), camera, out);
     } else if (type == typeid(engine::SpriteRenderer)) {
@@ -75,38 +76,68 @@ void SceneGatherer::Visit(const engine::SceneObject& object, const CameraView& c
   for (const engine::Transform* child : object.GetTransform().Children()) Visit(child->Object(), camera, out);
 }
 
-void SceneGatherer::AddMesh(const engine::MeshRenderer& mesh, DrawList& out) {
+float SceneGatherer::BoundingRadius(engine::PrimitiveShape shape, const Mat4& model) {
+  // Half extents of the unit shape along its axes (see PrimitiveMesh), scaled by the model's columns.
+  const float halfY = shape == engine::PrimitiveShape::Capsule
+                          ? 1.0f
+                          : (shape == engine::PrimitiveShape::Plane ? 0.0f : 0.5f);
+  return glm::length(Vec3(0.5f * glm::length(Vec3(model[0])), halfY * glm::length(Vec3(model[1])),
+                          0.5f * glm::length(Vec3(model[2]))));
+}
+
+MeshDetail SceneGatherer::DetailFor(engine::PrimitiveShape shape, const Vec3& center, float radius,
+                                    const CameraView& camera) {
+  if (shape == engine::PrimitiveShape::Box || shape == engine::PrimitiveShape::Plane) return MeshDetail::Full;
+  const float depth = std::max(camera.Depth(center), camera.NearClip());
+  return radius * camera.PixelsPerWorldUnit(depth) < kLowDetailPixels ? MeshDetail::Low : MeshDetail::Full;
+}
+
+void SceneGatherer::AddMesh(const engine::MeshRenderer& mesh, const CameraView& camera, DrawList& out) {
   if (!(mesh.color.a > 0)) return;
   const Mat4& model = mesh.GetTransform().LocalToWorld();
-  MeshInstance instance;
-  if (!MakeInstance(model, mesh.color, instance)) return;
-  out.meshes.Add(mesh.color.a < kOpaqueAlpha ? MeshPass::Transparent : MeshPass::Opaque, mesh.shape, instance);
-  ++stats_.meshes;
-
   const Vec3 position(model[3]);
+
+  // Ground and motion are noted for every mesh, seen or not: a shadow may fall into view, and a thing
+  // that moved off screen keeps counting as moving.
   if (mesh.shape == engine::PrimitiveShape::Plane) {
     const Vec3 up = SafeNormalize(Vec3(model[1]), Vec3(0, 0, 0));
     if (up.y > 0.95f) planes_.push_back(GroundPlane{position, Vec3(model[0]) * 0.5f, Vec3(model[2]) * 0.5f});
+  } else if (mesh.castShadows && motion_.Moved(mesh, position)) {
+    const float footprint = 0.5f * std::max(glm::length(Vec3(model[0])), glm::length(Vec3(model[2])));
+    // Unit shapes are 1 high, but for the capsule's 2.
+    const float halfHeight =
+        (mesh.shape == engine::PrimitiveShape::Capsule ? 1.0f : 0.5f) * glm::length(Vec3(model[1]));
+    // The blob's centre is taken at the shape's bottom, so a standing capsule touches its shadow.
+    shadowCandidates_.push_back(
+        ShadowCandidate{position - Vec3(0, halfHeight, 0), footprint * kShadowGrowth});
+  }
+
+  const float radius = BoundingRadius(mesh.shape, model);
+  if (!camera.SphereVisible(position, radius)) {
+    ++stats_.culled;
     return;
   }
-  if (!mesh.castShadows || !motion_.Moved(mesh, position)) return;
-  const float footprint = 0.5f * std::max(glm::length(Vec3(model[0])), glm::length(Vec3(model[2])));
-  // Unit shapes are 1 high, but for the capsule's 2.
-  const float halfHeight = (mesh.shape == engine::PrimitiveShape::Capsule ? 1.0f : 0.5f) * glm::length(Vec3(model[1]));
-  // The blob's centre is taken at the shape's bottom, so a standing capsule touches its shadow.
-  shadowCandidates_.push_back(ShadowCandidate{position - Vec3(0, halfHeight, 0), footprint * kShadowGrowth});
+  MeshInstance instance;
+  if (!MakeInstance(model, mesh.color, instance)) return;
+  out.meshes.Add(mesh.color.a < kOpaqueAlpha ? MeshPass::Transparent : MeshPass::Opaque, mesh.shape,
+                 DetailFor(mesh.shape, position, radius, camera), instance);
+  ++stats_.meshes;
 }
 
-void SceneGatherer::AddOutline(const engine::Outline& outline, DrawList& out) {
+void SceneGatherer::AddOutline(const engine::Outline& outline, const CameraView& camera, DrawList& out) {
   if (!(outline.color.a > 0) || !(outline.width > 0)) return;
   outlined_.clear();
   outline.GetRenderers(outlined_);
   for (const engine::MeshRenderer* mesh : outlined_) {
     if (!mesh->IsVisible()) continue;
+    const Mat4& model = mesh->GetTransform().LocalToWorld();
+    const float radius = BoundingRadius(mesh->shape, model);
+    if (!camera.SphereVisible(Vec3(model[3]), radius)) continue;
     MeshInstance instance;
-    if (!MakeInstance(mesh->GetTransform().LocalToWorld(), outline.color, instance)) continue;
+    if (!MakeInstance(model, outline.color, instance)) continue;
     instance.outlineWidth = outline.width;
-    out.meshes.Add(MeshPass::Outline, mesh->shape, instance);
+    out.meshes.Add(MeshPass::Outline, mesh->shape, DetailFor(mesh->shape, Vec3(model[3]), radius, camera),
+                   instance);
     ++stats_.outlines;
   }
 }
@@ -127,8 +158,9 @@ void SceneGatherer::AddLine(const engine::LineRenderer& line, const CameraView& 
     const Vec3 b = line.WorldPosition(i);
     const Vec3 sideB = sideAt(i);
     const Color c = line.color;
-    out.lines.insert(out.lines.end(), {LineVertex{a - sideA, c}, LineVertex{b - sideB, c}, LineVertex{b + sideB, c},
-                                       LineVertex{a - sideA, c}, LineVertex{b + sideB, c}, LineVertex{a + sideA, c}});
+    out.lines.insert(out.lines.end(),
+                     {LineVertex{a - sideA, c}, LineVertex{b - sideB, c}, LineVertex{b + sideB, c},
+                      LineVertex{a - sideA, c}, LineVertex{b + sideB, c}, LineVertex{a + sideA, c}});
     ++stats_.lineSegments;
     a = b;
     sideA = sideB;
@@ -148,11 +180,13 @@ void SceneGatherer::AddSprite(const engine::SpriteRenderer& sprite, const Camera
   q.axisY = (sprite.billboard ? camera.Up() : t.Up()) * halfH;
   q.color = sprite.color;
   q.shape = SpriteArt::ShapeOf(sprite.sprite);
+  if (!camera.SphereVisible(q.center, halfW + halfH)) return;
   out.billboards.push_back(q);
   ++stats_.sprites;
 }
 
-void SceneGatherer::AddParticles(const engine::ParticleEffect& effect, const CameraView& camera, DrawList& out) {
+void SceneGatherer::AddParticles(const engine::ParticleEffect& effect, const CameraView& camera,
+                                 DrawList& out) {
   if (effect.ParticleCount() == 0) return;
   effect.GetParticles(particles_);
   const Vec3 right = camera.Right();
@@ -191,7 +225,7 @@ float SceneGatherer::GroundBelow(const Vec3& position) const {
   return best;
 }
 
-void SceneGatherer::ResolveShadows(DrawList& out) {
+void SceneGatherer::ResolveShadows(const CameraView& camera, DrawList& out) {
   for (const ShadowCandidate& s : shadowCandidates_) {
     const float ground = GroundBelow(s.position);
     const float height = std::max(0.0f, s.position.y - ground);
@@ -203,6 +237,7 @@ void SceneGatherer::ResolveShadows(DrawList& out) {
     q.axisY = Vec3(0, 0, s.radius);
     q.color = Color{0, 0, 0, strength};
     q.shape = QuadShape::SoftDisc;
+    if (!camera.SphereVisible(q.center, s.radius)) continue;
     out.shadows.push_back(q);
     ++stats_.shadows;
   }

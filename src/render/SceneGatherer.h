@@ -24,19 +24,21 @@ class CameraView;
 // Turns the scene's visual components into a DrawList, reading the scene only. One walk over the
 // active objects per frame (inactive subtrees are skipped whole):
 //   MeshRenderer    an instance of its shape at its object's world matrix, opaque or (alpha < 1)
-//                   transparent; with castShadows and once its object has moved, a blob shadow on
-//                   the ground below it
+//                   transparent, from the coarse mesh when it covers few pixels; with castShadows and
+//                   once its object has moved, a blob shadow on the ground below it
 //   Outline         an outline instance for each visible renderer it names
 //   LineRenderer    a ribbon of its width facing the camera
 //   SpriteRenderer  a quad (its size times the object's scale), facing the camera when billboard
 //   ParticleEffect  a camera-facing disc per live particle, fading out over the end of its life
 // The ground under a shadow is the highest visible horizontal Plane below the object that covers
-// its position; y = 0 when there is none.
+// its position; y = 0 when there is none. Whatever lies wholly outside the camera's view is left out
+// (software GL pays for every vertex sent, seen or not).
 class SceneGatherer {
  public:
   struct Stats {
     size_t objects = 0;  // active objects visited
     size_t meshes = 0;
+    size_t culled = 0;  // meshes outside the view, not sent to GL
     size_t outlines = 0;
     size_t shadows = 0;
     size_t lineSegments = 0;
@@ -62,12 +64,17 @@ class SceneGatherer {
   };
 
   void Visit(const engine::SceneObject& object, const CameraView& camera, DrawList& out);
-  void AddMesh(const engine::MeshRenderer& mesh, DrawList& out);
-  void AddOutline(const engine::Outline& outline, DrawList& out);
+  void AddMesh(const engine::MeshRenderer& mesh, const CameraView& camera, DrawList& out);
+  void AddOutline(const engine::Outline& outline, const CameraView& camera, DrawList& out);
   void AddLine(const engine::LineRenderer& line, const CameraView& camera, DrawList& out);
   void AddSprite(const engine::SpriteRenderer& sprite, const CameraView& camera, DrawList& out);
   void AddParticles(const engine::ParticleEffect& effect, const CameraView& camera, DrawList& out);
-  void ResolveShadows(DrawList& out);
+  void ResolveShadows(const CameraView& camera, DrawList& out);
+  // A sphere about the shape's centre holding all of it, world units.
+  static float BoundingRadius(engine::PrimitiveShape shape, const Mat4& model);
+  // Low detail for round shapes that cover few pixels (the same answer for a mesh and its outline).
+  static MeshDetail DetailFor(engine::PrimitiveShape shape, const Vec3& center, float radius,
+                              const CameraView& camera);
   float GroundBelow(const Vec3& position) const;
 
   MotionTracker motion_;

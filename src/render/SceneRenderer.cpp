@@ -42,11 +42,13 @@ void Upload(GLuint buffer, const T* data, size_t count) {
 }  // namespace
 
 SceneRenderer::~SceneRenderer() {
-  for (ShapeMesh& s : shapes_) {
-    if (s.vao == 0) continue;
-    glDeleteVertexArrays(1, &s.vao);
-    const GLuint buffers[] = {s.vertexBuffer, s.indexBuffer, s.instanceBuffer};
-    glDeleteBuffers(3, buffers);
+  for (auto& details : shapes_) {
+    for (ShapeMesh& s : details) {
+      if (s.vao == 0) continue;
+      glDeleteVertexArrays(1, &s.vao);
+      const GLuint buffers[] = {s.vertexBuffer, s.indexBuffer, s.instanceBuffer};
+      glDeleteBuffers(3, buffers);
+    }
   }
   if (quadVao_ != 0) {
     glDeleteVertexArrays(1, &quadVao_);
@@ -65,12 +67,16 @@ bool SceneRenderer::Init(std::string& error) {
   if (!lineProgram_.Build("line", shaders::kLineVertex, shaders::kLineFragment, error)) return false;
   meshOutlineUniform_ = meshProgram_.Uniform("uOutline");
 
-  // One vertex array per shape: its own vertices and indices, and an instance buffer refilled per batch.
+  // One vertex array per shape and detail: its own vertices and indices, and an instance buffer
+  // refilled per batch.
   constexpr auto kInstanceStride = static_cast<GLsizei>(sizeof(MeshInstance));
   constexpr auto kVertexStride = static_cast<GLsizei>(sizeof(MeshVertex));
-  for (size_t s = 0; s < shapes_.size(); ++s) {
-    const PrimitiveMesh mesh = PrimitiveMesh::Build(static_cast<engine::PrimitiveShape>(s));
-    ShapeMesh& out = shapes_[s];
+  for (size_t i = 0; i < shapes_.size() * InstanceBatches::kDetailCount; ++i) {
+    const size_t s = i / InstanceBatches::kDetailCount;
+    const size_t d = i % InstanceBatches::kDetailCount;
+    const PrimitiveMesh mesh =
+        PrimitiveMesh::Build(static_cast<engine::PrimitiveShape>(s), static_cast<MeshDetail>(d));
+    ShapeMesh& out = shapes_[s][d];
     glGenVertexArrays(1, &out.vao);
     glGenBuffers(1, &out.vertexBuffer);
     glGenBuffers(1, &out.indexBuffer);
@@ -88,11 +94,12 @@ bool SceneRenderer::Init(std::string& error) {
     out.indexCount = static_cast<int>(mesh.Indices().size());
     glBindBuffer(GL_ARRAY_BUFFER, out.instanceBuffer);
     for (GLuint column = 0; column < 4; ++column) {
-      FloatAttribute(3 + column, 4, kInstanceStride, offsetof(MeshInstance, model) + column * sizeof(Vec4), true);
+      FloatAttribute(3 + column, 4, kInstanceStride, offsetof(MeshInstance, model) + column * sizeof(Vec4),
+                     true);
     }
     for (GLuint column = 0; column < 3; ++column) {
-      FloatAttribute(7 + column, 3, kInstanceStride, offsetof(MeshInstance, normalMatrix) + column * sizeof(Vec3),
-                     true);
+      FloatAttribute(7 + column, 3, kInstanceStride,
+                     offsetof(MeshInstance, normalMatrix) + column * sizeof(Vec3), true);
     }
     FloatAttribute(10, 4, kInstanceStride, offsetof(MeshInstance, color), true);
     FloatAttribute(11, 1, kInstanceStride, offsetof(MeshInstance, outlineWidth), true);
@@ -141,7 +148,7 @@ bool SceneRenderer::Init(std::string& error) {
 
 void SceneRenderer::DrawMeshes(const InstanceBatches& meshes, MeshPass pass) {
   for (const InstanceBatches::Batch& batch : meshes.Batches(pass)) {
-    const ShapeMesh& mesh = shapes_[static_cast<size_t>(batch.shape)];
+    const ShapeMesh& mesh = shapes_[static_cast<size_t>(batch.shape)][static_cast<size_t>(batch.detail)];
     glBindVertexArray(mesh.vao);
     Upload(mesh.instanceBuffer, batch.instances.data(), batch.instances.size());
     glDrawElementsInstanced(GL_TRIANGLES, mesh.indexCount, GL_UNSIGNED_INT, nullptr,
@@ -184,7 +191,8 @@ void SceneRenderer::Draw(const DrawList& list, const CameraView& camera, int pix
   meshProgram_.Use();
   glUniformMatrix4fv(meshProgram_.Uniform("uViewProjection"), 1, GL_FALSE, viewProjection);
   // Outline widths are screen pixels: those of the drawable, which GL's viewport counts.
-  glUniform2f(meshProgram_.Uniform("uViewport"), static_cast<float>(pixelWidth), static_cast<float>(pixelHeight));
+  glUniform2f(meshProgram_.Uniform("uViewport"), static_cast<float>(pixelWidth),
+              static_cast<float>(pixelHeight));
   glUniform3f(meshProgram_.Uniform("uToLight"), kToLight.x, kToLight.y, kToLight.z);
   const Vec3 eye = camera.Position();
   glUniform3f(meshProgram_.Uniform("uCameraPosition"), eye.x, eye.y, eye.z);

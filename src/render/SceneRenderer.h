@@ -53,7 +53,8 @@ class SceneRenderer {
   ShaderProgram meshProgram_;
   ShaderProgram quadProgram_;
   ShaderProgram lineProgram_;
-  std::array<ShapeMesh, InstanceBatches::kShapeCount> shapes_{};
+  // By shape, then detail.
+  std::array<std::array<ShapeMesh, InstanceBatches::kDetailCount>, InstanceBatches::kShapeCount> shapes_{};
   unsigned int quadVao_ = 0;
   unsigned int quadCornerBuffer_ = 0;
   unsigned int quadIndexBuffer_ = 0;

@@ -10,7 +10,8 @@
 namespace render {
 
 Screenshot Screenshot::Capture(int width, int height) {
-  std::vector<uint8_t> rgba(static_cast<size_t>(std::max(width, 0)) * static_cast<size_t>(std::max(height, 0)) * 4);
+  std::vector<uint8_t> rgba(static_cast<size_t>(std::max(width, 0)) *
+                            static_cast<size_t>(std::max(height, 0)) * 4);
   glPixelStorei(GL_PACK_ALIGNMENT, 1);
   glReadBuffer(GL_BACK);
   glReadPixels(0, 0, width, height, GL_RGBA, GL_UNSIGNED_BYTE, rgba.data());
@@ -22,7 +23,8 @@ Screenshot Screenshot::FromBottomUpRows(int width, int height, std::vector<uint8
   s.width_ = std::max(width, 0);
   s.height_ = std::max(height, 0);
   const size_t row = static_cast<size_t>(s.width_) * 4;
-  if (rgba.size() != row * static_cast<size_t>(s.height_)) rgba.resize(row * static_cast<size_t>(s.height_), 0);
+  if (rgba.size() != row * static_cast<size_t>(s.height_))
+    rgba.resize(row * static_cast<size_t>(s.height_), 0);
   for (size_t top = 0, bottom = static_cast<size_t>(s.height_); top + 1 < bottom; ++top, --bottom) {
     std::swap_ranges(rgba.begin() + static_cast<std::ptrdiff_t>(top * row),
                      rgba.begin() + static_cast<std::ptrdiff_t>((top + 1) * row),
@@ -41,7 +43,8 @@ bool Screenshot::WritePng(const std::string& path, std::string& error) const {
   }
   errno = 0;
   if (stbi_write_png(path.c_str(), width_, height_, 4, pixels_.data(), width_ * 4) == 0) {
-    error = "cannot write the screenshot " + path + (errno != 0 ? std::string(": ") + std::strerror(errno) : "");
+    error =
+        "cannot write the screenshot " + path + (errno != 0 ? std::string(": ") + std::strerror(errno) : "");
     return false;
   }
   return true;

@@ -27,7 +27,8 @@ WorldCanvasPlacement WorldCanvasPlacement::Place(const CameraView& camera, const
   p.origin_ = centre->pixels - referenceResolution * 0.5f * p.pixelsPerUnit_;
   const engine::ScreenRect onScreen = p.ToScreen(engine::ScreenRect{{0, 0}, referenceResolution});
   const Viewport& vp = camera.GetViewport();
-  p.visible_ = onScreen.Max().x > 0 && onScreen.Max().y > 0 && onScreen.min.x < vp.width && onScreen.min.y < vp.height;
+  p.visible_ =
+      onScreen.Max().x > 0 && onScreen.Max().y > 0 && onScreen.min.x < vp.width && onScreen.min.y < vp.height;
   return p;
 }
 

@@ -18,6 +18,7 @@
 namespace engine {
 class FeedbackPlayer;
 class Scene;
+class TypeRegistry;
 }  // namespace engine
 class AnimalDropPoint;
 class DraggableItem;
@@ -133,3 +134,6 @@ class ShrinkManager : public engine::Component {
   engine::WaitSeconds _delayBetweenSpawns{0};
   bool _isInitialized = false;
 };
+
+// Registers ShrinkManager and ShrinkSlot (ShrinkTypes.cpp). Harmless to call more than once.
+void RegisterShrinkTypes(engine::TypeRegistry& r);

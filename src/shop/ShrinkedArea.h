@@ -58,6 +58,11 @@ class ShrinkedArea : public engine::Component, public IShrinkDropPoint {
   // Takes one creature of the garden's type off `stack` (trigger stay, or a worker).
   void AddStackedAnimalToArea(CharacterStack* stack);
   void RemoveAnimal(ShrinkedAnimal* shrinkedAnimal);
+  // Hands the oldest landed creature to `customer` (a CustomerController once customers exist) and
+  // returns it; null, with nothing changed, while the list is empty or within
+  // _delayBetweenMatchAnimalToCustomer of the last handover. The fixed step calls it for the first
+  // waiting customer of the queue.
+  ShrinkedAnimal* HandOverToCustomer(engine::Component* customer);
 
   ::AnimalType AnimalType() const { return _animalType; }
   ::AreaType AreaType() const { return _animalAreaType; }
@@ -82,8 +87,7 @@ class ShrinkedArea : public engine::Component, public IShrinkDropPoint {
  private:
   void RestoreAnimals();
   void RefreshLabel();
-  // Hands the oldest creature to `customer` (a CustomerController once customers exist).
-  void MatchAnimalToCustomer(engine::Component* customer);
+  void ReportError(const std::string& message) const;
 
   int32_t _counterAnimalsMovingIn = 0;
   std::vector<engine::Ref<ShrinkedAnimal>> _shrinkedAnimals;

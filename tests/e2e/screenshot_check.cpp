@@ -30,10 +30,11 @@ bool ParseRegion(const std::string& text, Region& out) {
   char name[64] = {};
   unsigned colour = 0;
   int used = 0;
-  const int n = std::sscanf(text.c_str(), "%63[^:]:%lf,%lf,%lf,%lf:#%6x:%lf:%lf%n", name, &out.x0, &out.y0, &out.x1,
-                            &out.y1, &colour, &out.tolerance, &out.share, &used);
+  const int n = std::sscanf(text.c_str(), "%63[^:]:%lf,%lf,%lf,%lf:#%6x:%lf:%lf%n", name, &out.x0, &out.y0,
+                            &out.x1, &out.y1, &colour, &out.tolerance, &out.share, &used);
   if (n != 8 || used != static_cast<int>(text.size())) return false;
-  if (!(out.x0 >= 0 && out.x0 < out.x1 && out.x1 <= 1 && out.y0 >= 0 && out.y0 < out.y1 && out.y1 <= 1)) return false;
+  if (!(out.x0 >= 0 && out.x0 < out.x1 && out.x1 <= 1 && out.y0 >= 0 && out.y0 < out.y1 && out.y1 <= 1))
+    return false;
   out.name = name;
   out.r = static_cast<int>((colour >> 16) & 0xFF);
   out.g = static_cast<int>((colour >> 8) & 0xFF);
@@ -51,7 +52,8 @@ int main(int argc, char** argv) {
   int w = 0;
   int h = 0;
   int channels = 0;
-  std::unique_ptr<unsigned char, void (*)(void*)> pixels(stbi_load(argv[1], &w, &h, &channels, 3), stbi_image_free);
+  std::unique_ptr<unsigned char, void (*)(void*)> pixels(stbi_load(argv[1], &w, &h, &channels, 3),
+                                                         stbi_image_free);
   if (!pixels) {
     std::fprintf(stderr, "screenshot_check: cannot read %s: %s\n", argv[1], stbi_failure_reason());
     return 2;
@@ -61,7 +63,8 @@ int main(int argc, char** argv) {
   for (int i = 2; i < argc; ++i) {
     Region r;
     if (!ParseRegion(argv[i], r)) {
-      std::fprintf(stderr, "screenshot_check: argument %d is not name:x0,y0,x1,y1:#RRGGBB:tolerance:share: %s\n", i,
+      std::fprintf(stderr,
+                   "screenshot_check: argument %d is not name:x0,y0,x1,y1:#RRGGBB:tolerance:share: %s\n", i,
                    argv[i]);
       return 2;
     }
@@ -86,10 +89,12 @@ int main(int argc, char** argv) {
     const double share = total > 0 ? static_cast<double>(matching) / static_cast<double>(total) : 0;
     const bool pass = share >= r.share;
     allPass = allPass && pass;
-    std::printf("%s %s: %.0f%% of pixels (%d,%d)-(%d,%d) within %.0f of #%02x%02x%02x (needs %.0f%%); mean #%02x%02x%02x\n",
-                pass ? "ok  " : "FAIL", r.name.c_str(), share * 100, px0, py0, px1, py1, r.tolerance, r.r, r.g, r.b,
-                r.share * 100, static_cast<int>(sum[0] / std::max(total, 1L)),
-                static_cast<int>(sum[1] / std::max(total, 1L)), static_cast<int>(sum[2] / std::max(total, 1L)));
+    std::printf(
+        "%s %s: %.0f%% of pixels (%d,%d)-(%d,%d) within %.0f of #%02x%02x%02x (needs %.0f%%); mean "
+        "#%02x%02x%02x\n",
+        pass ? "ok  " : "FAIL", r.name.c_str(), share * 100, px0, py0, px1, py1, r.tolerance, r.r, r.g, r.b,
+        r.share * 100, static_cast<int>(sum[0] / std::max(total, 1L)),
+        static_cast<int>(sum[1] / std::max(total, 1L)), static_cast<int>(sum[2] / std::max(total, 1L)));
   }
   return allPass ? 0 : 1;
 }

@@ -20,8 +20,10 @@ trap 'rm -rf "$work"' EXIT
 rm -f "$shot"
 
 # A screen larger than the window, so no part of the window is off-screen when it is read back. The save
-# and the analytics go to the temporary folder, never to the user's data.
-SDL_VIDEODRIVER=x11 xvfb-run -a -s "-screen 0 1600x900x24" \
+# and the analytics go to the temporary folder, never to the user's data. In a sanitizer build the
+# leak check is off for this run only: the system's GL driver and D-Bus leak at exit, and the driver is
+# unloaded before the report, so its leaks cannot be suppressed by name (the unit tests check ours).
+ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0" SDL_VIDEODRIVER=x11 xvfb-run -a -s "-screen 0 1600x900x24" \
   "$keeper" --scene RenderTest --seconds 2 --screenshot "$shot" --save "$work/save.db" --frames-report
 
 # Regions: name:x0,y0,x1,y1 (fractions of the picture):#RRGGBB:tolerance:share. At 1280 x 720 the HUD is

@@ -16,12 +16,10 @@ namespace {
 class AdOverlayTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    ads_.onRewarded.Add(engine::Callback<const std::string&>::Function([this](const std::string& p) {
-      events_.push_back("rewarded " + p);
-    }));
-    ads_.onClosed.Add(engine::Callback<const engine::AdResult&>::Function([this](const engine::AdResult& r) {
-      events_.push_back("closed " + r.placement);
-    }));
+    ads_.onRewarded.Add(engine::Callback<const std::string&>::Function(
+        [this](const std::string& p) { events_.push_back("rewarded " + p); }));
+    ads_.onClosed.Add(engine::Callback<const engine::AdResult&>::Function(
+        [this](const engine::AdResult& r) { events_.push_back("closed " + r.placement); }));
   }
   // `seconds` of wall time in frames of 1/60 s.
   void Play(float seconds) {

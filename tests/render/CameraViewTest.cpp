@@ -27,8 +27,8 @@ TEST(CameraView, WorldPointsLandWhereTheCameraLooks) {
   struct Case {
     const char* what;
     Vec3 world;
-    int side;  // -1 left of centre, 0 on it, +1 right
-    int level; // -1 above centre (smaller y), 0 on it, +1 below
+    int side;   // -1 left of centre, 0 on it, +1 right
+    int level;  // -1 above centre (smaller y), 0 on it, +1 below
   };
   const Vec3 right = camera.Right();
   const Vec3 up = camera.Up();
@@ -56,7 +56,8 @@ TEST(CameraView, PointsBehindTheCameraHaveNoScreenPosition) {
   EXPECT_FALSE(camera.WorldToScreen(camera.Position() - camera.Forward()).has_value());
   EXPECT_FALSE(camera.WorldToScreen(camera.Position()).has_value());
   // In front but far off to the side: a position off the screen, not none.
-  const auto aside = camera.WorldToScreen(camera.Position() + camera.Forward() * 5.0f + camera.Right() * 50.0f);
+  const auto aside =
+      camera.WorldToScreen(camera.Position() + camera.Forward() * 5.0f + camera.Right() * 50.0f);
   ASSERT_TRUE(aside.has_value());
   EXPECT_GT(aside->pixels.x, kScreen.width);
 }
@@ -68,8 +69,32 @@ TEST(CameraView, PixelsPerWorldUnitMatchesTheProjection) {
     const auto a = camera.WorldToScreen(centre - camera.Right() * 0.5f);
     const auto b = camera.WorldToScreen(centre + camera.Right() * 0.5f);
     ASSERT_TRUE(a && b);
-    EXPECT_NEAR(b->pixels.x - a->pixels.x, camera.PixelsPerWorldUnit(distance), 0.01f * camera.PixelsPerWorldUnit(distance));
+    EXPECT_NEAR(b->pixels.x - a->pixels.x, camera.PixelsPerWorldUnit(distance),
+                0.01f * camera.PixelsPerWorldUnit(distance));
   }
+}
+
+TEST(CameraView, SpheresOutsideTheViewVolumeAreNotVisible) {
+  const CameraView camera = HighCamera();  // 60 degrees high, 16:9, near 0.1, far 500
+  const Vec3 eye = camera.Position();
+  const Vec3 ahead = eye + camera.Forward() * 20.0f;
+  // Half the view's width at 20 units ahead.
+  const float halfWidth = 20 * std::tan(glm::radians(30.0f)) * kScreen.Aspect();
+  struct Case {
+    const char* what;
+    Vec3 center;
+    float radius;
+    bool visible;
+  } const cases[] = {
+      {"straight ahead", ahead, 0.5f, true},
+      {"behind the camera", eye - camera.Forward() * 5.0f, 1, false},
+      {"big enough to reach past the camera", eye - camera.Forward() * 5.0f, 6, true},
+      {"beyond the far plane", eye + camera.Forward() * 520.0f, 5, false},
+      {"just outside the right edge", ahead + camera.Right() * (halfWidth + 2), 1, false},
+      {"overlapping the right edge", ahead + camera.Right() * (halfWidth + 0.5f), 1, true},
+      {"above the top edge", ahead + camera.Up() * 20.0f, 1, false},
+  };
+  for (const Case& c : cases) EXPECT_EQ(camera.SphereVisible(c.center, c.radius), c.visible) << c.what;
 }
 
 TEST(CameraView, BadSettingsStillGiveAUsableView) {

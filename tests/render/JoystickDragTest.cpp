@@ -24,7 +24,9 @@ TEST(JoystickDrag, AxesFollowTheDragFromWhereThePointerWentDown) {
       {"up the screen reads up", {0, -100}, {0, 1}, {0, -100}},
       {"down the screen reads down", {0, 30}, {0, -0.3f}, {0, 30}},
       {"beyond the range is full tilt", {300, 0}, {1, 0}, {100, 0}},
-      {"a long diagonal keeps its direction at length 1", {-300, -300}, {-0.70710678f, 0.70710678f},
+      {"a long diagonal keeps its direction at length 1",
+       {-300, -300},
+       {-0.70710678f, 0.70710678f},
        {-70.710678f, -70.710678f}},
   };
   for (const Case& c : cases) {

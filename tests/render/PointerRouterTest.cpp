@@ -84,10 +84,12 @@ TEST_F(PointerRouterTest, PressesGoToTheWorldWidgetTheScreenUiOrTheJoystick) {
     int clicks;
     int releases;
   } const cases[] = {
-      {"press and release on the world button", kOnWorldButton, kOnWorldButton + Vec2(10, 5), true, false, 1, 1},
+      {"press and release on the world button", kOnWorldButton, kOnWorldButton + Vec2(10, 5), true, false, 1,
+       1},
       {"press on the world button, release off it", kOnWorldButton, kOnNothing, true, false, 0, 1},
       {"press on nothing drives the joystick", kOnNothing, kOnWorldButton, false, true, 0, 0},
-      {"press on the screen-space panel is the UiSystem's", kOnScreenPanel, kOnScreenPanel, false, false, 0, 0},
+      {"press on the screen-space panel is the UiSystem's", kOnScreenPanel, kOnScreenPanel, false, false, 0,
+       0},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);

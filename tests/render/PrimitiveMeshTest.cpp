@@ -24,29 +24,37 @@ TEST(PrimitiveMesh, ShapesHaveTheDocumentedUnitSizes) {
       {PrimitiveShape::Cone, {-0.5f, -0.5f, -0.5f}, {0.5f, 0.5f, 0.5f}},
   };
   for (const Case& c : cases) {
-    SCOPED_TRACE(static_cast<int>(c.shape));
-    const PrimitiveMesh mesh = PrimitiveMesh::Build(c.shape);
-    ASSERT_GT(mesh.TriangleCount(), 0u);
-    Vec3 lo(1e9f);
-    Vec3 hi(-1e9f);
-    for (const MeshVertex& v : mesh.Vertices()) {
-      lo = glm::min(lo, v.position);
-      hi = glm::max(hi, v.position);
-      EXPECT_NEAR(glm::length(v.normal), 1, 1e-4f);
-      EXPECT_NEAR(glm::length(v.smoothNormal), 1, 1e-4f);
+    for (const MeshDetail detail : {MeshDetail::Full, MeshDetail::Low}) {
+      SCOPED_TRACE(testing::Message()
+                   << "shape " << static_cast<int>(c.shape) << " detail " << static_cast<int>(detail));
+      const PrimitiveMesh mesh = PrimitiveMesh::Build(c.shape, detail);
+      ASSERT_GT(mesh.TriangleCount(), 0u);
+      Vec3 lo(1e9f);
+      Vec3 hi(-1e9f);
+      for (const MeshVertex& v : mesh.Vertices()) {
+        lo = glm::min(lo, v.position);
+        hi = glm::max(hi, v.position);
+        EXPECT_NEAR(glm::length(v.normal), 1, 1e-4f);
+        EXPECT_NEAR(glm::length(v.smoothNormal), 1, 1e-4f);
+      }
+      for (int axis = 0; axis < 3; ++axis) {
+        EXPECT_NEAR(lo[axis], c.min[axis], 1e-4f);
+        EXPECT_NEAR(hi[axis], c.max[axis], 1e-4f);
+      }
+      for (const uint32_t i : mesh.Indices()) ASSERT_LT(i, mesh.Vertices().size());
     }
-    for (int axis = 0; axis < 3; ++axis) {
-      EXPECT_NEAR(lo[axis], c.min[axis], 1e-4f);
-      EXPECT_NEAR(hi[axis], c.max[axis], 1e-4f);
-    }
-    for (const uint32_t i : mesh.Indices()) ASSERT_LT(i, mesh.Vertices().size());
   }
+  // The coarse sphere is coarser.
+  EXPECT_LT(PrimitiveMesh::Build(PrimitiveShape::Sphere, MeshDetail::Low).Vertices().size(),
+            PrimitiveMesh::Build(PrimitiveShape::Sphere).Vertices().size() / 2);
 }
 
 TEST(PrimitiveMesh, TrianglesWindCounterClockwiseAboutTheirOutwardNormal) {
-  for (int s = 0; s <= static_cast<int>(PrimitiveShape::Cone); ++s) {
-    SCOPED_TRACE(s);
-    const PrimitiveMesh mesh = PrimitiveMesh::Build(static_cast<PrimitiveShape>(s));
+  for (int i = 0; i <= 2 * static_cast<int>(PrimitiveShape::Cone) + 1; ++i) {
+    const int s = i / 2;
+    const auto detail = static_cast<MeshDetail>(i % 2);
+    SCOPED_TRACE(testing::Message() << "shape " << s << " detail " << i % 2);
+    const PrimitiveMesh mesh = PrimitiveMesh::Build(static_cast<PrimitiveShape>(s), detail);
     const auto& v = mesh.Vertices();
     const auto& idx = mesh.Indices();
     for (size_t t = 0; t + 2 < idx.size(); t += 3) {

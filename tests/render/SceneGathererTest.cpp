@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "engine/core/Scene.h"
 #include "engine/fx/ParticleEffect.h"
 #include "engine/visual/LineRenderer.h"
@@ -33,7 +35,7 @@ class SceneGathererTest : public ::testing::Test {
     gatherer_.Gather(scene_, camera_, list_);
     return list_;
   }
-  size_t Count(MeshPass pass, PrimitiveShape shape) const { return list_.meshes.Instances(pass, shape).size(); }
+  size_t Count(MeshPass pass, PrimitiveShape shape) const { return list_.meshes.Count(pass, shape); }
 
   engine::Scene scene_;
   CameraView camera_{CameraView::DefaultPose(), 0.1f, 500, Viewport{1280, 720}};
@@ -56,7 +58,8 @@ TEST_F(SceneGathererTest, InstancesAreBatchedByShapeAndPassInSceneOrder) {
   EXPECT_EQ(opaque[1].shape, PrimitiveShape::Sphere);
   EXPECT_EQ(opaque[2].shape, PrimitiveShape::Capsule);
   ASSERT_EQ(opaque[0].instances.size(), 3u);
-  for (size_t i = 0; i < 3; ++i) EXPECT_FLOAT_EQ(opaque[0].instances[i].model[3].x, static_cast<float>(i + 1));
+  for (size_t i = 0; i < 3; ++i)
+    EXPECT_FLOAT_EQ(opaque[0].instances[i].model[3].x, static_cast<float>(i + 1));
   EXPECT_EQ(Count(MeshPass::Transparent, PrimitiveShape::Box), 1u);
   EXPECT_EQ(list_.meshes.BatchCount(), 4u);
 
@@ -81,6 +84,50 @@ TEST_F(SceneGathererTest, HiddenThingsAreLeftOut) {
   EXPECT_EQ(list_.meshes.InstanceCount(), 0u);
 }
 
+TEST_F(SceneGathererTest, ThingsOutOfViewAreNotDrawnButStillCastShadowsIntoIt) {
+  // The default camera looks at the origin from (0, 16, -14).
+  engine::MeshRenderer& ground = Mesh("ground", PrimitiveShape::Plane);
+  ground.GetTransform().SetLocalScale(Vec3(400, 1, 400));
+  Mesh("behind the camera", PrimitiveShape::Box, Vec3(0, 16, -40));
+  engine::MeshRenderer& tall = Mesh("tall tower off to the side", PrimitiveShape::Capsule, Vec3(60, 1, 0));
+  engine::MeshRenderer& walker = Mesh("walker", PrimitiveShape::Sphere, Vec3(0, 0.5f, 0));
+  walker.GetTransform().SetLocalScale(Vec3(1, 1, 1));
+  Gather();
+  EXPECT_EQ(Count(MeshPass::Opaque, PrimitiveShape::Plane), 1u);  // huge: always in view
+  EXPECT_EQ(Count(MeshPass::Opaque, PrimitiveShape::Box), 0u);
+  EXPECT_EQ(Count(MeshPass::Opaque, PrimitiveShape::Capsule), 0u);
+  EXPECT_EQ(Count(MeshPass::Opaque, PrimitiveShape::Sphere), 1u);
+  EXPECT_EQ(gatherer_.LastStats().culled, 2u);
+
+  // Stretched tall enough to reach into the view, the tower is drawn.
+  tall.GetTransform().SetLocalScale(Vec3(1, 200, 1));
+  // The walker moves and its shadow shows.
+  walker.GetTransform().SetPosition(Vec3(1, 0.5f, 0));
+  Gather();
+  EXPECT_EQ(Count(MeshPass::Opaque, PrimitiveShape::Capsule), 1u);
+  EXPECT_EQ(list_.shadows.size(), 1u);
+}
+
+TEST_F(SceneGathererTest, RoundThingsThatCoverFewPixelsUseTheCoarseMeshOutlinesToo) {
+  // The default camera stands about 21 units from the origin.
+  engine::MeshRenderer& big = Mesh("near big ball", PrimitiveShape::Sphere);
+  big.GetTransform().SetLocalScale(Vec3(4, 4, 4));
+  Mesh("far small ball", PrimitiveShape::Sphere, Vec3(0, 0, 12));
+  Mesh("far box", PrimitiveShape::Box, Vec3(2, 0, 12));
+  auto& outline = big.Object().AddComponent<engine::Outline>();
+  outline.renderers.emplace_back(&big);
+  scene_.FindObject("far small ball")->AddComponent<engine::Outline>();
+
+  Gather();
+  using D = MeshDetail;
+  EXPECT_EQ(list_.meshes.Instances(MeshPass::Opaque, PrimitiveShape::Sphere, D::Full).size(), 1u);
+  EXPECT_EQ(list_.meshes.Instances(MeshPass::Opaque, PrimitiveShape::Sphere, D::Low).size(), 1u);
+  EXPECT_EQ(list_.meshes.Instances(MeshPass::Outline, PrimitiveShape::Sphere, D::Full).size(), 1u);
+  EXPECT_EQ(list_.meshes.Instances(MeshPass::Outline, PrimitiveShape::Sphere, D::Low).size(), 1u);
+  EXPECT_EQ(list_.meshes.Instances(MeshPass::Opaque, PrimitiveShape::Box, D::Full).size(),
+            1u);  // boxes have one detail
+}
+
 TEST_F(SceneGathererTest, OutlinesCoverTheVisibleRenderersTheyName) {
   engine::MeshRenderer& body = Mesh("creature", PrimitiveShape::Capsule);
   engine::MeshRenderer& head = Mesh("head", PrimitiveShape::Sphere, Vec3(0, 1, 0), &body.GetTransform());
@@ -93,7 +140,12 @@ TEST_F(SceneGathererTest, OutlinesCoverTheVisibleRenderersTheyName) {
   EXPECT_EQ(Count(MeshPass::Outline, PrimitiveShape::Capsule), 1u);
   ASSERT_EQ(Count(MeshPass::Outline, PrimitiveShape::Sphere), 1u);
   EXPECT_EQ(Count(MeshPass::Outline, PrimitiveShape::Box), 0u);
-  const MeshInstance& shell = list_.meshes.Instances(MeshPass::Outline, PrimitiveShape::Sphere)[0];
+  const auto outlines = list_.meshes.Batches(MeshPass::Outline);
+  const auto sphere = std::find_if(outlines.begin(), outlines.end(), [](const InstanceBatches::Batch& b) {
+    return b.shape == PrimitiveShape::Sphere;
+  });
+  ASSERT_NE(sphere, outlines.end());
+  const MeshInstance& shell = sphere->instances[0];
   EXPECT_FLOAT_EQ(shell.outlineWidth, 5);
   EXPECT_EQ(shell.color, outline.color);
   EXPECT_FLOAT_EQ(shell.model[3].y, 1);

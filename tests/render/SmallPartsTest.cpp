@@ -21,7 +21,9 @@ TEST(ApplicationFocus, TheGameHearsOnePauseAndOneResumeWhateverTheEventOrder) {
     std::vector<bool> changes;  // whether each event changed the paused state
   } const cases[] = {
       {"focus lost and back", {LoseFocus, GainFocus}, {true, true}},
-      {"minimising takes the focus too", {LoseFocus, Minimise, Restore, GainFocus}, {true, false, false, true}},
+      {"minimising takes the focus too",
+       {LoseFocus, Minimise, Restore, GainFocus},
+       {true, false, false, true}},
       {"minimised first", {Minimise, LoseFocus, GainFocus, Restore}, {true, false, false, true}},
       {"repeats change nothing", {GainFocus, LoseFocus, LoseFocus, Restore}, {false, true, false, false}},
   };
@@ -31,10 +33,18 @@ TEST(ApplicationFocus, TheGameHearsOnePauseAndOneResumeWhateverTheEventOrder) {
     for (size_t i = 0; i < c.events.size(); ++i) {
       bool changed = false;
       switch (c.events[i]) {
-        case LoseFocus: changed = focus.SetFocused(false); break;
-        case GainFocus: changed = focus.SetFocused(true); break;
-        case Minimise: changed = focus.SetMinimised(true); break;
-        case Restore: changed = focus.SetMinimised(false); break;
+        case LoseFocus:
+          changed = focus.SetFocused(false);
+          break;
+        case GainFocus:
+          changed = focus.SetFocused(true);
+          break;
+        case Minimise:
+          changed = focus.SetMinimised(true);
+          break;
+        case Restore:
+          changed = focus.SetMinimised(false);
+          break;
       }
       EXPECT_EQ(changed, c.changes[i]) << "event " << i;
     }
@@ -61,8 +71,9 @@ TEST(SpriteArt, ArtIdsPickAShape) {
     const char* id;
     QuadShape shape;
   } const cases[] = {
-      {"RangeCircle", QuadShape::Ring}, {"interaction_ring", QuadShape::Ring}, {"CoinIcon", QuadShape::Disc},
-      {"round_button", QuadShape::Disc}, {"Arrow", QuadShape::Quad},           {"", QuadShape::Quad},
+      {"RangeCircle", QuadShape::Ring}, {"interaction_ring", QuadShape::Ring},
+      {"CoinIcon", QuadShape::Disc},    {"round_button", QuadShape::Disc},
+      {"Arrow", QuadShape::Quad},       {"", QuadShape::Quad},
   };
   for (const Case& c : cases) EXPECT_EQ(SpriteArt::ShapeOf(c.id), c.shape) << c.id;
 }

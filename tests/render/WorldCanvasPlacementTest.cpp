@@ -63,7 +63,8 @@ TEST(WorldCanvasPlacement, CanvasesTheCameraCannotSeeAreNotVisible) {
   // Half off the edge still shows.
   const float halfWidth = 1.0f;  // 200 units of 0.01
   const float edge = 5 * std::tan(glm::radians(30.0f)) * kScreen.Aspect();
-  EXPECT_TRUE(WorldCanvasPlacement::Place(camera, Vec3(edge + halfWidth * 0.5f, 0, 5), 0.01f, kMeter).Visible());
+  EXPECT_TRUE(
+      WorldCanvasPlacement::Place(camera, Vec3(edge + halfWidth * 0.5f, 0, 5), 0.01f, kMeter).Visible());
 }
 
 }  // namespace

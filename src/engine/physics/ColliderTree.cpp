@@ -24,10 +24,10 @@ void ColliderTree::Insert(int slot, int layer, const Bounds& bounds, TreeLeaf& l
   used_ |= 1u << layer;
 }
 
-void ColliderTree::Update(TreeLeaf& leaf, const Bounds& bounds, float margin) {
+void ColliderTree::Update(TreeLeaf& leaf, const Bounds& bounds, float margin, const Vec3& ahead) {
   if (!leaf.node) return;
   btDbvtVolume volume = Volume(bounds);
-  trees_[static_cast<size_t>(leaf.layer)].update(leaf.node, volume, margin);
+  trees_[static_cast<size_t>(leaf.layer)].update(leaf.node, volume, Bt(ahead), margin);
 }
 
 void ColliderTree::Remove(TreeLeaf& leaf) {

@@ -30,8 +30,9 @@ class ColliderTree {
   ColliderTree& operator=(const ColliderTree&) = delete;
 
   void Insert(int slot, int layer, const Bounds& bounds, TreeLeaf& leaf);
-  // Margin (world units) by which the stored volume may exceed `bounds`; 0 for static geometry.
-  void Update(TreeLeaf& leaf, const Bounds& bounds, float margin);
+  // Margin (world units) by which the stored volume may exceed `bounds` (0 for static geometry); a
+  // restructured leaf also stretches along `ahead`, the way the collider is going.
+  void Update(TreeLeaf& leaf, const Bounds& bounds, float margin, const Vec3& ahead = Vec3(0));
   void Remove(TreeLeaf& leaf);
   // Slots whose volumes overlap `bounds`, layer by layer in ascending order.
   void Query(const Bounds& bounds, uint32_t layerMask, std::vector<int>& out) const;

@@ -367,7 +367,9 @@ bool Overlap(const WorldShape& x, const WorldShape& y) {
 
 bool SphereOverlaps(const Vec3& c, float r, const WorldShape& s) {
   if (s.kind == ShapeKind::Box) {
-    const Vec3 d = c - ClosestPointOnBox(s, c);
+    // In the box's frame, so that a centre inside is exactly at distance 0.
+    const Vec3 local = ToLocal(s, c);
+    const Vec3 d = local - glm::clamp(local, -s.halfExtents, s.halfExtents);
     return glm::dot(d, d) <= r * r;
   }
   Vec3 q;

@@ -8,7 +8,6 @@
 #include "engine/physics/BallJoint.h"
 #include "engine/physics/CharacterController.h"
 #include "engine/physics/Collider.h"
-#include "engine/physics/FixedJoint.h"
 #include "engine/physics/Joint.h"
 #include "engine/physics/Rigidbody.h"
 #include "engine/physics/RopeActor.h"
@@ -24,8 +23,11 @@ using physics_detail::WorldShape;
 
 namespace {
 
-// Leaves of moving colliders may exceed their shapes by this much (world units).
+// Leaves of moving colliders may exceed their shapes by this much (world units), and stretch this
+// many steps of their motion ahead: a creature walking 0.05 per step restructures its leaf about once
+// every ten steps instead of every other one.
 constexpr float kMovingMargin = 0.1f;
+constexpr float kLookaheadSteps = 8.0f;
 constexpr float kMaxCastDistance = 1e6f;
 
 // Bullet's broadphase: a pair is made only when the layer matrix lets the two layers meet and at
@@ -154,7 +156,7 @@ PhysicsWorldImpl::~PhysicsWorldImpl() {
     bs.compound.reset();
   }
   for (ColliderSlot& cs : colliders) {
-    if (cs.object) dynamics->removeCollisionObject(cs.object.get());
+    if (cs.object && cs.objectInWorld) dynamics->removeCollisionObject(cs.object.get());
     cs.object.reset();
     cs.shape.reset();
   }
@@ -190,6 +192,7 @@ void PhysicsWorldImpl::LayerSetupChanged() {
   for (BodySlot& bs : bodies) {
     if (bs.body) bs.dirty = true;
   }
+  membershipDirty = true;
 }
 
 // --- colliders ---
@@ -258,14 +261,16 @@ void PhysicsWorldImpl::CreateOwnObject(int slot) {
     object->setCollisionFlags(btCollisionObject::CF_KINEMATIC_OBJECT);
     object->forceActivationState(DISABLE_DEACTIVATION);
   }
-  dynamics->addCollisionObject(object.get(), Group(cs.layer), Mask(Row(cs.layer)));
   cs.object = std::move(object);
+  cs.objectInWorld = !cs.mover || MoverNeedsBullet(cs);
+  if (cs.objectInWorld) dynamics->addCollisionObject(cs.object.get(), Group(cs.layer), Mask(Row(cs.layer)));
 }
 
 void PhysicsWorldImpl::DestroyOwnObject(int slot) {
   ColliderSlot& cs = colliders[static_cast<size_t>(slot)];
   if (!cs.object) return;
-  dynamics->removeCollisionObject(cs.object.get());
+  if (cs.objectInWorld) dynamics->removeCollisionObject(cs.object.get());
+  cs.objectInWorld = false;
   cs.object.reset();
 }
 
@@ -312,21 +317,38 @@ void PhysicsWorldImpl::ColliderChanged(Collider& c) {
   }
 }
 
-void PhysicsWorldImpl::RefreshCollider(int slot, float margin) {
+void PhysicsWorldImpl::RefreshCollider(int slot, float margin, const Vec3& motion) {
   ColliderSlot& cs = colliders[static_cast<size_t>(slot)];
   const Mat4& m = cs.collider->GetTransform().LocalToWorld();
   if (m == cs.matrix) return;
+  if (m[0] == cs.matrix[0] && m[1] == cs.matrix[1] && m[2] == cs.matrix[2]) {
+    // Moved without turning or scaling: the shape moves along as it is (its centre taken afresh from
+    // the matrix, so that no error builds up).
+    const Vec3 center = Vec3(m * Vec4(cs.collider->center_, 1));
+    const Vec3 shift = center - cs.world.center;
+    cs.world.center = center;
+    cs.world.a += shift;
+    cs.world.b += shift;
+    cs.bounds.min += shift;
+    cs.bounds.max += shift;
+  } else {
+    cs.collider->BuildWorldShape(m, cs.world);
+    cs.bounds = cs.world.Aabb();
+  }
   cs.matrix = m;
-  cs.collider->BuildWorldShape(m, cs.world);
-  cs.bounds = cs.world.Aabb();
-  tree.Update(cs.leaf, cs.bounds, margin);
+  tree.Update(cs.leaf, cs.bounds, margin, motion * kLookaheadSteps);
+  if (cs.body >= 0) {
+    // A rescaled part of a body: the body's shape is rebuilt before the next step.
+    if (!cs.trigger && DimsOf(cs.world) != cs.shapeDims) bodies[static_cast<size_t>(cs.body)].dirty = true;
+    return;
+  }
   if (!cs.object) return;
   if (DimsOf(cs.world) != cs.shapeDims) {
     DestroyOwnObject(slot);
     CreateOwnObject(slot);
   } else {
     cs.object->setWorldTransform(ShapeTransform(cs.world));
-    dynamics->updateSingleAabb(cs.object.get());
+    if (cs.objectInWorld) dynamics->updateSingleAabb(cs.object.get());
   }
 }
 
@@ -379,8 +401,21 @@ void PhysicsWorldImpl::Forget(const Collider* c) {
 
 // --- bodies ---
 
-btRigidBody* PhysicsWorldImpl::BulletBody(const Rigidbody& r) const {
-  return r.slot_ >= 0 ? bodies[static_cast<size_t>(r.slot_)].rb.get() : nullptr;
+btRigidBody* PhysicsWorldImpl::BulletBody(const Rigidbody& r) {
+  if (r.slot_ < 0) return nullptr;
+  BodySlot& bs = bodies[static_cast<size_t>(r.slot_)];
+  Flush(bs);
+  return bs.rb.get();
+}
+
+void PhysicsWorldImpl::Flush(BodySlot& bs) {
+  if (!bs.stale) return;
+  bs.stale = false;
+  const btTransform pose = Pose(bs.syncedPosition, bs.syncedRotation);
+  bs.rb->setWorldTransform(pose);
+  bs.rb->setInterpolationWorldTransform(pose);
+  bs.rb->setLinearVelocity(ToBt(bs.linearVelocity));
+  bs.rb->setAngularVelocity(ToBt(bs.angularVelocity));
 }
 
 void PhysicsWorldImpl::AddBody(Rigidbody& r) {
@@ -398,12 +433,14 @@ void PhysicsWorldImpl::AddBody(Rigidbody& r) {
   bs.rb->setUserIndex(s);
   bs.syncedPosition = t.Position();
   bs.syncedRotation = t.Rotation();
+  bs.leafCenter = bs.syncedPosition;
   const btTransform pose = Pose(bs.syncedPosition, bs.syncedRotation);
   bs.rb->setWorldTransform(pose);
   bs.rb->setInterpolationWorldTransform(pose);
   bs.dirty = true;
   r.slot_ = s;
   bodyOrderDirty = true;
+  membershipDirty = true;
   ApplyBodySettings(s);
   // Colliders below it now move with it; joints may now find their bodies.
   std::vector<Collider*> below;
@@ -429,6 +466,7 @@ void PhysicsWorldImpl::RemoveBody(Rigidbody& r) {
   freeBodies.push_back(s);
   r.slot_ = -1;
   bodyOrderDirty = true;
+  membershipDirty = true;
   // Its colliders move with an ancestor's body, stay as static geometry, or go with it.
   for (int slot : attached) {
     ColliderSlot& cs = colliders[static_cast<size_t>(slot)];
@@ -447,7 +485,9 @@ bool PhysicsWorldImpl::ApplyBodySettings(int slot) {
   BodySlot& bs = bodies[static_cast<size_t>(slot)];
   const Rigidbody& r = *bs.body;
   btRigidBody& rb = *bs.rb;
+  Flush(bs);
   const bool wasKinematic = rb.isKinematicObject();
+  bs.kinematic = r.isKinematic_;
   int flags = rb.getCollisionFlags() & ~(btCollisionObject::CF_STATIC_OBJECT | btCollisionObject::CF_KINEMATIC_OBJECT |
                                          btCollisionObject::CF_NO_CONTACT_RESPONSE);
   if (!bs.hasShape) flags |= btCollisionObject::CF_NO_CONTACT_RESPONSE;
@@ -494,6 +534,8 @@ void PhysicsWorldImpl::BodySettingsChanged(Rigidbody& r) {
 void PhysicsWorldImpl::AddToBullet(int slot) {
   BodySlot& bs = bodies[static_cast<size_t>(slot)];
   if (bs.inWorld) return;
+  Flush(bs);
+  if (bs.rb->isKinematicObject()) bs.rb->setInterpolationWorldTransform(bs.rb->getWorldTransform());
   dynamics->addRigidBody(bs.rb.get(), Group(bs.layer), bs.hasShape ? Mask(Row(bs.layer)) : 0);
   bs.inWorld = true;
 }
@@ -544,8 +586,9 @@ void PhysicsWorldImpl::RebuildBody(int slot) {
   bs.compound = std::move(compound);
   bs.hasShape = !solids.empty();
   ApplyBodySettings(slot);
-  AddToBullet(slot);
+  bs.built = true;
   bs.dirty = false;
+  membershipDirty = true;  // UpdateMembership puts it back into Bullet's world when it needs to be there
 }
 
 void PhysicsWorldImpl::RequestMove(Rigidbody& r, const Vec3* position, const Quat* rotation) {
@@ -598,6 +641,7 @@ void PhysicsWorldImpl::JointChanged(Joint& j) {
 }
 
 void PhysicsWorldImpl::DestroyConstraint(JointSlot& js) {
+  membershipDirty = true;
   if (js.constraint) {
     dynamics->removeConstraint(js.constraint.get());
     js.constraint.reset();
@@ -682,6 +726,7 @@ void PhysicsWorldImpl::RebuildJoint(int slot) {
   if (std::isfinite(j.breakForce_)) constraint->setBreakingImpulseThreshold(j.breakForce_ * fixedDt);
   dynamics->addConstraint(constraint.get(), !j.enableCollision_);
   js.constraint = std::move(constraint);
+  membershipDirty = true;
 }
 
 void PhysicsWorldImpl::ApplySprings() {
@@ -750,23 +795,26 @@ void PhysicsWorldImpl::RemoveRope(RopeActor& rope) {
 
 // --- the step ---
 
-void PhysicsWorldImpl::PurgeDead() {
+void PhysicsWorldImpl::PurgeDeadAndRefreshLayers() {
+  // What was destroyed during this frame leaves now (its hooks come at the end of the frame).
   for (BodySlot& bs : bodies) {
-    if (bs.body && !HandleTable::IsAlive(bs.id)) RemoveBody(*bs.body);
+    if (!bs.body) continue;
+    if (!HandleTable::IsAlive(bs.id)) {
+      RemoveBody(*bs.body);
+      continue;
+    }
+    const int layer = ClampLayer(bs.body->Object().Layer());
+    if (layer == bs.layer) continue;
+    bs.layer = layer;
+    bs.dirty = true;
   }
-  for (ColliderSlot& cs : colliders) {
-    if (cs.collider && !HandleTable::IsAlive(cs.id)) RemoveCollider(*cs.collider);
-  }
-  for (JointSlot& js : joints) {
-    if (js.joint && !HandleTable::IsAlive(js.id)) RemoveJoint(*js.joint);
-  }
-  ropes.erase(std::remove_if(ropes.begin(), ropes.end(), [](const Ref<RopeActor>& r) { return !r; }), ropes.end());
-}
-
-void PhysicsWorldImpl::RefreshLayers() {
   for (size_t s = 0; s < colliders.size(); ++s) {
     ColliderSlot& cs = colliders[s];
     if (!cs.collider) continue;
+    if (!HandleTable::IsAlive(cs.id)) {
+      RemoveCollider(*cs.collider);
+      continue;
+    }
     const int layer = ClampLayer(cs.collider->Object().Layer());
     if (layer == cs.layer) continue;
     tree.Remove(cs.leaf);
@@ -777,13 +825,10 @@ void PhysicsWorldImpl::RefreshLayers() {
       CreateOwnObject(static_cast<int>(s));
     }
   }
-  for (BodySlot& bs : bodies) {
-    if (!bs.body) continue;
-    const int layer = ClampLayer(bs.body->Object().Layer());
-    if (layer == bs.layer) continue;
-    bs.layer = layer;
-    bs.dirty = true;
+  for (JointSlot& js : joints) {
+    if (js.joint && !HandleTable::IsAlive(js.id)) RemoveJoint(*js.joint);
   }
+  ropes.erase(std::remove_if(ropes.begin(), ropes.end(), [](const Ref<RopeActor>& r) { return !r; }), ropes.end());
 }
 
 void PhysicsWorldImpl::SyncStatics() {
@@ -796,13 +841,42 @@ void PhysicsWorldImpl::SyncStatics() {
 
 void PhysicsWorldImpl::SyncBodiesIn() {
   for (BodySlot& bs : bodies) {
-    if (!bs.body || !bs.inWorld) continue;
+    if (!bs.body || !bs.built) continue;
     const Transform& t = bs.body->GetTransform();
     const Vec3 p = t.Position();
     const Quat q = t.Rotation();
     const bool teleported = !SamePose(p, q, bs.syncedPosition, bs.syncedRotation);
-    btRigidBody& rb = *bs.rb;
     const bool requested = bs.moveRequested || bs.rotateRequested;
+    if (bs.kinematic && !bs.inWorld) {
+      // Outside Bullet's world: the pose and the move's velocity stay here (the Bullet body catches
+      // up when it is read or joins the world), so that crowds of kinematic bodies stay cheap.
+      if (teleported) {
+        bs.syncedPosition = p;
+        bs.syncedRotation = q;
+        bs.writeBack = true;
+      }
+      bs.linearVelocity = bs.angularVelocity = Vec3(0);
+      if (requested) {
+        const btTransform from = Pose(bs.syncedPosition, bs.syncedRotation);
+        if (bs.moveRequested) {
+          bs.linearVelocity = (bs.movePosition - bs.syncedPosition) / fixedDt;
+          bs.syncedPosition = bs.movePosition;
+        }
+        if (bs.rotateRequested) {
+          bs.syncedRotation = bs.moveRotation;
+          btVector3 linear;
+          btVector3 angular;
+          btTransformUtil::calculateVelocity(from, Pose(bs.syncedPosition, bs.syncedRotation), fixedDt, linear,
+                                             angular);
+          bs.angularVelocity = ToVec(angular);
+        }
+        bs.writeBack = true;
+      }
+      bs.stale = true;
+      bs.moveRequested = bs.rotateRequested = false;
+      continue;
+    }
+    btRigidBody& rb = *bs.rb;
     if (teleported) {
       // Set from outside: a jump, no velocity from it.
       const btTransform pose = Pose(p, q);
@@ -817,10 +891,10 @@ void PhysicsWorldImpl::SyncBodiesIn() {
       bs.syncedRotation = bs.rotateRequested ? bs.moveRotation : bs.syncedRotation;
       const btTransform target = Pose(bs.syncedPosition, bs.syncedRotation);
       rb.setWorldTransform(target);  // kinematic: Bullet derives the velocity from the move
-      if (!rb.isKinematicObject()) rb.setInterpolationWorldTransform(target);
+      if (!bs.kinematic) rb.setInterpolationWorldTransform(target);
       bs.writeBack = true;
     }
-    if ((teleported || requested) && !rb.isKinematicObject()) {
+    if ((teleported || requested) && !bs.kinematic) {
       rb.updateInertiaTensor();
       rb.activate(true);
     }
@@ -843,10 +917,10 @@ void PhysicsWorldImpl::SyncBodiesOut() {
   }
   for (int s : bodyOrder) {
     BodySlot& bs = bodies[static_cast<size_t>(s)];
-    if (!bs.body || !bs.inWorld) continue;
+    if (!bs.body || !bs.built) continue;
     const btRigidBody& rb = *bs.rb;
     Transform& t = bs.body->GetTransform();
-    if (!rb.isKinematicObject() && rb.isActive()) {
+    if (!bs.kinematic && rb.isActive()) {
       const btTransform& w = rb.getWorldTransform();
       bs.syncedPosition = ToVec(w.getOrigin());
       bs.syncedRotation = ToQuat(w.getRotation());
@@ -859,7 +933,43 @@ void PhysicsWorldImpl::SyncBodiesOut() {
     }
     if (!bs.writeBack) continue;
     bs.writeBack = false;
-    for (int c : bs.colliders) RefreshCollider(c, kMovingMargin);
+    const Vec3 motion = bs.syncedPosition - bs.leafCenter;
+    bs.leafCenter = bs.syncedPosition;
+    for (int c : bs.colliders) RefreshCollider(c, kMovingMargin, motion);
+  }
+}
+
+void PhysicsWorldImpl::UpdateMembership() {
+  if (!membershipDirty) return;
+  membershipDirty = false;
+  dynamicLayers = 0;
+  for (const BodySlot& bs : bodies) {
+    if (bs.body && bs.built && bs.hasShape && !bs.rb->isKinematicObject()) dynamicLayers |= 1u << bs.layer;
+  }
+  std::vector<bool> jointed(bodies.size(), false);
+  for (const JointSlot& js : joints) {
+    if (!js.constraint) continue;
+    if (js.bodyA >= 0) jointed[static_cast<size_t>(js.bodyA)] = true;
+    if (js.bodyB >= 0) jointed[static_cast<size_t>(js.bodyB)] = true;
+  }
+  for (size_t s = 0; s < bodies.size(); ++s) {
+    BodySlot& bs = bodies[s];
+    if (!bs.body || !bs.built) continue;
+    const bool needed = !bs.rb->isKinematicObject() || jointed[s] || (Row(bs.layer) & dynamicLayers) != 0;
+    if (needed) {
+      AddToBullet(static_cast<int>(s));
+    } else {
+      RemoveFromBullet(static_cast<int>(s));
+    }
+  }
+  for (ColliderSlot& cs : colliders) {
+    if (!cs.object || !cs.mover || cs.objectInWorld == MoverNeedsBullet(cs)) continue;
+    cs.objectInWorld = !cs.objectInWorld;
+    if (cs.objectInWorld) {
+      dynamics->addCollisionObject(cs.object.get(), Group(cs.layer), Mask(Row(cs.layer)));
+    } else {
+      dynamics->removeCollisionObject(cs.object.get());
+    }
   }
 }
 
@@ -867,8 +977,7 @@ void PhysicsWorldImpl::Step(float dt) {
   unloading = false;
   fixedDt = dt;
   // 1. Leave, join, rebuild.
-  PurgeDead();
-  RefreshLayers();
+  PurgeDeadAndRefreshLayers();
   for (size_t s = 0; s < bodies.size(); ++s) {
     if (bodies[s].body && bodies[s].dirty) RebuildBody(static_cast<int>(s));
   }
@@ -876,6 +985,7 @@ void PhysicsWorldImpl::Step(float dt) {
   for (size_t s = 0; s < joints.size(); ++s) {
     if (joints[s].joint && joints[s].dirty) RebuildJoint(static_cast<int>(s));
   }
+  UpdateMembership();
   // 2. Transforms into the simulation.
   SyncStatics();
   SyncBodiesIn();

@@ -65,6 +65,7 @@ struct PhysicsWorldImpl {
     std::unique_ptr<btCollisionShape> shape;
     Vec4 shapeDims{0.0f};  // what `shape` was built for
     std::unique_ptr<btCollisionObject> object;
+    bool objectInWorld = false;  // a mover's object sits out while nothing dynamic can meet it
   };
 
   struct BodySlot {
@@ -77,7 +78,10 @@ struct PhysicsWorldImpl {
     std::unique_ptr<btCompoundShape> compound;
     std::vector<int> colliders;  // attached collider slots (solid and trigger), in attach order
     bool hasShape = false;
-    bool dirty = true;  // shape, mass or broadphase membership to rebuild before the next step
+    bool dirty = true;   // shape, mass or broadphase membership to rebuild before the next step
+    bool built = false;  // the Bullet body has its shape and settings
+    // In Bullet's world. Kinematic bodies sit out while no dynamic body can meet them (they only
+    // matter to Bullet for pushing dynamic bodies), so that crowds of them cost Bullet nothing.
     bool inWorld = false;
     bool moveRequested = false;
     bool rotateRequested = false;
@@ -85,7 +89,14 @@ struct PhysicsWorldImpl {
     Quat moveRotation{1, 0, 0, 0};
     Vec3 syncedPosition{0, 0, 0};  // the pose last exchanged with the transform
     Quat syncedRotation{1, 0, 0, 0};
+    Vec3 leafCenter{0, 0, 0};  // where its colliders' tree leaves were last refreshed (for their motion)
     bool writeBack = false;  // this step moved it: refresh the transform and the colliders
+    bool kinematic = false;
+    // Outside Bullet's world a kinematic body keeps its pose (synced*) and velocity here; `stale`
+    // says the Bullet body has not caught up yet (see Flush).
+    bool stale = false;
+    Vec3 linearVelocity{0, 0, 0};
+    Vec3 angularVelocity{0, 0, 0};
   };
 
   struct JointSlot {
@@ -139,7 +150,9 @@ struct PhysicsWorldImpl {
   CollisionFlags MoveMover(CharacterController& mover, const Vec3& displacement);
 
   // --- rigid bodies, for the components ---
-  btRigidBody* BulletBody(const Rigidbody& r) const;
+  // The Bullet body, brought up to date (null while the Rigidbody is not in the world).
+  btRigidBody* BulletBody(const Rigidbody& r);
+  void Flush(BodySlot& bs);
   void RequestMove(Rigidbody& r, const Vec3* position, const Quat* rotation);
 
   // --- the step ---
@@ -174,6 +187,8 @@ struct PhysicsWorldImpl {
   std::array<uint32_t, kLayerCount> layerMatrix;  // row i: the layers layer i meets
   Vec3 gravity{0, -9.81f, 0};
   float fixedDt = 0.02f;
+  uint32_t dynamicLayers = 0;  // layers holding a dynamic body with a solid shape (as of the last step)
+  bool membershipDirty = true;  // bodies, layers, kinematic flags or joints changed since UpdateMembership
   uint64_t serials = 0;
   bool unloading = false;
 
@@ -215,19 +230,22 @@ struct PhysicsWorldImpl {
   void AttachCollider(int slot, int body);
   void CreateOwnObject(int slot);
   void DestroyOwnObject(int slot);
-  void RefreshCollider(int slot, float margin);
+  // Rebuilds the slot's world shape from its transform when that changed; `motion` (world units,
+  // about one step's movement) lets the tree leaf stretch ahead of a steady mover.
+  void RefreshCollider(int slot, float margin, const Vec3& motion = Vec3(0));
   void EnsureShape(ColliderSlot& cs);
   void RebuildBody(int slot);
   // Mass, flags, damping, freezes and gravity on the Bullet body; true when the kinematic flag changed.
   bool ApplyBodySettings(int slot);
   void AddToBullet(int slot);
   void RemoveFromBullet(int slot);
+  bool MoverNeedsBullet(const ColliderSlot& cs) const { return (Row(cs.layer) & dynamicLayers) != 0; }
+  void UpdateMembership();
   void DestroyConstraint(JointSlot& js);
   void RebuildJoint(int slot);
   void MarkJointsOf(int bodySlot);
   void EndPairsOf(uint64_t serial);
-  void PurgeDead();
-  void RefreshLayers();
+  void PurgeDeadAndRefreshLayers();
   void SyncStatics();
   void SyncBodiesIn();
   void SyncBodiesOut();

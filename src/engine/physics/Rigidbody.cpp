@@ -86,6 +86,7 @@ void Rigidbody::SetFreezeRotation(bool x, bool y, bool z) {
 
 namespace {
 btRigidBody* Body(const PhysicsWorld* world, const Rigidbody& r) {
+  // Internal() hands out the world's state; reading a body brings its Bullet body up to date.
   return world ? world->Internal().BulletBody(r) : nullptr;
 }
 }  // namespace

@@ -37,12 +37,10 @@ void RopeActor::Awake() {
 void RopeActor::OnEnable() {
   if (!IsLoaded()) BuildFromSettings();
   world_->Internal().AddRope(*this);
-  registered_ = true;
 }
 
 void RopeActor::OnDisable() {
   world_->Internal().RemoveRope(*this);
-  registered_ = false;
 }
 
 void RopeActor::BuildFromSettings() {

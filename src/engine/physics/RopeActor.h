@@ -108,7 +108,6 @@ class RopeActor final : public Component {
   std::vector<Vec3> predicted_;                    // scratch of Step
   std::vector<float> inverseMass_;                 // scratch of Step
   PhysicsWorld* world_ = nullptr;
-  bool registered_ = false;
 };
 
 }  // namespace engine

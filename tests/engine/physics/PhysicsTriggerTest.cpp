@@ -235,5 +235,17 @@ TEST_F(PhysicsTrigger, TheLayerMatrixDecidesWhichLayersMeet) {
   EXPECT_EQ(Step(), "zone exit mover | mover exit zone");
 }
 
+TEST_F(PhysicsTrigger, UnloadingTheSceneEndsItsOverlapsQuietly) {
+  Zone();
+  SceneObject& keeper = Mover(Vec3(0));
+  scene.KeepAcrossLoads(keeper);
+  EXPECT_EQ(Step(), "zone enter mover | mover enter zone");
+  scene.Unload();
+  EXPECT_EQ(world.ColliderCount(), 1u) << "the kept object stays in the world";
+  EXPECT_EQ(Step(), "") << "no exit from a zone that was unloaded with its scene";
+  Zone();  // the next scene's zone, around the kept mover (created after it: the mover hears first)
+  EXPECT_EQ(Step(), "mover enter zone | zone enter mover");
+}
+
 }  // namespace
 }  // namespace engine::test

@@ -90,6 +90,7 @@ class RopeRig : public GameFixture {
   };
 
   static constexpr float kRopeLength = 4.0f;
+  static constexpr int kItemLayer = 8;  // what the keeper's sensor looks for, when a test lets it
   static constexpr float kDetectorRadius = 5.0f;  // TargetMaxDistance = 7.6
 
   RopeRig() {
@@ -157,6 +158,7 @@ class RopeRig : public GameFixture {
                      std::vector<engine::Vec3> grabOffsets = {{0, 0.5f, 0}}, float itemSize = 0.5f) {
     scene.BeginBuild();
     engine::SceneObject& o = scene.CreateObject("Item");
+    o.SetLayer(kItemLayer);
     o.GetTransform().SetPosition(position);
     auto& body = o.AddComponent<engine::Rigidbody>();
     body.SetMass(1);
