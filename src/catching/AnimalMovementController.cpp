@@ -41,7 +41,9 @@ void AnimalMovementController::Describe(engine::Describer<AnimalMovementControll
       .Operation("DisableMovement", &AnimalMovementController::DisableMovement);
 }
 
-void AnimalMovementController::Start() { Init(); }
+void AnimalMovementController::Start() {
+  Init();
+}
 
 void AnimalMovementController::Init() {
   _isRunning = false;
@@ -72,7 +74,8 @@ void AnimalMovementController::SetWanderDestination() {
   // A uniform point of the unit disc, normalised, is a uniform direction: one angle draw gives it.
   const float angle = GetRandom().Range(0.0f, 2.0f * std::numbers::pi_v<float>);
   const engine::Vec3 direction(std::cos(angle), 0, std::sin(angle));
-  if (_movementController) _movementController->SetDestination(_initialPos + direction * maxDistanceFromInitialPos);
+  if (_movementController)
+    _movementController->SetDestination(_initialPos + direction * maxDistanceFromInitialPos);
 }
 
 void AnimalMovementController::OnReachedDestination() {
@@ -136,8 +139,8 @@ void AnimalMovementController::UpdateRunning() {
     _lastObstacleRaycast = now;
     engine::RaycastHit hit;
     const engine::Transform& t = GetTransform();
-    if (GetScene().GetSystem<engine::PhysicsWorld>().Raycast(t.Position(), t.Forward(), maxDistanceFromObstacles,
-                                                             hit, layerObstacles)) {
+    if (GetScene().GetSystem<engine::PhysicsWorld>().Raycast(t.Position(), t.Forward(),
+                                                             maxDistanceFromObstacles, hit, layerObstacles)) {
       mover->RotateInAngle(angleRotateOnCollider);
       _lastDirChange = now;
       turned = true;
@@ -152,7 +155,8 @@ void AnimalMovementController::UpdateRunning() {
 
 bool AnimalMovementController::IsTimeToChangeDirection() {
   if (!HasPassed(_lastDirChange, minTimeInDirectionRunning)) return false;
-  const bool overMax = GetTime().NowTicks() - _lastDirChange > engine::Time::ToTicks(maxTimeInDirectionRunning);
+  const bool overMax =
+      GetTime().NowTicks() - _lastDirChange > engine::Time::ToTicks(maxTimeInDirectionRunning);
   return overMax || GetRandom().Value() < kChanceToTurnPerStep;
 }
 

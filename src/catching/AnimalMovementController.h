@@ -22,20 +22,20 @@ class AnimalMovementController : public engine::Component {
   // --- settings (all authored) ---
   engine::Ref<MovementController> _movementController;
   engine::Ref<AnimatorController> _animatorController;
-  float speedNormal = 0;             // world units per fixed step
-  float speedRun = 0;                // world units per fixed step
-  float speedRotationNormal = 0;     // turn blend rate, per second
-  float speedRotationRunning = 0;    // turn blend rate, per second
+  float speedNormal = 0;                // world units per fixed step
+  float speedRun = 0;                   // world units per fixed step
+  float speedRotationNormal = 0;        // turn blend rate, per second
+  float speedRotationRunning = 0;       // turn blend rate, per second
   float maxDistanceFromInitialPos = 0;  // wander radius, world units
   bool idleOnReachDestination = false;
-  float minIdleTime = 0;             // seconds
-  float maxIdleTime = 0;             // seconds
-  uint32_t layerObstacles = 0;       // layer mask of the obstacle ray
+  float minIdleTime = 0;                // seconds
+  float maxIdleTime = 0;                // seconds
+  uint32_t layerObstacles = 0;          // layer mask of the obstacle ray
   float maxDistanceFromObstacles = 0;   // ray length, world units
   float raycastObstacleCooldown = 0;    // seconds between two rays
-  float minRotationAngle = 0;        // degrees
-  float maxRotationAngle = 0;        // degrees
-  float angleRotateOnCollider = 0;   // degrees, always the same way
+  float minRotationAngle = 0;           // degrees
+  float maxRotationAngle = 0;           // degrees
+  float angleRotateOnCollider = 0;      // degrees, always the same way
   float minTimeInDirectionRunning = 0;  // seconds
   float maxTimeInDirectionRunning = 0;  // seconds
 
@@ -71,7 +71,7 @@ class AnimalMovementController : public engine::Component {
   int64_t _lastDirChange = 0;
   int64_t _lastObstacleRaycast = 0;
   int64_t _reachedDestinationTime = 0;
-  float _idleTime = 0;                 // seconds
+  float _idleTime = 0;  // seconds
   bool _isRunning = false;
   bool _isIdle = false;
   bool _listensToMover = false;

@@ -67,22 +67,24 @@ engine::Routine Area::SpawnRoutine(int32_t index, bool spawnEffect) {
     _toEnableOnPointTarget[static_cast<size_t>(index)].Reset();
   }
   if (spawnEffect && spawnEffectTemplate) {
-    if (const engine::SceneObject* point = spawnPoints[static_cast<size_t>(index)].Get()) SpawnEffectAt(*point);
+    if (const engine::SceneObject* point = spawnPoints[static_cast<size_t>(index)].Get())
+      SpawnEffectAt(*point);
     co_await engine::WaitSeconds{delaySpawn};
   }
   SpawnItem(index);
 }
 
 void Area::SpawnEffectAt(const engine::SceneObject& point) {
-  engine::Instantiate(GetScene(), *spawnEffectTemplate, point.GetTransform().Position(), engine::Quat(1, 0, 0, 0));
+  engine::Instantiate(GetScene(), *spawnEffectTemplate, point.GetTransform().Position(),
+                      engine::Quat(1, 0, 0, 0));
 }
 
 void Area::SpawnItem(int32_t index) {
   if (!IsValidIndex(index) || !_animalTemplate) return;
   const engine::SceneObject* point = spawnPoints[static_cast<size_t>(index)].Get();
   if (!point) return;
-  engine::SceneObject* copy = engine::Instantiate(GetScene(), *_animalTemplate, point->GetTransform().Position(),
-                                                  point->GetTransform().Rotation());
+  engine::SceneObject* copy = engine::Instantiate(
+      GetScene(), *_animalTemplate, point->GetTransform().Position(), point->GetTransform().Rotation());
   if (!copy) return;
   auto* animal = copy->GetComponent<DraggableAnimal>();
   if (!animal) {
@@ -111,12 +113,13 @@ void Area::OnAnimalDisabled(int32_t index) {
   if (!IsValidIndex(index) || !timerTemplate) return;
   const engine::SceneObject* point = spawnPoints[static_cast<size_t>(index)].Get();
   if (!point) return;
-  engine::SceneObject* copy =
-      engine::Instantiate(GetScene(), *timerTemplate, point->GetTransform().Position(), engine::Quat(1, 0, 0, 0));
+  engine::SceneObject* copy = engine::Instantiate(GetScene(), *timerTemplate,
+                                                  point->GetTransform().Position(), engine::Quat(1, 0, 0, 0));
   if (!copy) return;
   auto* timer = copy->GetComponentInChildren<Tidewell::TwTimer>(true);
   if (!timer) {
-    std::fprintf(stderr, "Area on '%s': the countdown template '%s' has no TwTimer; spawn point %d is not refilled\n",
+    std::fprintf(stderr,
+                 "Area on '%s': the countdown template '%s' has no TwTimer; spawn point %d is not refilled\n",
                  Object().Name().c_str(), timerTemplate->Path().c_str(), index);
     return;
   }
@@ -184,8 +187,8 @@ void Area::SpawnRareAnimal() {
   const ::AnimalType rare = data->GetAreaRareAnimalType(areaType);
   const engine::Template* rareTemplate = data->GetAnimalWildTemplate(rare);
   if (!rareTemplate) return;
-  engine::SceneObject* copy =
-      engine::Instantiate(GetScene(), *rareTemplate, point->GetTransform().Position(), point->GetTransform().Rotation());
+  engine::SceneObject* copy = engine::Instantiate(GetScene(), *rareTemplate, point->GetTransform().Position(),
+                                                  point->GetTransform().Rotation());
   if (!copy) return;
   auto* animal = copy->GetComponent<DraggableAnimal>();
   if (!animal) {

@@ -28,13 +28,13 @@ class Area : public engine::Component {
 
   // --- settings ---
   ::AreaType areaType = ::AreaType::Area1;
-  engine::Ref<engine::SceneObject> cameraFollow;             // the area's focus object
+  engine::Ref<engine::SceneObject> cameraFollow;              // the area's focus object
   std::vector<engine::Ref<engine::SceneObject>> spawnPoints;  // in index order
-  engine::Ref<engine::SceneObject> _spawnPosRare;            // spawn point of the rare creature
-  const engine::Template* timerTemplate = nullptr;        // countdown shown while a point waits (TwTimer)
-  const engine::Template* spawnEffectTemplate = nullptr;  // may be absent
+  engine::Ref<engine::SceneObject> _spawnPosRare;             // spawn point of the rare creature
+  const engine::Template* timerTemplate = nullptr;            // countdown shown while a point waits (TwTimer)
+  const engine::Template* spawnEffectTemplate = nullptr;      // may be absent
   ::PointTarget pointTarget;
-  float delaySpawn = 0;             // seconds between the spawn effect and the creature
+  float delaySpawn = 0;               // seconds between the spawn effect and the creature
   float durationCameraActive = 1.5f;  // seconds the rare spawn point is shown, before the addition
   DraggableItemEventChannelSO* _startDragChannel = nullptr;  // heard while enabled
 
@@ -57,7 +57,9 @@ class Area : public engine::Component {
   engine::SceneObject* CameraFollow() const { return cameraFollow.Get(); }
   ::AreaType AreaType() const { return areaType; }
   const ::AreaData& AreaData() const { return _areaData; }
-  const std::vector<engine::Ref<engine::SceneObject>>& ToEnableOnPointTarget() const { return _toEnableOnPointTarget; }
+  const std::vector<engine::Ref<engine::SceneObject>>& ToEnableOnPointTarget() const {
+    return _toEnableOnPointTarget;
+  }
   const std::vector<engine::Ref<DraggableAnimal>>& DraggableItems() const { return draggableItems; }
   bool IsSpawnedItems() const { return _isSpawnedItems; }
   // The creature spawned last (rare ones included).

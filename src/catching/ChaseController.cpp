@@ -18,7 +18,8 @@ void ChaseController::Describe(engine::Describer<ChaseController>& d) {
 }
 
 void ChaseController::OnEnable() {
-  if (_bikeStateChangedChannel) _bikeStateChangedChannel->RegisterListener(this, &ChaseController::ResetChaseTime);
+  if (_bikeStateChangedChannel)
+    _bikeStateChangedChannel->RegisterListener(this, &ChaseController::ResetChaseTime);
 }
 
 void ChaseController::OnDisable() {

@@ -22,9 +22,9 @@ class ChaseController : public engine::Component {
 
   // --- settings ---
   engine::Ref<AnimalMovementController> _movementController;
-  engine::Ref<::DraggableItem> _draggableItem;        // its creature
-  engine::Ref<engine::SceneObject> _canvasSlider;     // the meter's object
-  engine::Ref<Tidewell::TwSlider> _sliderProgression; // the meter
+  engine::Ref<::DraggableItem> _draggableItem;             // its creature
+  engine::Ref<engine::SceneObject> _canvasSlider;          // the meter's object
+  engine::Ref<Tidewell::TwSlider> _sliderProgression;      // the meter
   VoidEventChannelSO* _bikeStateChangedChannel = nullptr;  // heard while enabled
   DraggableItemEventChannelSO* _healthEmptyChannel = nullptr;
 

@@ -19,10 +19,10 @@ class Detector : public engine::Component {
   static void Describe(engine::Describer<Detector>& d);
 
   // --- settings ---
-  float _timeBetweenScans = 0;     // seconds of game time between two scans
-  float _radius = 0;               // world units
-  uint32_t _layerCollisions = 0;   // layer mask of what it finds
-  int32_t _maxCollisions = 10;     // size of the result array
+  float _timeBetweenScans = 0;    // seconds of game time between two scans
+  float _radius = 0;              // world units
+  uint32_t _layerCollisions = 0;  // layer mask of what it finds
+  int32_t _maxCollisions = 10;    // size of the result array
 
   float DetectionRadius() const { return _detectionRadius; }
 

@@ -41,7 +41,9 @@ void DragDropPoint::DropItem(DraggableItem* item) {
   if (_interactionPoint) _interactionPoint->SetActive(false);
 }
 
-bool DragDropPoint::CanDropItem(DraggableItem* /*item*/) const { return true; }
+bool DragDropPoint::CanDropItem(DraggableItem* /*item*/) const {
+  return true;
+}
 
 void DragDropPoint::OnItemReachedDropTarget(DraggableItem* /*item*/) {
   if (feedbackDrop) feedbackDrop->Play();

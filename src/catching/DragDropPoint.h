@@ -19,7 +19,7 @@ class DragDropPoint : public engine::Component {
   static void Describe(engine::Describer<DragDropPoint>& d);
 
   // --- settings ---
-  engine::Ref<engine::SceneObject> targetDrop;      // where dropped items fly to
+  engine::Ref<engine::SceneObject> targetDrop;  // where dropped items fly to
   engine::Ref<engine::SceneObject> _cameraFollow;
   ::PointTarget _pointTarget;
   engine::Ref<engine::FeedbackPlayer> feedbackDrop;  // played on every arrival

@@ -24,8 +24,8 @@ class DraggableAnimal : public DraggableItem {
   engine::Ref<DraggableDropAnimator> _draggableDropAnimator;  // its flight into a drop target
   engine::Ref<AnimalMovementController> movementController;
   engine::Ref<ChaseController> chaseController;
-  engine::Ref<engine::RagdollBlender> ragdoll;  // may be absent
-  float delayDisableKinematic = 0;             // seconds from the tie to full ragdoll physics
+  engine::Ref<engine::RagdollBlender> ragdoll;   // may be absent
+  float delayDisableKinematic = 0;               // seconds from the tie to full ragdoll physics
   engine::Ref<engine::SceneObject> _parentEyes;  // may be absent; shown 0.2 s after Start
 
   // Raised with IndexInArea when the creature is disabled (its wild area starts the respawn countdown).

@@ -45,8 +45,8 @@ engine::Routine DraggableDropAnimator::Animate() {
       co_return;
     }
     const float t = static_cast<float>(static_cast<double>(elapsed) / static_cast<double>(duration));
-    body->GetTransform().SetPosition({start.x + (end.x - start.x) * t, start.y + _curveY.Evaluate(t),
-                                      start.z + (end.z - start.z) * t});
+    body->GetTransform().SetPosition(
+        {start.x + (end.x - start.x) * t, start.y + _curveY.Evaluate(t), start.z + (end.z - start.z) * t});
     co_await engine::WaitFixedStep{};
     elapsed += engine::Time::kFixedStepTicks;
   }

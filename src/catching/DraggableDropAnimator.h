@@ -21,11 +21,11 @@ class DraggableDropAnimator : public engine::Component {
   static void Describe(engine::Describer<DraggableDropAnimator>& d);
 
   // --- settings ---
-  float _delayStartAnimate = 0;     // seconds of game time before the flight
-  bool _toChangeLayer = false;      // move the animator's object to _layerOnAnimate when it starts
-  int32_t _layerOnAnimate = 0;      // layer number 0..31
-  float _dragDurtaion = 0;          // seconds: the flight time
-  engine::AnimationCurve _curveY;   // height offset (world units) over t in [0, 1]
+  float _delayStartAnimate = 0;    // seconds of game time before the flight
+  bool _toChangeLayer = false;     // move the animator's object to _layerOnAnimate when it starts
+  int32_t _layerOnAnimate = 0;     // layer number 0..31
+  float _dragDurtaion = 0;         // seconds: the flight time
+  engine::AnimationCurve _curveY;  // height offset (world units) over t in [0, 1]
   engine::Ref<DraggableItem> _draggableItem;
   DraggableItemEventChannelSO* _reachedTargetChannel = nullptr;
 

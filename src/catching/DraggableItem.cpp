@@ -40,7 +40,9 @@ void DraggableItem::Describe(engine::Describer<DraggableItem>& d) {
 
 // --- creation and start ---
 
-void DraggableItem::Awake() { _currentState = DraggableState::NonInitialized; }
+void DraggableItem::Awake() {
+  _currentState = DraggableState::NonInitialized;
+}
 
 void DraggableItem::Start() {
   grabPoints.clear();
@@ -113,11 +115,17 @@ void DraggableItem::RaiseHealthEmpty() {
   if (_healthEmptyChannel) _healthEmptyChannel->RaiseEvent(this);
 }
 
-void DraggableItem::OnRemovedFromTarget() { SetOutline(false); }
+void DraggableItem::OnRemovedFromTarget() {
+  SetOutline(false);
+}
 
-void DraggableItem::OnRopeAttachStart(DragRope* /*rope*/) { _currentState = DraggableState::Attaching; }
+void DraggableItem::OnRopeAttachStart(DragRope* /*rope*/) {
+  _currentState = DraggableState::Attaching;
+}
 
-void DraggableItem::OnRopeAttach(DragRope* /*rope*/) { StartDrag(); }
+void DraggableItem::OnRopeAttach(DragRope* /*rope*/) {
+  StartDrag();
+}
 
 void DraggableItem::StartChase() {}
 
@@ -148,7 +156,9 @@ void DraggableItem::DropItem(engine::SceneObject* /*target*/) {
   if (_dragParticle) _dragParticle->Stop();
 }
 
-engine::SceneObject* DraggableItem::GetBodyTransform() const { return transformToMove.Get(); }
+engine::SceneObject* DraggableItem::GetBodyTransform() const {
+  return transformToMove.Get();
+}
 
 engine::Rigidbody* DraggableItem::GetBodyRigidbody() const {
   const engine::SceneObject* body = GetBodyTransform();

@@ -27,8 +27,8 @@ class LevelDisplay;
 // Where a catchable object is in its life. Disabled is final.
 enum class DraggableState : int32_t {
   NonInitialized = 0,
-  Initialized = 1,        // waiting to be caught
-  Attaching = 2,          // a rope is on its way
+  Initialized = 1,  // waiting to be caught
+  Attaching = 2,    // a rope is on its way
   Dragged = 3,
   AnimatingToTarget = 4,  // flying into a drop target
   Disabled = 5,
@@ -49,18 +49,18 @@ class DraggableItem : public engine::Component {
 
   // --- settings ---
   engine::Ref<engine::SceneObject> transformToMove;  // the item's body: what is moved and pulled
-  float _itemSize = 0;          // world units: the item's radius, subtracted from range distances
-  float forceHitOnCatch = 10;   // impulse (N s) away from the keeper when dragging starts; 0: none
-  bool _invokeStartDrag = false;      // empty its own health _invokeStartDragDelay after being targeted
-  float _invokeStartDragDelay = 1;    // seconds of game time
+  float _itemSize = 0;              // world units: the item's radius, subtracted from range distances
+  float forceHitOnCatch = 10;       // impulse (N s) away from the keeper when dragging starts; 0: none
+  bool _invokeStartDrag = false;    // empty its own health _invokeStartDragDelay after being targeted
+  float _invokeStartDragDelay = 1;  // seconds of game time
   engine::Ref<engine::ParticleEffect> _dragParticle;  // plays while dragged
   engine::Ref<engine::Collider> _collider;            // switched off when dragging starts
   engine::Ref<engine::Outline> outlinable;            // shown while the item is a target
   engine::Color colorOutline;
-  engine::Ref<Tidewell::TwTimer> timerLevelLock;      // restarted to show the level-lock hint
-  engine::Ref<LevelDisplay> _lockLevelDisplay;        // shows Level
+  engine::Ref<Tidewell::TwTimer> timerLevelLock;            // restarted to show the level-lock hint
+  engine::Ref<LevelDisplay> _lockLevelDisplay;              // shows Level
   engine::Ref<engine::SceneObject> _toEnableOnPointTarget;  // marker while the waypoint points here
-  ::PointTarget pointTarget;                          // where waypoint arrows point
+  ::PointTarget pointTarget;                                // where waypoint arrows point
   bool _internalInit = false;  // initialise itself at Start with _defaultLevel and massScale
   int32_t _defaultLevel = 1;
   float massScale = 1;

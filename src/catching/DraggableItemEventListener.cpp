@@ -15,4 +15,6 @@ void DraggableItemEventListener::OnDisable() {
   if (_channel) _channel->UnregisterListener(this, &DraggableItemEventListener::Respond);
 }
 
-void DraggableItemEventListener::Respond(DraggableItem* item) { OnEventRaised.Invoke(item); }
+void DraggableItemEventListener::Respond(DraggableItem* item) {
+  OnEventRaised.Invoke(item);
+}

@@ -1,5 +1,7 @@
 #include "core/GameManager.h"
 
+#include "catching/CharacterDrag.h"
+#include "catching/CharacterWeapon.h"
 #include "character/CharacterMovement.h"
 #include "character/CharacterStates.h"
 #include "core/LevelManager.h"
@@ -23,6 +25,8 @@ GameManager* GameManager::Instance() { return s_instance; }
 
 void GameManager::Describe(engine::Describer<GameManager>& d) {
   d.Field("money", &GameManager::money, engine::Requirement::Required)
+      .Field("characterDrag", &GameManager::characterDrag)
+      .Field("characterWeapon", &GameManager::characterWeapon)
       .Field("characterMovement", &GameManager::characterMovement)
       .Field("_characterStates", &GameManager::_characterStates)
       .Field("_characterStack", &GameManager::_characterStack)
@@ -40,7 +44,10 @@ void GameManager::OnDestroy() {
 }
 
 void GameManager::Start() {
-  if (isDemoScene) return;  // a demo scene only prepares the weapon; nothing is loaded
+  if (isDemoScene) {  // a demo scene only prepares the weapon; nothing is loaded
+    if (::CharacterWeapon* weapon = characterWeapon.Get()) weapon->InitDemo();
+    return;
+  }
   RunStartUpSequence();
   _isInitialized = true;
 }
@@ -51,6 +58,7 @@ void GameManager::Start() {
 void GameManager::RunStartUpSequence() {
   if (DebugManager* debug = debugManager.Get()) debug->Init();
   if (LevelManager* levelManager = LevelManager::Instance()) levelManager->Init();
+  if (::CharacterWeapon* weapon = characterWeapon.Get()) weapon->Init();
   if (::CharacterStack* stack = _characterStack.Get()) stack->Init(true);
   if (::CharacterMovement* movement = characterMovement.Get()) movement->Load();
   if (Tidewell::TwGameCurrency* m = money.Get()) m->Load();
@@ -97,6 +105,7 @@ void GameManager::SaveModules(engine::SaveStore& store) {
   if (Tidewell::TwGameCurrency* m = money.Get()) m->Save();
   if (LevelManager* levelManager = LevelManager::Instance()) levelManager->Save();
   if (Tidewell::TwMissionsManager* missions = Tidewell::TwMissionsManager::Instance()) missions->Save();
+  if (::CharacterWeapon* weapon = characterWeapon.Get()) weapon->Save();
   if (::CharacterStack* stack = _characterStack.Get()) stack->Save();
   if (::CharacterMovement* movement = characterMovement.Get()) movement->Save();
   if (AnalyticsManager* analytics = AnalyticsManager::Instance()) analytics->Save();

@@ -10,9 +10,11 @@
 namespace engine {
 class SaveStore;
 }
+class CharacterDrag;
 class CharacterMovement;
 class CharacterStack;
 class CharacterStates;
+class CharacterWeapon;
 class DebugManager;
 class TrashBin;
 
@@ -28,6 +30,8 @@ class GameManager : public engine::Component {
 
   // --- settings ---
   engine::Ref<Tidewell::TwGameCurrency> money;  // the player's money
+  engine::Ref<::CharacterDrag> characterDrag;          // the keeper's drag component
+  engine::Ref<::CharacterWeapon> characterWeapon;      // the keeper's rope weapon
   engine::Ref<::CharacterMovement> characterMovement;  // the keeper's movement
   engine::Ref<::CharacterStates> _characterStates;     // the keeper's state machine
   engine::Ref<::CharacterStack> _characterStack;       // the keeper's stack of shrunk creatures
@@ -38,6 +42,8 @@ class GameManager : public engine::Component {
 
   Tidewell::TwGameCurrency* Money() const { return money.Get(); }
   ::TrashBin* TrashBin() const { return trashBin.Get(); }
+  ::CharacterDrag* CharacterDrag() const { return characterDrag.Get(); }
+  ::CharacterWeapon* CharacterWeapon() const { return characterWeapon.Get(); }
   ::CharacterMovement* CharacterMovement() const { return characterMovement.Get(); }
   ::CharacterStates* CharacterStates() const { return _characterStates.Get(); }
   ::CharacterStack* CharacterStack() const { return _characterStack.Get(); }

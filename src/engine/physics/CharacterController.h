@@ -1,5 +1,7 @@
 #pragma once
 
+#include <vector>
+
 #include "engine/physics/Collider.h"
 
 namespace engine {
@@ -51,6 +53,7 @@ class CharacterController final : public Collider {
   bool grounded_ = false;
   CollisionFlags flags_;
   Vec3 lastMotion_{0, 0, 0};
+  std::vector<int> candidates_;  // scratch of Move
 };
 
 }  // namespace engine

@@ -11,7 +11,7 @@ void Collider::Describe(Describer<Collider>& d) {
 }
 
 Collider::~Collider() {
-  if (world_) world_->Internal().Forget(this);
+  if (world_) world_->Internal().tracker.Forget(this);
 }
 
 void Collider::SetIsTrigger(bool trigger) {
@@ -61,6 +61,6 @@ void Collider::OnEnable() { world_->Internal().AddCollider(*this); }
 
 void Collider::OnDisable() { world_->Internal().RemoveCollider(*this); }
 
-void Collider::OnDestroy() { world_->Internal().FlushExits(*this); }
+void Collider::OnDestroy() { world_->Internal().tracker.FlushExits(*this); }
 
 }  // namespace engine

@@ -51,6 +51,7 @@ class Collider : public Component {
   // Settings changed: the world rebuilds the shape.
   void ShapeChanged();
   PhysicsWorld* World() const { return world_; }
+  int Slot() const { return slot_; }
 
  private:
   friend struct PhysicsWorldImpl;

@@ -105,8 +105,8 @@ size_t PhysicsWorld::BodyCount() const {
 
 void PhysicsWorld::FixedStep(float dt) { impl_->Step(dt); }
 
-void PhysicsWorld::AfterFixedStep() { impl_->Dispatch(); }
+void PhysicsWorld::AfterFixedStep() { impl_->tracker.Dispatch(); }
 
-void PhysicsWorld::OnUnload() { impl_->unloading = true; }
+void PhysicsWorld::OnUnload() { impl_->tracker.unloading = true; }
 
 }  // namespace engine

@@ -23,11 +23,10 @@ using physics_detail::WorldShape;
 
 namespace {
 
-// Leaves of moving colliders may exceed their shapes by this much (world units), and stretch this
-// many steps of their motion ahead: a creature walking 0.05 per step restructures its leaf about once
-// every ten steps instead of every other one.
-constexpr float kMovingMargin = 0.1f;
+// Leaves of moving colliders stretch this many steps of their motion ahead (beyond kMovingMargin): a
+// creature walking 0.05 per step restructures its leaf about once every ten steps, not every other.
 constexpr float kLookaheadSteps = 8.0f;
+constexpr float kMovingMargin = PhysicsWorldImpl::kMovingMargin;
 constexpr float kMaxCastDistance = 1e6f;
 
 // Bullet's broadphase: a pair is made only when the layer matrix lets the two layers meet and at
@@ -123,8 +122,6 @@ int Depth(const Transform& t) {
   for (const Transform* p = t.Parent(); p; p = p->Parent()) ++depth;
   return depth;
 }
-
-bool Usable(const Collider* c) { return c && c->InWorld(); }
 
 }  // namespace
 
@@ -278,7 +275,7 @@ void PhysicsWorldImpl::RemoveCollider(Collider& c) {
   const int s = c.slot_;
   if (s < 0) return;
   ColliderSlot& cs = colliders[static_cast<size_t>(s)];
-  EndPairsOf(cs.serial);
+  tracker.EndPairsOf(cs.serial);
   tree.Remove(cs.leaf);
   if (cs.body >= 0) {
     BodySlot& bs = bodies[static_cast<size_t>(cs.body)];
@@ -350,53 +347,6 @@ void PhysicsWorldImpl::RefreshCollider(int slot, float margin, const Vec3& motio
     cs.object->setWorldTransform(ShapeTransform(cs.world));
     if (cs.objectInWorld) dynamics->updateSingleAabb(cs.object.get());
   }
-}
-
-// --- trigger bookkeeping ---
-
-void PhysicsWorldImpl::EndPairsOf(uint64_t serial) {
-  auto keep = pairs.begin();
-  for (auto it = pairs.begin(); it != pairs.end(); ++it) {
-    if (it->lo == serial || it->hi == serial) {
-      removalExits.push_back({TriggerPhase::Exit, it->a, it->b});
-    } else {
-      if (keep != it) *keep = std::move(*it);
-      ++keep;
-    }
-  }
-  pairs.erase(keep, pairs.end());
-}
-
-void PhysicsWorldImpl::FlushExits(Collider& c) {
-  EndPairsOf(c.serial_);
-  std::vector<TriggerEvent> mine;
-  for (std::vector<TriggerEvent>* list : {&removalExits, &events}) {
-    auto keep = list->begin();
-    for (auto it = list->begin(); it != list->end(); ++it) {
-      if (it->a.Raw() == &c || it->b.Raw() == &c) {
-        if (it->phase == TriggerPhase::Exit) mine.push_back(*it);
-      } else {
-        if (keep != it) *keep = std::move(*it);
-        ++keep;
-      }
-    }
-    list->erase(keep, list->end());
-  }
-  if (unloading) return;
-  for (const TriggerEvent& e : mine) Deliver(e);
-}
-
-void PhysicsWorldImpl::ForgetPair(const Collider* a, const Collider* b) {
-  auto same = [a, b](const auto& e) { return e.a.Raw() == a && e.b.Raw() == b; };
-  pairs.erase(std::remove_if(pairs.begin(), pairs.end(), same), pairs.end());
-  removalExits.erase(std::remove_if(removalExits.begin(), removalExits.end(), same), removalExits.end());
-}
-
-void PhysicsWorldImpl::Forget(const Collider* c) {
-  auto mentions = [c](const auto& e) { return e.a.Raw() == c || e.b.Raw() == c; };
-  pairs.erase(std::remove_if(pairs.begin(), pairs.end(), mentions), pairs.end());
-  removalExits.erase(std::remove_if(removalExits.begin(), removalExits.end(), mentions), removalExits.end());
-  events.erase(std::remove_if(events.begin(), events.end(), mentions), events.end());
 }
 
 // --- bodies ---
@@ -974,7 +924,7 @@ void PhysicsWorldImpl::UpdateMembership() {
 }
 
 void PhysicsWorldImpl::Step(float dt) {
-  unloading = false;
+  tracker.unloading = false;
   fixedDt = dt;
   // 1. Leave, join, rebuild.
   PurgeDeadAndRefreshLayers();
@@ -1001,115 +951,7 @@ void PhysicsWorldImpl::Step(float dt) {
   CheckBrokenJoints();
   tree.Optimize();
   // 6. Trigger overlaps.
-  UpdateTriggers();
-}
-
-void PhysicsWorldImpl::UpdateTriggers() {
-  pairScratch.clear();
-  for (size_t s = 0; s < colliders.size(); ++s) {
-    const ColliderSlot& t = colliders[s];
-    if (!t.collider || !t.trigger || !HandleTable::IsAlive(t.id)) continue;
-    triggerScratch.clear();
-    tree.Query(t.bounds, Row(t.layer), triggerScratch);
-    for (int o : triggerScratch) {
-      if (o == static_cast<int>(s)) continue;
-      const ColliderSlot& c = colliders[static_cast<size_t>(o)];
-      if (!HandleTable::IsAlive(c.id)) continue;
-      if (c.trigger && c.serial < t.serial) continue;       // found from that trigger's side
-      if (t.body < 0 && c.body < 0 && !c.mover) continue;  // neither moves
-      if (t.body >= 0 && t.body == c.body) continue;       // parts of one body
-      if (&c.collider->Object() == &t.collider->Object()) continue;
-      if (!physics_detail::Overlap(t.world, c.world)) continue;
-      TriggerPair pair;
-      const bool tFirst = t.serial < c.serial;
-      pair.lo = tFirst ? t.serial : c.serial;
-      pair.hi = tFirst ? c.serial : t.serial;
-      pair.a.Reset(tFirst ? t.collider : c.collider);
-      pair.b.Reset(tFirst ? c.collider : t.collider);
-      pairScratch.push_back(std::move(pair));
-    }
-  }
-  auto less = [](const TriggerPair& x, const TriggerPair& y) { return x.lo != y.lo ? x.lo < y.lo : x.hi < y.hi; };
-  std::sort(pairScratch.begin(), pairScratch.end(), less);
-
-  // Compare with the last step: exits, then enters, then stays.
-  std::vector<TriggerEvent> enters;
-  std::vector<TriggerEvent> stays;
-  size_t i = 0;
-  size_t j = 0;
-  while (i < pairs.size() || j < pairScratch.size()) {
-    if (j == pairScratch.size() || (i < pairs.size() && less(pairs[i], pairScratch[j]))) {
-      events.push_back({TriggerPhase::Exit, pairs[i].a, pairs[i].b});
-      ++i;
-    } else if (i == pairs.size() || less(pairScratch[j], pairs[i])) {
-      enters.push_back({TriggerPhase::Enter, pairScratch[j].a, pairScratch[j].b});
-      ++j;
-    } else {
-      stays.push_back({TriggerPhase::Stay, pairScratch[j].a, pairScratch[j].b});
-      ++i;
-      ++j;
-    }
-  }
-  events.insert(events.end(), enters.begin(), enters.end());
-  events.insert(events.end(), stays.begin(), stays.end());
-  pairs.swap(pairScratch);
-}
-
-void PhysicsWorldImpl::Dispatch() {
-  if (removalExits.empty() && events.empty()) return;
-  std::vector<TriggerEvent> batch;
-  batch.swap(removalExits);
-  batch.insert(batch.end(), events.begin(), events.end());
-  events.clear();
-  for (const TriggerEvent& e : batch) Deliver(e);
-}
-
-namespace {
-
-void Notify(Collider& receiver, Collider& other, PhysicsWorldImpl::TriggerPhase phase) {
-  SceneObject* targets[2] = {&receiver.Object(), nullptr};
-  if (const Rigidbody* body = receiver.AttachedRigidbody(); body && &body->Object() != targets[0]) {
-    targets[1] = &body->Object();
-  }
-  std::vector<Ref<Component>> components;
-  for (SceneObject* target : targets) {
-    if (!target || target->IsDestroyed() || !target->ActiveInHierarchy()) continue;
-    components.clear();
-    for (const auto& c : target->Components()) components.emplace_back(c.get());
-    for (const Ref<Component>& ref : components) {
-      Component* c = ref.Get();
-      if (!c || !c->IsActiveAndEnabled()) continue;
-      switch (phase) {
-        case PhysicsWorldImpl::TriggerPhase::Enter:
-          c->OnTriggerEnter(other);
-          break;
-        case PhysicsWorldImpl::TriggerPhase::Stay:
-          c->OnTriggerStay(other);
-          break;
-        case PhysicsWorldImpl::TriggerPhase::Exit:
-          c->OnTriggerExit(other);
-          break;
-      }
-    }
-  }
-}
-
-}  // namespace
-
-void PhysicsWorldImpl::Deliver(const TriggerEvent& e) {
-  if (e.phase == TriggerPhase::Exit) {
-    // The side that is gone may be destroyed but is not yet freed: FlushExits runs before that.
-    if (Collider* a = e.a.Get()) Notify(*a, *e.b.Raw(), e.phase);
-    if (Collider* b = e.b.Get()) Notify(*b, *e.a.Raw(), e.phase);
-    return;
-  }
-  if (!Usable(e.a.Get()) || !Usable(e.b.Get())) {
-    // An earlier callback removed one of them. An overlap whose Enter nobody heard ends silently.
-    if (e.phase == TriggerPhase::Enter) ForgetPair(e.a.Raw(), e.b.Raw());
-    return;
-  }
-  Notify(*e.a.Get(), *e.b.Get(), e.phase);
-  if (Usable(e.a.Get()) && Usable(e.b.Get())) Notify(*e.b.Get(), *e.a.Get(), e.phase);
+  tracker.Update(*this);
 }
 
 // --- queries ---
@@ -1176,113 +1018,6 @@ bool PhysicsWorldImpl::Cast(const Vec3& origin, float radius, const Vec3& direct
   hit.normal = bestHit.normal;
   hit.distance = bestHit.distance;
   return true;
-}
-
-// --- the character mover ---
-
-CollisionFlags PhysicsWorldImpl::MoveMover(CharacterController& mover, const Vec3& displacement) {
-  CollisionFlags flags;
-  const int slot = mover.slot_;
-  if (slot < 0) return flags;
-  RefreshCollider(slot, kMovingMargin);  // the transform may have been set since
-  const float total = glm::length(displacement);
-  if (total < mover.minMoveDistance_ || total < 1e-7f) {
-    mover.flags_ = flags;
-    mover.grounded_ = false;
-    mover.lastMotion_ = Vec3(0);
-    return flags;
-  }
-  const ColliderSlot& self = colliders[static_cast<size_t>(slot)];
-  const WorldShape capsule = self.world;
-  const uint32_t meets = Row(self.layer);
-  const float skin = mover.skinWidth_;
-  const float groundCos = std::cos(glm::radians(std::clamp(mover.slopeLimit_, 0.0f, 90.0f)));
-  const Transform& own = mover.GetTransform();
-
-  auto blocks = [&](const ColliderSlot& cs) {
-    return cs.collider != &mover && !cs.trigger && HandleTable::IsAlive(cs.id) &&
-           !cs.collider->GetTransform().IsChildOf(own);
-  };
-  auto classify = [&](const Vec3& n) {
-    if (n.y >= groundCos) {
-      flags.below = true;
-    } else if (n.y <= -0.7f) {
-      flags.above = true;
-    } else {
-      flags.sides = true;
-    }
-  };
-
-  Vec3 moved(0);
-  Vec3 remaining = displacement;
-  std::vector<int>& candidates = queryScratch;
-  for (int contact = 0; contact < 4; ++contact) {
-    const float length = glm::length(remaining);
-    if (length < 1e-6f) break;
-    const Vec3 dir = remaining / length;
-    const Vec3 a = capsule.a + moved;
-    const Vec3 b = capsule.b + moved;
-    Bounds sweep = capsule.Aabb();
-    sweep.min += glm::min(moved, moved + remaining) - Vec3(skin);
-    sweep.max += glm::max(moved, moved + remaining) + Vec3(skin);
-    candidates.clear();
-    tree.Query(sweep, meets, candidates);
-    const ColliderSlot* hitSlot = nullptr;
-    physics_detail::CastHit hit;
-    for (int s : candidates) {
-      const ColliderSlot& cs = colliders[static_cast<size_t>(s)];
-      if (!blocks(cs)) continue;
-      physics_detail::CastHit h;
-      if (!physics_detail::CapsuleCast(a, b, capsule.radius, dir, length + skin, cs.world, h)) continue;
-      if (!hitSlot || h.distance < hit.distance || (h.distance == hit.distance && cs.serial < hitSlot->serial)) {
-        hitSlot = &cs;
-        hit = h;
-      }
-    }
-    if (!hitSlot) {
-      moved += remaining;
-      break;
-    }
-    // Stop `skin` short of the surface (measured along its normal), slide the rest along it.
-    const float approach = std::max(-glm::dot(dir, hit.normal), 1e-3f);
-    const float advance = std::clamp(hit.distance - skin / approach, 0.0f, length);
-    moved += dir * advance;
-    classify(hit.normal);
-    remaining = dir * (length - advance);
-    const float into = glm::dot(remaining, hit.normal);
-    if (into < 0) remaining -= hit.normal * into;
-    if (glm::dot(remaining, displacement) <= 0) break;  // a corner: sliding would go backwards
-  }
-
-  // Push out of shallow overlaps (something moved into the capsule).
-  for (int pass = 0; pass < 2; ++pass) {
-    const Vec3 a = capsule.a + moved;
-    const Vec3 b = capsule.b + moved;
-    Bounds box = capsule.Aabb();
-    box.min += moved;
-    box.max += moved;
-    candidates.clear();
-    tree.Query(box, meets, candidates);
-    bool pushed = false;
-    for (int s : candidates) {
-      const ColliderSlot& cs = colliders[static_cast<size_t>(s)];
-      if (!blocks(cs)) continue;
-      physics_detail::Separation sep;
-      if (!physics_detail::CapsuleSeparation(a, b, capsule.radius, cs.world, sep) || sep.distance >= 0) continue;
-      moved += sep.normal * (-sep.distance);
-      classify(sep.normal);
-      pushed = true;
-    }
-    if (!pushed) break;
-  }
-
-  Transform& t = mover.GetTransform();
-  t.SetPosition(t.Position() + moved);
-  RefreshCollider(slot, kMovingMargin);
-  mover.flags_ = flags;
-  mover.grounded_ = flags.below;
-  mover.lastMotion_ = moved;
-  return flags;
 }
 
 }  // namespace engine

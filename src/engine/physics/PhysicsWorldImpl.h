@@ -17,6 +17,7 @@
 #include "engine/physics/ColliderTree.h"
 #include "engine/physics/PhysicsGeometry.h"
 #include "engine/physics/PhysicsTypes.h"
+#include "engine/physics/TriggerTracker.h"
 
 namespace engine {
 
@@ -47,6 +48,9 @@ inline glm::mat3 ToMat3(const btMatrix3x3& m) {
 }  // namespace physics_detail
 
 struct PhysicsWorldImpl {
+  // Leaves of moving colliders may exceed their shapes by this much (world units).
+  static constexpr float kMovingMargin = 0.1f;
+
   // One collider in the world. Solid colliders have a Bullet shape; static ones and character movers
   // also their own Bullet object, those of a body are children of the body's shape. Triggers exist
   // only in the tree.
@@ -110,20 +114,6 @@ struct PhysicsWorldImpl {
     Vec3 worldAnchorB{0, 0, 0};  // the connected pivot when there is no connected body
   };
 
-  enum class TriggerPhase : uint8_t { Enter, Stay, Exit };
-  // An overlap of two colliders; `a` is the one created first.
-  struct TriggerPair {
-    uint64_t lo = 0;
-    uint64_t hi = 0;
-    Ref<Collider> a;
-    Ref<Collider> b;
-  };
-  struct TriggerEvent {
-    TriggerPhase phase = TriggerPhase::Enter;
-    Ref<Collider> a;
-    Ref<Collider> b;
-  };
-
   explicit PhysicsWorldImpl(Scene& scene);
   ~PhysicsWorldImpl();
   PhysicsWorldImpl(const PhysicsWorldImpl&) = delete;
@@ -134,11 +124,6 @@ struct PhysicsWorldImpl {
   void AddCollider(Collider& c);
   void RemoveCollider(Collider& c);
   void ColliderChanged(Collider& c);
-  // `c` is about to be freed: deliver its pending exits now, drop every other reference to it.
-  void FlushExits(Collider& c);
-  void Forget(const Collider* c);
-  // Drops the overlap of a and b (a created first) without an exit.
-  void ForgetPair(const Collider* a, const Collider* b);
   void AddBody(Rigidbody& r);
   void RemoveBody(Rigidbody& r);
   void BodySettingsChanged(Rigidbody& r);
@@ -147,7 +132,6 @@ struct PhysicsWorldImpl {
   void JointChanged(Joint& j);
   void AddRope(RopeActor& rope);
   void RemoveRope(RopeActor& rope);
-  CollisionFlags MoveMover(CharacterController& mover, const Vec3& displacement);
 
   // --- rigid bodies, for the components ---
   // The Bullet body, brought up to date (null while the Rigidbody is not in the world).
@@ -157,7 +141,9 @@ struct PhysicsWorldImpl {
 
   // --- the step ---
   void Step(float dt);
-  void Dispatch();
+  // Rebuilds the slot's world shape from its transform when that changed; `motion` (world units,
+  // about one step's movement) lets the tree leaf stretch ahead of a steady mover.
+  void RefreshCollider(int slot, float margin, const Vec3& motion = Vec3(0));
 
   // --- queries ---
   int OverlapSphere(const Vec3& center, float radius, Collider** results, int maxResults, uint32_t mask,
@@ -190,7 +176,6 @@ struct PhysicsWorldImpl {
   uint32_t dynamicLayers = 0;  // layers holding a dynamic body with a solid shape (as of the last step)
   bool membershipDirty = true;  // bodies, layers, kinematic flags or joints changed since UpdateMembership
   uint64_t serials = 0;
-  bool unloading = false;
 
   // Bullet, in construction order (torn down by hand in the destructor).
   std::unique_ptr<btDefaultCollisionConfiguration> configuration;
@@ -213,15 +198,11 @@ struct PhysicsWorldImpl {
   physics_detail::ColliderTree tree;
   std::vector<std::unique_ptr<btCollisionShape>> retiredShapes;  // freed once no Bullet object can use them
 
-  std::vector<TriggerPair> pairs;          // overlaps found by the last step, sorted by (lo, hi)
-  std::vector<TriggerEvent> events;        // recorded by the last step, dispatched after it
-  std::vector<TriggerEvent> removalExits;  // overlaps ended by removing a collider
+  TriggerTracker tracker;
 
   mutable std::vector<int> queryScratch;
   mutable std::vector<int> nearScratch;
   mutable std::vector<std::pair<uint64_t, Collider*>> hitScratch;
-  std::vector<int> triggerScratch;
-  std::vector<TriggerPair> pairScratch;
 
  private:
   int AllocCollider();
@@ -230,9 +211,6 @@ struct PhysicsWorldImpl {
   void AttachCollider(int slot, int body);
   void CreateOwnObject(int slot);
   void DestroyOwnObject(int slot);
-  // Rebuilds the slot's world shape from its transform when that changed; `motion` (world units,
-  // about one step's movement) lets the tree leaf stretch ahead of a steady mover.
-  void RefreshCollider(int slot, float margin, const Vec3& motion = Vec3(0));
   void EnsureShape(ColliderSlot& cs);
   void RebuildBody(int slot);
   // Mass, flags, damping, freezes and gravity on the Bullet body; true when the kinematic flag changed.
@@ -251,8 +229,6 @@ struct PhysicsWorldImpl {
   void SyncBodiesOut();
   void ApplySprings();
   void CheckBrokenJoints();
-  void UpdateTriggers();
-  void Deliver(const TriggerEvent& e);
 };
 
 }  // namespace engine

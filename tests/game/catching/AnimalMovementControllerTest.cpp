@@ -12,7 +12,9 @@
 namespace game::test {
 namespace {
 
-float HorizontalDistance(const engine::Vec3& a, const engine::Vec3& b) { return std::hypot(a.x - b.x, a.z - b.z); }
+float HorizontalDistance(const engine::Vec3& a, const engine::Vec3& b) {
+  return std::hypot(a.x - b.x, a.z - b.z);
+}
 
 // Heading about the vertical axis, degrees, 0 along +z, 90 along +x.
 float Yaw(const engine::SceneObject& o) {

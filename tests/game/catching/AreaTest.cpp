@@ -12,9 +12,10 @@ namespace {
 class AreaTest : public CatchingFixture {
  protected:
   AreaTest() {
-    timerTemplate = &MakeTemplate("Countdown", {{"id", "root"},
-                                                {"name", "Countdown"},
-                                                {"components", {{{"$type", "TwTimer"}, {"destroyOnFinish", true}}}}});
+    timerTemplate =
+        &MakeTemplate("Countdown", {{"id", "root"},
+                                    {"name", "Countdown"},
+                                    {"components", {{{"$type", "TwTimer"}, {"destroyOnFinish", true}}}}});
     effectTemplate = &MakeTemplate("SpawnEffect", {{"id", "root"}, {"name", "SpawnEffect"}});
   }
 
@@ -91,8 +92,8 @@ TEST_P(AreaSpawnCapTest, SpawnsOneCreaturePerUsedSpawnPointCappedByThePoints) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Counts, AreaSpawnCapTest,
-                         ::testing::Values(CapCase{6, 4, 4}, CapCase{2, 4, 2}, CapCase{4, 4, 4}, CapCase{0, 4, 0},
-                                           CapCase{3, 0, 0}));
+                         ::testing::Values(CapCase{6, 4, 4}, CapCase{2, 4, 2}, CapCase{4, 4, 4},
+                                           CapCase{0, 4, 0}, CapCase{3, 0, 0}));
 
 TEST_F(AreaTest, KindWithoutAWildTemplateLeavesTheAreaEmpty) {
   SpawnCatalogue(nullptr);
@@ -127,7 +128,8 @@ TEST_F(AreaTest, DeliveredCreatureIsReplacedAfterTheCountdownTheEffectAndTheSpaw
   EXPECT_EQ(area.DraggableItems()[1].Get(), caught);
   scene.AdvanceSeconds(0.04);  // the countdown ends: the effect, not yet the creature
   ASSERT_EQ(CountObjects("SpawnEffect"), 1u);
-  EXPECT_EQ(scene.FindObject("SpawnEffect")->GetTransform().Position(), area.spawnPoints[1]->GetTransform().Position());
+  EXPECT_EQ(scene.FindObject("SpawnEffect")->GetTransform().Position(),
+            area.spawnPoints[1]->GetTransform().Position());
   EXPECT_EQ(area.DraggableItems()[1].Get(), caught);
   scene.AdvanceSeconds(0.46);
   EXPECT_EQ(area.DraggableItems()[1].Get(), caught);
@@ -142,6 +144,21 @@ TEST_F(AreaTest, DeliveredCreatureIsReplacedAfterTheCountdownTheEffectAndTheSpaw
   scene.AdvanceSeconds(12.0);  // one replacement, no more
   EXPECT_EQ(LiveCreatures().size(), 3u);
   EXPECT_EQ(area.DraggableItems()[1].Get(), fresh);
+}
+
+TEST_F(AreaTest, RespawnWithoutACountdownStillComesAfterTheSpawnDelay) {
+  // A countdown of 0 s never runs down by itself: the area ends it at once.
+  SpawnCatalogue(&creature);
+  Area& area = SpawnArea(1);
+  area.Init(Data(1, 0));
+  area.SpawnAllItems(false);
+  scene.AdvanceFixedSteps(1);
+  DraggableAnimal* caught = area.DraggableItems()[0].Get();
+  caught->Disable();
+  EXPECT_EQ(CountObjects("SpawnEffect"), 1u);
+  scene.AdvanceSeconds(0.52);
+  ASSERT_NE(area.DraggableItems()[0].Get(), caught);
+  EXPECT_EQ(LiveCreatures().size(), 1u);
 }
 
 TEST_F(AreaTest, RefillingLiveCreaturesReplacesThemWithoutStartingCountdowns) {
@@ -206,7 +223,8 @@ TEST_F(AreaTest, RareCreatureWithTheEffectComesAfterDelayOneSecondAndSpawnDelayA
   EXPECT_EQ(CountObjects("SpawnEffect"), 0u);
   scene.AdvanceSeconds(0.04);
   ASSERT_EQ(CountObjects("SpawnEffect"), 1u);
-  EXPECT_EQ(scene.FindObject("SpawnEffect")->GetTransform().Position(), area._spawnPosRare->GetTransform().Position());
+  EXPECT_EQ(scene.FindObject("SpawnEffect")->GetTransform().Position(),
+            area._spawnPosRare->GetTransform().Position());
   scene.AdvanceSeconds(0.44);
   EXPECT_EQ(LiveCreatures().size(), 2u);
   scene.AdvanceSeconds(0.04);  // 2 + 1 + 0.5 s after the request
@@ -234,8 +252,10 @@ TEST_F(AreaTest, LevelSetsUpOneAreaPerAreaDataAndDeactivatesTheRest) {
   engine::SceneObject& root = scene.CreateObject("Level");
   Level& level = root.AddComponent<Level>();
   scene.EndBuild();
-  for (int i = 0; i < 4; ++i) level.areas.emplace_back(&SpawnArea(2, static_cast<AreaType>(i), &root.GetTransform()));
-  levelData.AreasData = {{AreaType::Area1, 2, AnimalType::Ant, 5, {}}, {AreaType::Area2, 1, AnimalType::Ant, 5, {}}};
+  for (int i = 0; i < 4; ++i)
+    level.areas.emplace_back(&SpawnArea(2, static_cast<AreaType>(i), &root.GetTransform()));
+  levelData.AreasData = {{AreaType::Area1, 2, AnimalType::Ant, 5, {}},
+                         {AreaType::Area2, 1, AnimalType::Ant, 5, {}}};
   level.Init(levelData);
 
   EXPECT_EQ(level.GetArea(AreaType::Area2), level.areas[1].Get());

@@ -2,8 +2,8 @@
 
 #include <gtest/gtest.h>
 
-#include <nlohmann/json.hpp>
 #include <memory>
+#include <nlohmann/json.hpp>
 #include <string>
 #include <vector>
 
@@ -35,7 +35,8 @@ namespace game::test {
 struct ItemLog {
   std::vector<DraggableItem*> raised;
   void Listen(DraggableItemEventChannelSO& channel) {
-    channel.RegisterListener(engine::Callback<DraggableItem*>::Function([this](DraggableItem* i) { raised.push_back(i); }));
+    channel.RegisterListener(
+        engine::Callback<DraggableItem*>::Function([this](DraggableItem* i) { raised.push_back(i); }));
   }
   size_t Count(const DraggableItem* item) const {
     size_t n = 0;
@@ -66,8 +67,8 @@ struct CreatureTuning {
   float angleRotateOnCollider = 0;
   float minTimeInDirectionRunning = 100;  // no random turns unless a test asks
   float maxTimeInDirectionRunning = 100;
-  float dragDuration = 1;    // the drop flight, seconds
-  float flightDelay = 0;     // before the drop flight, seconds
+  float dragDuration = 1;  // the drop flight, seconds
+  float flightDelay = 0;   // before the drop flight, seconds
   float minDistanceToDestination = 0.3f;
   float forceHitOnCatch = 10;
 };
@@ -82,9 +83,11 @@ inline constexpr const char* kBikePath = "@data/test/Bike.json";
 // Builds a template made in code the way the loader checks template files: one copy is built in a
 // scene of its own, and every fault of it fails the test. The template is kept in `store`.
 inline const engine::Template& CheckedTemplate(std::vector<std::unique_ptr<engine::Template>>& store,
-                                               engine::AssetDatabase& assets, const engine::Services& services,
-                                               const std::string& name, nlohmann::json root) {
-  store.push_back(std::make_unique<engine::Template>("scenes/test/" + name + ".json", name, std::move(root), assets));
+                                               engine::AssetDatabase& assets,
+                                               const engine::Services& services, const std::string& name,
+                                               nlohmann::json root) {
+  store.push_back(
+      std::make_unique<engine::Template>("scenes/test/" + name + ".json", name, std::move(root), assets));
   const engine::Template& t = *store.back();
   engine::Scene check(services);
   engine::Diagnostics faults;
@@ -138,9 +141,11 @@ inline nlohmann::json CreatureJson(const CreatureTuning& t, bool withRagdoll = f
                  {"_trashChannel", kTrashPath}};
   if (withRagdoll) animal["ragdoll"] = "#ragdoll";
   json components = json::array();
-  if (!withRagdoll) components.push_back({{"$type", "Rigidbody"}, {"isKinematic", true}, {"useGravity", false}});
+  if (!withRagdoll)
+    components.push_back({{"$type", "Rigidbody"}, {"isKinematic", true}, {"useGravity", false}});
   components.push_back({{"$type", "SphereCollider"}, {"radius", 0.5}});
-  components.push_back({{"$type", "MovementController"}, {"_minDistanceToDestination", t.minDistanceToDestination}});
+  components.push_back(
+      {{"$type", "MovementController"}, {"_minDistanceToDestination", t.minDistanceToDestination}});
   components.push_back({{"$type", "AnimatorController"}});
   components.push_back(movement);
   components.push_back({{"$type", "ChaseController"},
@@ -153,7 +158,8 @@ inline nlohmann::json CreatureJson(const CreatureTuning& t, bool withRagdoll = f
   components.push_back({{"$type", "DraggableDropAnimator"},
                         {"_delayStartAnimate", t.flightDelay},
                         {"_dragDurtaion", t.dragDuration},
-                        {"_curveY", json::array({json::array({0, 0, 0, 0}), json::array({0.5, 2, 0, 0}), json::array({1, 0, 0, 0})})},
+                        {"_curveY", json::array({json::array({0, 0, 0, 0}), json::array({0.5, 2, 0, 0}),
+                                                 json::array({1, 0, 0, 0})})},
                         {"_draggableItem", "#root"},
                         {"_reachedTargetChannel", kReachedTargetPath}});
   components.push_back(animal);
@@ -162,22 +168,31 @@ inline nlohmann::json CreatureJson(const CreatureTuning& t, bool withRagdoll = f
   json children = json::array(
       {{{"id", "meter"},
         {"name", "Meter"},
-        {"components", json::array({{{"$type", "Slider"}}, {{"$type", "TwSlider"}, {"isRelativeValue", false}}})}},
+        {"components",
+         json::array({{{"$type", "Slider"}}, {{"$type", "TwSlider"}, {"isRelativeValue", false}}})}},
        {{"id", "marker"}, {"name", "Marker"}, {"active", false}},
        {{"id", "g0"}, {"name", "GrabFront"}, {"position", {0, 0, 0.5}}, {"components", json::array({grab})}},
-       {{"id", "g1"}, {"name", "GrabBack"}, {"position", {0, 0, -0.5}}, {"components", json::array({grab})}}});
+       {{"id", "g1"},
+        {"name", "GrabBack"},
+        {"position", {0, 0, -0.5}},
+        {"components", json::array({grab})}}});
   if (withRagdoll) {
     // The animated body and, under the ragdoll root, its physics copy of the same name.
     children.push_back({{"id", "body"}, {"name", "Body"}});
-    children.push_back({{"id", "ragdoll"},
-                        {"name", "Ragdoll"},
-                        {"components", json::array({{{"$type", "RagdollBlender"}}})},
-                        {"children", json::array({{{"name", "Body"},
-                                                   {"components", json::array({{{"$type", "Rigidbody"}, {"mass", 3}}})}}})}});
+    children.push_back(
+        {{"id", "ragdoll"},
+         {"name", "Ragdoll"},
+         {"components", json::array({{{"$type", "RagdollBlender"}}})},
+         {"children",
+          json::array(
+              {{{"name", "Body"}, {"components", json::array({{{"$type", "Rigidbody"}, {"mass", 3}}})}}})}});
   }
-  return {{"id", "root"}, {"name", "Ant"}, {"layer", kCreatureLayer}, {"components", components}, {"children", children}};
+  return {{"id", "root"},
+          {"name", "Ant"},
+          {"layer", kCreatureLayer},
+          {"components", components},
+          {"children", children}};
 }
-
 
 // A scene with the catching types registered, real physics, the shared catching channels, a creature
 // catalogue whose wild templates are the test creature (ants, and their rare variant), and builders for
@@ -219,7 +234,8 @@ class CatchingFixture : public GameFixture {
     animals.Animals = {ant, rare};
     settings.AnimalsData = &animals;
     levelData.AreasData = {{AreaType::Area1, 3, AnimalType::Ant, 5.0f, {}}};
-    DataManager& data = Spawn<DataManager>("DataManager", [this](DataManager& d) { d._gameSettings = &settings; });
+    DataManager& data =
+        Spawn<DataManager>("DataManager", [this](DataManager& d) { d._gameSettings = &settings; });
     data.SetCurrentLevel(&levelData);
     return data;
   }

@@ -38,7 +38,7 @@ class DetectorTest : public CatchingFixture {
 };
 
 struct CadenceCase {
-  float interval;       // seconds between scans
+  float interval;        // seconds between scans
   int scansInOneSecond;  // from game time 0: the first scan comes once a whole interval has passed
 };
 

@@ -99,7 +99,8 @@ TEST_F(DraggableAnimalTest, DisabledCreatureAnnouncesItsSpawnPointOnceRareOnesWi
     scene.AdvanceFixedSteps(2);
     a.OnRopeAttachStart(nullptr);
     std::vector<int32_t> announced;
-    a.OnDisabled.Add(engine::Callback<int32_t>::Function([&announced](int32_t i) { announced.push_back(i); }));
+    a.OnDisabled.Add(
+        engine::Callback<int32_t>::Function([&announced](int32_t i) { announced.push_back(i); }));
     a.Disable();
     a.Disable();
     EXPECT_EQ(announced, std::vector<int32_t>{index});

@@ -14,8 +14,10 @@ namespace {
 class DraggableItemTest : public CatchingFixture {
  protected:
   DraggableItemTest() {
-    startDrag.RegisterListener(engine::Callback<DraggableItem*>::Function([this](DraggableItem* i) { started.push_back(i); }));
-    trash.RegisterListener(engine::Callback<engine::SceneObject*>::Function([this](engine::SceneObject* o) { trashed.push_back(o); }));
+    startDrag.RegisterListener(
+        engine::Callback<DraggableItem*>::Function([this](DraggableItem* i) { started.push_back(i); }));
+    trash.RegisterListener(engine::Callback<engine::SceneObject*>::Function(
+        [this](engine::SceneObject* o) { trashed.push_back(o); }));
   }
 
   // A self-initialising item with a dynamic body at `position` and grab points at the given local
@@ -85,7 +87,8 @@ TEST_F(DraggableItemTest, CatchImpulsePushesAwayFromTheKeeperUnlessItsForceIsZer
     // Along the unit direction from the keeper to the item, impulse / mass.
     const engine::Vec3 expected = glm::normalize(engine::Vec3(10, 0, 5)) * (force / 4);
     const engine::Vec3 v = item.GetBodyRigidbody()->Velocity();
-    EXPECT_TRUE(glm::all(glm::epsilonEqual(v, expected, 1e-3f))) << "force " << force << ": " << v.x << "," << v.z;
+    EXPECT_TRUE(glm::all(glm::epsilonEqual(v, expected, 1e-3f)))
+        << "force " << force << ": " << v.x << "," << v.z;
     scene.Destroy(item.Object());
   }
 }

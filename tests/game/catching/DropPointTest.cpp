@@ -56,10 +56,12 @@ TEST_F(DropPointTest, HighlightShowsOnlyWhenAnItemItTakesStartsBeingDragged) {
     bool shown;
   };
   for (const Case& c : {Case{true, true, true}, Case{true, false, false}, Case{false, false, true}}) {
-    DragDropPoint& point = c.animalPoint ? static_cast<DragDropPoint&>(SpawnDropPoint<AnimalDropPoint>({0, 0, 0}))
-                                         : SpawnDropPoint<DragDropPoint>({0, 0, 0});
-    DraggableItem& item = c.creature ? static_cast<DraggableItem&>(SpawnCreature(CreatureTemplate(), {5, 0, 0}))
-                                     : SpawnPortalPart();
+    DragDropPoint& point = c.animalPoint
+                               ? static_cast<DragDropPoint&>(SpawnDropPoint<AnimalDropPoint>({0, 0, 0}))
+                               : SpawnDropPoint<DragDropPoint>({0, 0, 0});
+    DraggableItem& item = c.creature
+                              ? static_cast<DraggableItem&>(SpawnCreature(CreatureTemplate(), {5, 0, 0}))
+                              : SpawnPortalPart();
     scene.AdvanceFixedSteps(1);
     RopeAndTie(item);
     EXPECT_EQ(point._interactionPoint->ActiveSelf(), c.shown)
@@ -97,7 +99,8 @@ TEST_F(DropPointTest, CreatureFliesAlongTheHeightCurveAndEndsExactlyOnTheTarget)
   ItemLog arrived;
   arrived.Listen(reachedTarget);
   std::vector<int32_t> disabled;
-  a.OnDisabled.Add(engine::Callback<int32_t>::Function([&disabled](int32_t i) { disabled.push_back(i); }, &a));
+  a.OnDisabled.Add(
+      engine::Callback<int32_t>::Function([&disabled](int32_t i) { disabled.push_back(i); }, &a));
   scene.AdvanceFixedSteps(1);
   RopeAndTie(a);
 

@@ -1,0 +1,181 @@
+#include "engine/physics/TriggerTracker.h"
+
+#include <algorithm>
+
+#include "engine/physics/Collider.h"
+#include "engine/physics/PhysicsWorldImpl.h"
+#include "engine/physics/Rigidbody.h"
+
+namespace engine {
+
+namespace {
+
+bool Usable(const Collider* c) { return c && c->InWorld(); }
+
+}  // namespace
+
+void TriggerTracker::EndPairsOf(uint64_t serial) {
+  auto keep = pairs_.begin();
+  for (auto it = pairs_.begin(); it != pairs_.end(); ++it) {
+    if (it->lo == serial || it->hi == serial) {
+      removalExits_.push_back({Phase::Exit, it->a, it->b});
+    } else {
+      if (keep != it) *keep = std::move(*it);
+      ++keep;
+    }
+  }
+  pairs_.erase(keep, pairs_.end());
+}
+
+void TriggerTracker::FlushExits(Collider& c) {
+  // (Its overlaps normally ended when it left the world; this catches any left.)
+  auto kept = pairs_.begin();
+  for (auto it = pairs_.begin(); it != pairs_.end(); ++it) {
+    if (it->a.Raw() == &c || it->b.Raw() == &c) {
+      removalExits_.push_back({Phase::Exit, it->a, it->b});
+    } else {
+      if (kept != it) *kept = std::move(*it);
+      ++kept;
+    }
+  }
+  pairs_.erase(kept, pairs_.end());
+  std::vector<Event> mine;
+  for (std::vector<Event>* list : {&removalExits_, &events_}) {
+    auto keep = list->begin();
+    for (auto it = list->begin(); it != list->end(); ++it) {
+      if (it->a.Raw() == &c || it->b.Raw() == &c) {
+        if (it->phase == Phase::Exit) mine.push_back(*it);
+      } else {
+        if (keep != it) *keep = std::move(*it);
+        ++keep;
+      }
+    }
+    list->erase(keep, list->end());
+  }
+  if (unloading) return;
+  for (const Event& e : mine) Deliver(e);
+}
+
+void TriggerTracker::ForgetPair(const Collider* a, const Collider* b) {
+  auto same = [a, b](const auto& e) { return e.a.Raw() == a && e.b.Raw() == b; };
+  pairs_.erase(std::remove_if(pairs_.begin(), pairs_.end(), same), pairs_.end());
+  removalExits_.erase(std::remove_if(removalExits_.begin(), removalExits_.end(), same), removalExits_.end());
+}
+
+void TriggerTracker::Forget(const Collider* c) {
+  auto mentions = [c](const auto& e) { return e.a.Raw() == c || e.b.Raw() == c; };
+  pairs_.erase(std::remove_if(pairs_.begin(), pairs_.end(), mentions), pairs_.end());
+  removalExits_.erase(std::remove_if(removalExits_.begin(), removalExits_.end(), mentions), removalExits_.end());
+  events_.erase(std::remove_if(events_.begin(), events_.end(), mentions), events_.end());
+}
+
+void TriggerTracker::Update(const PhysicsWorldImpl& world) {
+  current_.clear();
+  const auto& colliders = world.colliders;
+  for (size_t s = 0; s < colliders.size(); ++s) {
+    const PhysicsWorldImpl::ColliderSlot& t = colliders[s];
+    if (!t.collider || !t.trigger || !HandleTable::IsAlive(t.id)) continue;
+    candidates_.clear();
+    world.tree.Query(t.bounds, world.Row(t.layer), candidates_);
+    for (int o : candidates_) {
+      if (o == static_cast<int>(s)) continue;
+      const PhysicsWorldImpl::ColliderSlot& c = colliders[static_cast<size_t>(o)];
+      if (!HandleTable::IsAlive(c.id)) continue;
+      if (c.trigger && c.serial < t.serial) continue;       // found from that trigger's side
+      if (t.body < 0 && c.body < 0 && !c.mover) continue;  // neither moves
+      if (t.body >= 0 && t.body == c.body) continue;       // parts of one body
+      if (&c.collider->Object() == &t.collider->Object()) continue;
+      if (!physics_detail::Overlap(t.world, c.world)) continue;
+      Pair pair;
+      const bool tFirst = t.serial < c.serial;
+      pair.lo = tFirst ? t.serial : c.serial;
+      pair.hi = tFirst ? c.serial : t.serial;
+      pair.a.Reset(tFirst ? t.collider : c.collider);
+      pair.b.Reset(tFirst ? c.collider : t.collider);
+      current_.push_back(std::move(pair));
+    }
+  }
+  auto less = [](const Pair& x, const Pair& y) { return x.lo != y.lo ? x.lo < y.lo : x.hi < y.hi; };
+  std::sort(current_.begin(), current_.end(), less);
+
+  // Compare with the last step: exits, then enters, then stays.
+  std::vector<Event> enters;
+  std::vector<Event> stays;
+  size_t i = 0;
+  size_t j = 0;
+  while (i < pairs_.size() || j < current_.size()) {
+    if (j == current_.size() || (i < pairs_.size() && less(pairs_[i], current_[j]))) {
+      events_.push_back({Phase::Exit, pairs_[i].a, pairs_[i].b});
+      ++i;
+    } else if (i == pairs_.size() || less(current_[j], pairs_[i])) {
+      enters.push_back({Phase::Enter, current_[j].a, current_[j].b});
+      ++j;
+    } else {
+      stays.push_back({Phase::Stay, current_[j].a, current_[j].b});
+      ++i;
+      ++j;
+    }
+  }
+  events_.insert(events_.end(), enters.begin(), enters.end());
+  events_.insert(events_.end(), stays.begin(), stays.end());
+  pairs_.swap(current_);
+}
+
+void TriggerTracker::Dispatch() {
+  if (removalExits_.empty() && events_.empty()) return;
+  std::vector<Event> batch;
+  batch.swap(removalExits_);
+  batch.insert(batch.end(), events_.begin(), events_.end());
+  events_.clear();
+  for (const Event& e : batch) Deliver(e);
+}
+
+namespace {
+
+void Notify(Collider& receiver, Collider& other, TriggerTracker::Phase phase) {
+  SceneObject* targets[2] = {&receiver.Object(), nullptr};
+  if (const Rigidbody* body = receiver.AttachedRigidbody(); body && &body->Object() != targets[0]) {
+    targets[1] = &body->Object();
+  }
+  std::vector<Ref<Component>> components;
+  for (SceneObject* target : targets) {
+    if (!target || target->IsDestroyed() || !target->ActiveInHierarchy()) continue;
+    components.clear();
+    for (const auto& c : target->Components()) components.emplace_back(c.get());
+    for (const Ref<Component>& ref : components) {
+      Component* c = ref.Get();
+      if (!c || !c->IsActiveAndEnabled()) continue;
+      switch (phase) {
+        case TriggerTracker::Phase::Enter:
+          c->OnTriggerEnter(other);
+          break;
+        case TriggerTracker::Phase::Stay:
+          c->OnTriggerStay(other);
+          break;
+        case TriggerTracker::Phase::Exit:
+          c->OnTriggerExit(other);
+          break;
+      }
+    }
+  }
+}
+
+}  // namespace
+
+void TriggerTracker::Deliver(const Event& e) {
+  if (e.phase == Phase::Exit) {
+    // The side that is gone may be destroyed but is not yet freed: FlushExits runs before that.
+    if (Collider* a = e.a.Get()) Notify(*a, *e.b.Raw(), e.phase);
+    if (Collider* b = e.b.Get()) Notify(*b, *e.a.Raw(), e.phase);
+    return;
+  }
+  if (!Usable(e.a.Get()) || !Usable(e.b.Get())) {
+    // An earlier callback removed one of them. An overlap whose Enter nobody heard ends silently.
+    if (e.phase == Phase::Enter) ForgetPair(e.a.Raw(), e.b.Raw());
+    return;
+  }
+  Notify(*e.a.Get(), *e.b.Get(), e.phase);
+  if (Usable(e.a.Get()) && Usable(e.b.Get())) Notify(*e.b.Get(), *e.a.Get(), e.phase);
+}
+
+}  // namespace engine
