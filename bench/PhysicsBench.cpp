@@ -53,7 +53,8 @@ class W1Creature final : public engine::Component {
       --fleeSteps_;
       heading_ = fleeDirection_;
     } else {
-      if (glm::length(destination_ - position) < 1) destination_ = PointOnCircle(GetRandom().Range(0.0f, 6.2831853f));
+      if (glm::length(destination_ - position) < 1)
+        destination_ = PointOnCircle(GetRandom().Range(0.0f, 6.2831853f));
       heading_ = glm::normalize(glm::mix(heading_, Flat(destination_ - position), 0.02f * 5));
     }
     // A collision-checked step against the ground only: a sweep of the sphere (less a skin) along the
@@ -92,8 +93,8 @@ class W1Keeper final : public engine::Component {
     const Vec3 position = GetTransform().Position();
     body_->MovePosition(Vec3(std::cos(angle_), 0, std::sin(angle_)) * 20.0f + Vec3(0, kRadius, 0));
     if (++step_ % 3 != 0) return;
-    const int count =
-        world_->OverlapSphere(position, 6, hits_.data(), static_cast<int>(hits_.size()), 1u << kCreatureLayer);
+    const int count = world_->OverlapSphere(position, 6, hits_.data(), static_cast<int>(hits_.size()),
+                                            1u << kCreatureLayer);
     for (int i = 0; i < count; ++i) {
       if (auto* creature = hits_[static_cast<size_t>(i)]->Object().GetComponent<W1Creature>()) {
         creature->Flee(Flat(hits_[static_cast<size_t>(i)]->GetTransform().Position() - position));
@@ -153,7 +154,8 @@ void BM_W1CatchingField(benchmark::State& state) {
     for (int i = 0; i < 3000; ++i) {
       const auto start = std::chrono::steady_clock::now();
       scene.AdvanceFixedSteps(1);
-      ms.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
+      ms.push_back(
+          std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
     }
     double total = 0;
     for (double m : ms) total += m;
@@ -164,8 +166,13 @@ void BM_W1CatchingField(benchmark::State& state) {
     state.counters["max_ms"] = ms.back();
   }
 }
-BENCHMARK(BM_W1CatchingField)->Arg(100)->Arg(1000)->Arg(5000)->Iterations(1)->UseManualTime()->Unit(
-    benchmark::kMillisecond);
+BENCHMARK(BM_W1CatchingField)
+    ->Arg(100)
+    ->Arg(1000)
+    ->Arg(5000)
+    ->Iterations(1)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
 
 // One sphere overlap (radius 6, at most 10 results, one layer) among 1000 sphere colliders spread
 // over the field, at a different centre each time.
@@ -182,7 +189,8 @@ void BM_OverlapSphereAmong1000(benchmark::State& state) {
   }
   scene.AdvanceFixedSteps(2);
   std::vector<Vec3> centres;
-  for (int i = 0; i < 256; ++i) centres.emplace_back(random.Range(-21.0f, 21.0f), 0.5f, random.Range(-21.0f, 21.0f));
+  for (int i = 0; i < 256; ++i)
+    centres.emplace_back(random.Range(-21.0f, 21.0f), 0.5f, random.Range(-21.0f, 21.0f));
   std::array<engine::Collider*, 10> hits{};
   size_t next = 0;
   int found = 0;

@@ -13,6 +13,17 @@ find_package(Threads REQUIRED)
 # Bullet through pkg-config: Debian's BulletConfig.cmake is broken (relative include dir, a missing library).
 pkg_check_modules(BULLET REQUIRED IMPORTED_TARGET bullet)
 
+# Recast/Detour (librecast-dev) ships no CMake or pkg-config file: find the headers and the three libraries
+# the navigation uses. DT_POLYREF64 stays undefined, as the Debian libraries were built.
+find_path(RECAST_INCLUDE_DIR Recast.h PATH_SUFFIXES recastnavigation REQUIRED)
+find_library(RECAST_LIBRARY Recast REQUIRED)
+find_library(DETOUR_LIBRARY Detour REQUIRED)
+find_library(DETOUR_CROWD_LIBRARY DetourCrowd REQUIRED)
+add_library(Recast::Navigation INTERFACE IMPORTED)
+target_link_libraries(Recast::Navigation INTERFACE ${DETOUR_CROWD_LIBRARY} ${DETOUR_LIBRARY} ${RECAST_LIBRARY})
+set_target_properties(Recast::Navigation PROPERTIES INTERFACE_INCLUDE_DIRECTORIES "${RECAST_INCLUDE_DIR}"
+  INTERFACE_SYSTEM_INCLUDE_DIRECTORIES "${RECAST_INCLUDE_DIR}")
+
 foreach(lib glm::glm nlohmann_json::nlohmann_json SQLite::SQLite3 fmt::fmt spdlog::spdlog CLI11::CLI11
     PkgConfig::BULLET)
   get_target_property(_inc ${lib} INTERFACE_INCLUDE_DIRECTORIES)

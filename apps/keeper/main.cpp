@@ -179,8 +179,8 @@ int Run(int argc, char** argv) {
   clockOf = &scene;
   engine::Diagnostics faults;
   const bool loaded = engine::LoadSceneByName(scene, assets, o.scene, faults);
-  if (!faults.Ok()) std::fprintf(stderr, "%s", faults.Format().c_str());
   if (!loaded || !faults.Ok()) {
+    std::fprintf(stderr, "%s", faults.Format().c_str());
     std::fprintf(stderr, "keeper: the scene '%s' has faults (%zu); nothing was started\n", o.scene.c_str(),
                  faults.Count());
     return kSceneFaults;

@@ -169,8 +169,9 @@ int GameWindow::Run(engine::Scene& scene) {
     ++frame;
     const bool runOver = fixed && frame >= fixedFrames;
     std::optional<Screenshot> shot;
-    if (runOver && !settings_.screenshotPath.empty())
+    if (runOver && !settings_.screenshotPath.empty()) {
       shot = CaptureFrame();  // the back buffer, before the swap
+    }
     if (draw) {
       window_.Swap();
     } else {
@@ -197,15 +198,17 @@ int GameWindow::Run(engine::Scene& scene) {
 }
 
 JoystickView GameWindow::JoystickToDraw() {
-  // The scene's own joystick, when it has one, is what moves the keeper: draw that. The search walks
-  // the scene, so a scene without one is searched again only now and then.
+  // The scene's own joystick, when it has one, is what moves the keeper: draw that (nothing while it is
+  // switched off). The search walks the scene, so a scene without one is searched again only now and
+  // then.
   if (!sceneJoystick_ && --joystickSearchFrames_ <= 0) {
-    sceneJoystick_.Reset(scene_->FindComponent<engine::Joystick>());
+    sceneJoystick_.Reset(scene_->FindComponent<engine::Joystick>(/*includeInactive=*/true));
     joystickSearchFrames_ = kJoystickSearchFrames;
   }
   const engine::Joystick* stick = sceneJoystick_.Get();
-  if (!stick || !stick->IsActiveAndEnabled()) return joystick_.View();
+  if (!stick) return joystick_.View();
   JoystickView view;
+  if (!stick->IsActiveAndEnabled()) return view;
   view.visible = stick->Visible();
   view.center = stick->Center();
   view.handle = stick->HandlePosition();

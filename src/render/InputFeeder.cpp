@@ -112,8 +112,16 @@ float AxisValue(Sint16 raw) {
 
 }  // namespace
 
+namespace {
+
+SDL_GameController* Pad(void* pad) {
+  return static_cast<SDL_GameController*>(pad);
+}
+
+}  // namespace
+
 InputFeeder::~InputFeeder() {
-  if (pad_) SDL_GameControllerClose(pad_);
+  if (pad_) SDL_GameControllerClose(Pad(pad_));
 }
 
 Key InputFeeder::KeyFromScancode(int scancode) {
@@ -132,7 +140,6 @@ Key InputFeeder::KeyFromScancode(int scancode) {
     case SDL_SCANCODE_SPACE:
       return Key::Space;
     case SDL_SCANCODE_RETURN:
-      return Key::Enter;
     case SDL_SCANCODE_KP_ENTER:
       return Key::Enter;
     case SDL_SCANCODE_ESCAPE:
@@ -224,7 +231,7 @@ void InputFeeder::OpenFirstGamepad() {
     if (!SDL_IsGameController(i)) continue;
     pad_ = SDL_GameControllerOpen(i);
     if (!pad_) continue;
-    padInstance_ = SDL_JoystickInstanceID(SDL_GameControllerGetJoystick(pad_));
+    padInstance_ = SDL_JoystickInstanceID(SDL_GameControllerGetJoystick(Pad(pad_)));
     input_.SetGamepadConnected(true);
     return;
   }
@@ -286,7 +293,7 @@ void InputFeeder::Feed(const SDL_Event& event, const Viewport& surface, bool poi
       break;
     case SDL_CONTROLLERDEVICEREMOVED:
       if (pad_ && event.cdevice.which == padInstance_) {
-        SDL_GameControllerClose(pad_);
+        SDL_GameControllerClose(Pad(pad_));
         pad_ = nullptr;
         padInstance_ = -1;
         input_.SetGamepadConnected(false);
@@ -325,7 +332,7 @@ void InputFeeder::Rumble(float strength, float seconds) {
   if (!pad_ || !(strength > 0) || !(seconds > 0)) return;
   const auto level = static_cast<Uint16>(std::clamp(strength, 0.0f, 1.0f) * 65535.0f);
   const auto ms = static_cast<Uint32>(std::min(seconds, 10.0f) * 1000.0f);
-  SDL_GameControllerRumble(pad_, level, level, ms);
+  SDL_GameControllerRumble(Pad(pad_), level, level, ms);
 }
 
 }  // namespace render

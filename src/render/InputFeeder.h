@@ -7,7 +7,6 @@
 #include "render/RenderTypes.h"
 
 union SDL_Event;
-struct _SDL_GameController;
 
 namespace engine {
 class Input;
@@ -53,7 +52,7 @@ class InputFeeder {
   engine::Input& input_;
   std::vector<Finger> fingers_;
   int32_t nextFinger_ = 0;
-  _SDL_GameController* pad_ = nullptr;
+  void* pad_ = nullptr;  // the SDL_GameController open as the gamepad (SDL stays out of this header)
   int32_t padInstance_ = -1;
 };
 

@@ -63,8 +63,8 @@ struct LineVertex {
   Color color;
 };
 
-// What the on-screen joystick looks like this frame. The input layer fills it (today: the pointer drag
-// of JoystickDrag); the HUD only draws it.
+// What the on-screen joystick looks like this frame. The input layer fills it (the scene's
+// engine::Joystick when it has one, else the PointerRouter's JoystickDrag); the HUD only draws it.
 struct JoystickView {
   bool visible = false;
   Vec2 center{0, 0};  // where the pointer went down, surface pixels

@@ -23,7 +23,8 @@ constexpr float kFogEnd = 260;
 
 // Byte offsets into the records as GL attribute pointers want them.
 const void* Offset(size_t bytes) {
-  return reinterpret_cast<const void*>(static_cast<uintptr_t>(bytes));
+  // GL takes offsets into the bound buffer as pointers.
+  return reinterpret_cast<const void*>(static_cast<uintptr_t>(bytes));  // NOLINT(performance-no-int-to-ptr)
 }
 
 void FloatAttribute(GLuint location, GLint size, GLsizei stride, size_t offset, bool perInstance) {

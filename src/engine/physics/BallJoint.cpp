@@ -7,7 +7,9 @@
 namespace engine {
 
 void BallJoint::Describe(Describer<BallJoint>& d) {
-  d.Field("axis", &BallJoint::axis_).Field("swingLimit", &BallJoint::swingLimit_).Field("twistLimit", &BallJoint::twistLimit_);
+  d.Field("axis", &BallJoint::axis_)
+      .Field("swingLimit", &BallJoint::swingLimit_)
+      .Field("twistLimit", &BallJoint::twistLimit_);
 }
 
 void BallJoint::SetAxis(const Vec3& axis) {

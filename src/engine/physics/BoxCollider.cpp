@@ -6,7 +6,9 @@
 
 namespace engine {
 
-void BoxCollider::Describe(Describer<BoxCollider>& d) { d.Field("size", &BoxCollider::size_); }
+void BoxCollider::Describe(Describer<BoxCollider>& d) {
+  d.Field("size", &BoxCollider::size_);
+}
 
 void BoxCollider::SetSize(const Vec3& size) {
   size_ = glm::abs(size);

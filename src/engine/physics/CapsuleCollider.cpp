@@ -28,8 +28,8 @@ void CapsuleCollider::SetDirection(CapsuleDirection direction) {
   ShapeChanged();
 }
 
-void CapsuleCollider::BuildCapsule(const Mat4& world, const Vec3& center, float radius, float height, int axis,
-                                   bool upright, physics_detail::WorldShape& out) {
+void CapsuleCollider::BuildCapsule(const Mat4& world, const Vec3& center, float radius, float height,
+                                   int axis, bool upright, physics_detail::WorldShape& out) {
   Vec3 scale;
   physics_detail::DecomposeAxes(world, out.axes, scale);
   axis = std::clamp(axis, 0, 2);

@@ -88,7 +88,8 @@ CollisionFlags CharacterController::Move(const Vec3& displacement) {
       if (!blocks(cs)) continue;
       physics_detail::CastHit h;
       if (!physics_detail::CapsuleCast(a, b, capsule.radius, dir, length + skin, cs.world, h)) continue;
-      if (!hitSlot || h.distance < hit.distance || (h.distance == hit.distance && cs.serial < hitSlot->serial)) {
+      if (!hitSlot || h.distance < hit.distance ||
+          (h.distance == hit.distance && cs.serial < hitSlot->serial)) {
         hitSlot = &cs;
         hit = h;
       }
@@ -122,7 +123,8 @@ CollisionFlags CharacterController::Move(const Vec3& displacement) {
       const PhysicsWorldImpl::ColliderSlot& cs = world.colliders[static_cast<size_t>(s)];
       if (!blocks(cs)) continue;
       physics_detail::Separation sep;
-      if (!physics_detail::CapsuleSeparation(a, b, capsule.radius, cs.world, sep) || sep.distance >= -1e-4f) continue;
+      if (!physics_detail::CapsuleSeparation(a, b, capsule.radius, cs.world, sep) || sep.distance >= -1e-4f)
+        continue;
       moved += sep.normal * (-sep.distance);
       classify(sep.normal);
       pushed = true;

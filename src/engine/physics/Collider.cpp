@@ -45,7 +45,8 @@ Bounds Collider::WorldBounds() const {
 
 Vec3 Collider::ClosestPoint(const Vec3& point) const {
   if (world_ && slot_ >= 0) {
-    return physics_detail::ClosestPoint(world_->Internal().colliders[static_cast<size_t>(slot_)].world, point);
+    return physics_detail::ClosestPoint(world_->Internal().colliders[static_cast<size_t>(slot_)].world,
+                                        point);
   }
   physics_detail::WorldShape shape;
   BuildWorldShape(GetTransform().LocalToWorld(), shape);
@@ -57,10 +58,16 @@ void Collider::Awake() {
   serial_ = world_->Internal().NextSerial();
 }
 
-void Collider::OnEnable() { world_->Internal().AddCollider(*this); }
+void Collider::OnEnable() {
+  world_->Internal().AddCollider(*this);
+}
 
-void Collider::OnDisable() { world_->Internal().RemoveCollider(*this); }
+void Collider::OnDisable() {
+  world_->Internal().RemoveCollider(*this);
+}
 
-void Collider::OnDestroy() { world_->Internal().tracker.FlushExits(*this); }
+void Collider::OnDestroy() {
+  world_->Internal().tracker.FlushExits(*this);
+}
 
 }  // namespace engine

@@ -4,9 +4,13 @@ namespace engine::physics_detail {
 
 namespace {
 
-btVector3 Bt(const Vec3& v) { return {v.x, v.y, v.z}; }
+btVector3 Bt(const Vec3& v) {
+  return {v.x, v.y, v.z};
+}
 
-btDbvtVolume Volume(const Bounds& b) { return btDbvtVolume::FromMM(Bt(b.min), Bt(b.max)); }
+btDbvtVolume Volume(const Bounds& b) {
+  return btDbvtVolume::FromMM(Bt(b.min), Bt(b.max));
+}
 
 struct Collect final : btDbvt::ICollide {
   explicit Collect(std::vector<int>& out) : out_(out) {}
@@ -47,8 +51,8 @@ void ColliderTree::Query(const Bounds& bounds, uint32_t layerMask, std::vector<i
   }
 }
 
-void ColliderTree::Sweep(const Vec3& from, const Vec3& dir, float length, const Vec3& extent, uint32_t layerMask,
-                         std::vector<int>& out) const {
+void ColliderTree::Sweep(const Vec3& from, const Vec3& dir, float length, const Vec3& extent,
+                         uint32_t layerMask, std::vector<int>& out) const {
   const btVector3 origin = Bt(from);
   const btVector3 to = Bt(from + dir * length);
   btVector3 inverse;

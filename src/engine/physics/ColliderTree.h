@@ -2,11 +2,11 @@
 
 // Internal to src/engine/physics (pulls Bullet's tree header).
 
+#include <BulletCollision/BroadphaseCollision/btDbvt.h>
+
 #include <array>
 #include <cstdint>
 #include <vector>
-
-#include <BulletCollision/BroadphaseCollision/btDbvt.h>
 
 #include "engine/core/Math.h"
 #include "engine/physics/PhysicsTypes.h"

@@ -58,10 +58,16 @@ bool Joint::IsHolding() const {
   return !js.dirty && (js.constraint != nullptr || (js.spring && (js.bodyA >= 0 || js.bodyB >= 0)));
 }
 
-void Joint::Awake() { world_ = &GetScene().GetSystem<PhysicsWorld>(); }
+void Joint::Awake() {
+  world_ = &GetScene().GetSystem<PhysicsWorld>();
+}
 
-void Joint::OnEnable() { world_->Internal().AddJoint(*this); }
+void Joint::OnEnable() {
+  world_->Internal().AddJoint(*this);
+}
 
-void Joint::OnDisable() { world_->Internal().RemoveJoint(*this); }
+void Joint::OnDisable() {
+  world_->Internal().RemoveJoint(*this);
+}
 
 }  // namespace engine

@@ -13,10 +13,16 @@ constexpr float kInfinity = std::numeric_limits<float>::infinity();
 // Surfaces closer than this count as touching (world units).
 constexpr float kContactTolerance = 1e-4f;
 
-float Clamp01(float x) { return x < 0 ? 0 : (x > 1 ? 1 : x); }
+float Clamp01(float x) {
+  return x < 0 ? 0 : (x > 1 ? 1 : x);
+}
 
-Vec3 ToLocal(const WorldShape& box, const Vec3& p) { return glm::transpose(box.axes) * (p - box.center); }
-Vec3 ToWorld(const WorldShape& box, const Vec3& local) { return box.center + box.axes * local; }
+Vec3 ToLocal(const WorldShape& box, const Vec3& p) {
+  return glm::transpose(box.axes) * (p - box.center);
+}
+Vec3 ToWorld(const WorldShape& box, const Vec3& local) {
+  return box.center + box.axes * local;
+}
 
 // Ray (local frame of a box with half extents h) against the box: entry distance and the entry axis
 // (-1 when the ray starts inside). False when the ray misses within [0, maxT].
@@ -115,7 +121,7 @@ bool SphereCastBox(const Vec3& origin, float r, const Vec3& dir, float maxDistan
   int outside = 0;
   for (int i = 0; i < 3; ++i) outside += std::abs(p[i]) > h[i] + kContactTolerance ? 1 : 0;
   Vec3 localNormal(0);
-  Vec3 localPoint;
+  Vec3 localPoint(0);
   if (axis >= 0 && (r == 0 || outside <= 1)) {
     // A face of the rounded box: the entry point of the grown box lies on it.
     localNormal[axis] = ld[axis] > 0 ? -1.0f : 1.0f;
@@ -141,7 +147,7 @@ bool SphereCastBox(const Vec3& origin, float r, const Vec3& dir, float maxDistan
       const int k = (i + 2) % 3;
       for (int sj = -1; sj <= 1; sj += 2) {
         for (int sk = -1; sk <= 1; sk += 2) {
-          Vec3 e0;
+          Vec3 e0(0);
           e0[i] = -h[i];
           e0[j] = static_cast<float>(sj) * h[j];
           e0[k] = static_cast<float>(sk) * h[k];
@@ -204,7 +210,8 @@ float SqDistPointSegment(const Vec3& p, const Vec3& a, const Vec3& b, Vec3& clos
   return glm::dot(d, d);
 }
 
-float ClosestSegmentSegment(const Vec3& p1, const Vec3& q1, const Vec3& p2, const Vec3& q2, Vec3& c1, Vec3& c2) {
+float ClosestSegmentSegment(const Vec3& p1, const Vec3& q1, const Vec3& p2, const Vec3& q2, Vec3& c1,
+                            Vec3& c2) {
   const Vec3 d1 = q1 - p1;
   const Vec3 d2 = q2 - p2;
   const Vec3 r = p1 - p2;
@@ -276,8 +283,8 @@ float ClosestSegmentBox(const Vec3& a, const Vec3& b, const WorldShape& box, Vec
 
   // Apart: the nearest pair involves an end of the segment or one of the box's twelve edges.
   float best = kInfinity;
-  Vec3 bestSeg;
-  Vec3 bestBox;
+  Vec3 bestSeg = la;
+  Vec3 bestBox = la;
   for (const Vec3& end : {la, lb}) {
     const Vec3 q = glm::clamp(end, -h, h);
     const Vec3 v = end - q;
@@ -293,7 +300,7 @@ float ClosestSegmentBox(const Vec3& a, const Vec3& b, const WorldShape& box, Vec
     const int k = (i + 2) % 3;
     for (int sj = -1; sj <= 1; sj += 2) {
       for (int sk = -1; sk <= 1; sk += 2) {
-        Vec3 e0;
+        Vec3 e0(0);
         e0[i] = -h[i];
         e0[j] = static_cast<float>(sj) * h[j];
         e0[k] = static_cast<float>(sk) * h[k];
@@ -440,7 +447,8 @@ bool CapsuleSeparation(const Vec3& a, const Vec3& b, float r, const WorldShape& 
   return true;
 }
 
-bool SphereCast(const Vec3& origin, float r, const Vec3& dir, float maxDistance, const WorldShape& s, CastHit& hit) {
+bool SphereCast(const Vec3& origin, float r, const Vec3& dir, float maxDistance, const WorldShape& s,
+                CastHit& hit) {
   if (SphereOverlaps(origin, r, s)) return false;
   switch (s.kind) {
     case ShapeKind::Sphere: {
@@ -463,8 +471,8 @@ bool SphereCast(const Vec3& origin, float r, const Vec3& dir, float maxDistance,
   return false;
 }
 
-bool CapsuleCast(const Vec3& a, const Vec3& b, float r, const Vec3& dir, float maxDistance, const WorldShape& s,
-                 CastHit& hit) {
+bool CapsuleCast(const Vec3& a, const Vec3& b, float r, const Vec3& dir, float maxDistance,
+                 const WorldShape& s, CastHit& hit) {
   // Conservative advancement: the shape lies behind the plane through its nearest point, so the
   // capsule can travel distance / approach-rate before it can touch it.
   Separation sep;

@@ -5,7 +5,6 @@
 // capsule a segment, a box an oriented box (radius 0). All values are world units.
 
 #include <cstdint>
-
 #include <glm/glm.hpp>
 
 #include "engine/core/Math.h"
@@ -35,7 +34,8 @@ void DecomposeAxes(const Mat4& world, glm::mat3& axes, Vec3& scale);
 // Squared distance from p to segment ab; `closest` receives the nearest point of the segment.
 float SqDistPointSegment(const Vec3& p, const Vec3& a, const Vec3& b, Vec3& closest);
 // Closest points of segments p1q1 and p2q2; returns their squared distance.
-float ClosestSegmentSegment(const Vec3& p1, const Vec3& q1, const Vec3& p2, const Vec3& q2, Vec3& c1, Vec3& c2);
+float ClosestSegmentSegment(const Vec3& p1, const Vec3& q1, const Vec3& p2, const Vec3& q2, Vec3& c1,
+                            Vec3& c2);
 // Nearest point of the (solid) box to p.
 Vec3 ClosestPointOnBox(const WorldShape& box, const Vec3& p);
 // Closest points of segment ab and the solid box; 0 (and a shared point) when they intersect.
@@ -70,11 +70,12 @@ struct CastHit {
 };
 // A sphere of radius r (0: a ray) from `origin` along unit `dir`, at most `maxDistance`: its first
 // touch with the shape. A shape the sphere already overlaps at the origin is not reported.
-bool SphereCast(const Vec3& origin, float r, const Vec3& dir, float maxDistance, const WorldShape& s, CastHit& hit);
+bool SphereCast(const Vec3& origin, float r, const Vec3& dir, float maxDistance, const WorldShape& s,
+                CastHit& hit);
 // A capsule (segment ab grown by r) swept along unit `dir`, at most `maxDistance`. Reports a shape it
 // already touches only when the sweep goes further into it (distance 0); ignores one whose core it
 // already intersects.
-bool CapsuleCast(const Vec3& a, const Vec3& b, float r, const Vec3& dir, float maxDistance, const WorldShape& s,
-                 CastHit& hit);
+bool CapsuleCast(const Vec3& a, const Vec3& b, float r, const Vec3& dir, float maxDistance,
+                 const WorldShape& s, CastHit& hit);
 
 }  // namespace engine::physics_detail

@@ -21,10 +21,11 @@ void RopeParticleGroup::Describe(Describer<RopeParticleGroup>& d) {
 
 void RegisterPhysicsTypes(TypeRegistry& r) {
   // Enumerations first: the components' descriptions name them.
-  r.Enum<CapsuleDirection>("CapsuleDirection",
-                           {{"X", CapsuleDirection::X}, {"Y", CapsuleDirection::Y}, {"Z", CapsuleDirection::Z}});
-  r.Enum<RopeAttachmentType>("RopeAttachmentType",
-                             {{"Static", RopeAttachmentType::Static}, {"Dynamic", RopeAttachmentType::Dynamic}});
+  r.Enum<CapsuleDirection>(
+      "CapsuleDirection",
+      {{"X", CapsuleDirection::X}, {"Y", CapsuleDirection::Y}, {"Z", CapsuleDirection::Z}});
+  r.Enum<RopeAttachmentType>("RopeAttachmentType", {{"Static", RopeAttachmentType::Static},
+                                                    {"Dynamic", RopeAttachmentType::Dynamic}});
 
   r.Component<Collider>("Collider");
   r.Component<BoxCollider, Collider>("BoxCollider");

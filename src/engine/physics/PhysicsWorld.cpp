@@ -7,7 +7,9 @@
 namespace engine {
 
 namespace {
-bool ValidLayer(int layer) { return layer >= 0 && layer < kLayerCount; }
+bool ValidLayer(int layer) {
+  return layer >= 0 && layer < kLayerCount;
+}
 }  // namespace
 
 PhysicsWorld::PhysicsWorld(Scene& scene) : scene_(scene), impl_(std::make_unique<PhysicsWorldImpl>(scene)) {}
@@ -72,14 +74,17 @@ void PhysicsWorld::SetGravity(const Vec3& gravity) {
   }
 }
 
-Vec3 PhysicsWorld::Gravity() const { return impl_->gravity; }
+Vec3 PhysicsWorld::Gravity() const {
+  return impl_->gravity;
+}
 
 int PhysicsWorld::OverlapSphere(const Vec3& center, float radius, Collider** results, int maxResults,
                                 uint32_t layerMask, QueryTriggers triggers) const {
   return impl_->OverlapSphere(center, radius, results, maxResults, layerMask, triggers);
 }
 
-bool PhysicsWorld::CheckSphere(const Vec3& center, float radius, uint32_t layerMask, QueryTriggers triggers) const {
+bool PhysicsWorld::CheckSphere(const Vec3& center, float radius, uint32_t layerMask,
+                               QueryTriggers triggers) const {
   return impl_->CheckSphere(center, radius, layerMask, triggers);
 }
 
@@ -99,14 +104,20 @@ size_t PhysicsWorld::ColliderCount() const {
 }
 
 size_t PhysicsWorld::BodyCount() const {
-  return static_cast<size_t>(
-      std::count_if(impl_->bodies.begin(), impl_->bodies.end(), [](const auto& b) { return b.body != nullptr; }));
+  return static_cast<size_t>(std::count_if(impl_->bodies.begin(), impl_->bodies.end(),
+                                           [](const auto& b) { return b.body != nullptr; }));
 }
 
-void PhysicsWorld::FixedStep(float dt) { impl_->Step(dt); }
+void PhysicsWorld::FixedStep(float dt) {
+  impl_->Step(dt);
+}
 
-void PhysicsWorld::AfterFixedStep() { impl_->tracker.Dispatch(); }
+void PhysicsWorld::AfterFixedStep() {
+  impl_->tracker.Dispatch();
+}
 
-void PhysicsWorld::OnUnload() { impl_->tracker.unloading = true; }
+void PhysicsWorld::OnUnload() {
+  impl_->tracker.unloading = true;
+}
 
 }  // namespace engine

@@ -60,10 +60,16 @@ class LayerDispatcher final : public btCollisionDispatcher {
   }
 };
 
-int Group(int layer) { return static_cast<int>(1u << layer); }
-int Mask(uint32_t row) { return static_cast<int>(row); }
+int Group(int layer) {
+  return static_cast<int>(1u << layer);
+}
+int Mask(uint32_t row) {
+  return static_cast<int>(row);
+}
 
-btTransform ShapeTransform(const WorldShape& w) { return btTransform(ToBt(w.axes), ToBt(w.center)); }
+btTransform ShapeTransform(const WorldShape& w) {
+  return btTransform(ToBt(w.axes), ToBt(w.center));
+}
 
 Vec4 DimsOf(const WorldShape& w) {
   switch (w.kind) {
@@ -100,7 +106,9 @@ std::unique_ptr<btCollisionShape> MakeShape(const WorldShape& w) {
   return std::make_unique<btSphereShape>(kMin);
 }
 
-btTransform Pose(const Vec3& p, const Quat& q) { return btTransform(ToBt(q), ToBt(p)); }
+btTransform Pose(const Vec3& p, const Quat& q) {
+  return btTransform(ToBt(q), ToBt(p));
+}
 
 bool SamePose(const Vec3& p, const Quat& q, const Vec3& sp, const Quat& sq) {
   const Vec3 d = p - sp;
@@ -115,7 +123,9 @@ float BulletDamping(float drag, float dt) {
   return std::clamp(1.0f - std::pow(perStep, 1.0f / dt), 0.0f, 1.0f);
 }
 
-int ClampLayer(int layer) { return std::clamp(layer, 0, kLayerCount - 1); }
+int ClampLayer(int layer) {
+  return std::clamp(layer, 0, kLayerCount - 1);
+}
 
 int Depth(const Transform& t) {
   int depth = 0;
@@ -137,7 +147,7 @@ PhysicsWorldImpl::PhysicsWorldImpl(Scene& s) : scene(s) {
   broadphase->getOverlappingPairCache()->setOverlapFilterCallback(pairFilter.get());
   solver = std::make_unique<btSequentialImpulseConstraintSolver>();
   dynamics = std::make_unique<btDiscreteDynamicsWorld>(dispatcher.get(), broadphase.get(), solver.get(),
-                                                        configuration.get());
+                                                       configuration.get());
   dynamics->setGravity(ToBt(gravity));
   dynamics->setForceUpdateAllAabbs(false);
   placeholderShape = std::make_unique<btSphereShape>(0.05f);
@@ -197,7 +207,8 @@ void PhysicsWorldImpl::LayerSetupChanged() {
 int PhysicsWorldImpl::FindBodyFor(const Collider& c) const {
   for (const Transform* t = &c.GetTransform(); t; t = t->Parent()) {
     for (const auto& component : t->Object().Components()) {
-      if (const auto* r = dynamic_cast<const Rigidbody*>(component.get()); r && r->slot_ >= 0) return r->slot_;
+      if (const auto* r = dynamic_cast<const Rigidbody*>(component.get()); r && r->slot_ >= 0)
+        return r->slot_;
     }
   }
   return -1;
@@ -438,8 +449,9 @@ bool PhysicsWorldImpl::ApplyBodySettings(int slot) {
   Flush(bs);
   const bool wasKinematic = rb.isKinematicObject();
   bs.kinematic = r.isKinematic_;
-  int flags = rb.getCollisionFlags() & ~(btCollisionObject::CF_STATIC_OBJECT | btCollisionObject::CF_KINEMATIC_OBJECT |
-                                         btCollisionObject::CF_NO_CONTACT_RESPONSE);
+  int flags = rb.getCollisionFlags() &
+              ~(btCollisionObject::CF_STATIC_OBJECT | btCollisionObject::CF_KINEMATIC_OBJECT |
+                btCollisionObject::CF_NO_CONTACT_RESPONSE);
   if (!bs.hasShape) flags |= btCollisionObject::CF_NO_CONTACT_RESPONSE;
   if (r.isKinematic_) {
     rb.setMassProps(0, btVector3(0, 0, 0));
@@ -463,8 +475,10 @@ bool PhysicsWorldImpl::ApplyBodySettings(int slot) {
   }
   rb.updateInertiaTensor();
   rb.setDamping(BulletDamping(r.drag_, fixedDt), BulletDamping(r.angularDrag_, fixedDt));
-  rb.setLinearFactor(btVector3(r.freezePositionX_ ? 0 : 1, r.freezePositionY_ ? 0 : 1, r.freezePositionZ_ ? 0 : 1));
-  rb.setAngularFactor(btVector3(r.freezeRotationX_ ? 0 : 1, r.freezeRotationY_ ? 0 : 1, r.freezeRotationZ_ ? 0 : 1));
+  rb.setLinearFactor(
+      btVector3(r.freezePositionX_ ? 0 : 1, r.freezePositionY_ ? 0 : 1, r.freezePositionZ_ ? 0 : 1));
+  rb.setAngularFactor(
+      btVector3(r.freezeRotationX_ ? 0 : 1, r.freezeRotationY_ ? 0 : 1, r.freezeRotationZ_ ? 0 : 1));
   if (r.useGravity_) {
     rb.setFlags(rb.getFlags() & ~BT_DISABLE_WORLD_GRAVITY);
     rb.setGravity(ToBt(gravity));
@@ -627,15 +641,18 @@ void PhysicsWorldImpl::RebuildJoint(int slot) {
 
   const Vec3 anchorWorld = j.GetTransform().TransformPoint(j.anchor_);
   const Transform& ta = own ? own->GetTransform() : j.GetTransform();
-  const btTransform poseA = own ? Pose(ta.Position(), ta.Rotation()) : btTransform(btQuaternion::getIdentity());
+  const btTransform poseA =
+      own ? Pose(ta.Position(), ta.Rotation()) : btTransform(btQuaternion::getIdentity());
   const btTransform poseB =
       connected ? Pose(connected->GetTransform().Position(), connected->GetTransform().Rotation())
                 : btTransform(btQuaternion::getIdentity());
   Vec3 connectedWorld = anchorWorld;
   if (!j.autoConfigureConnectedAnchor_) {
-    connectedWorld = connected ? connected->GetTransform().TransformPoint(j.connectedAnchor_) : j.connectedAnchor_;
+    connectedWorld =
+        connected ? connected->GetTransform().TransformPoint(j.connectedAnchor_) : j.connectedAnchor_;
   } else {
-    j.connectedAnchor_ = connected ? connected->GetTransform().InverseTransformPoint(anchorWorld) : anchorWorld;
+    j.connectedAnchor_ =
+        connected ? connected->GetTransform().InverseTransformPoint(anchorWorld) : anchorWorld;
   }
   js.worldAnchorB = connectedWorld;
   if (js.spring) return;  // springs push in ApplySprings
@@ -692,7 +709,8 @@ void PhysicsWorldImpl::ApplySprings() {
     const Vec3 d = pb - pa;
     const float length = glm::length(d);
     if (length < 1e-6f) continue;
-    const float held = std::clamp(length, spring.MinDistance(), std::max(spring.MinDistance(), spring.MaxDistance()));
+    const float held =
+        std::clamp(length, spring.MinDistance(), std::max(spring.MinDistance(), spring.MaxDistance()));
     const float stretch = length - held;
     if (stretch == 0) continue;
     const Vec3 n = d / length;
@@ -739,8 +757,9 @@ void PhysicsWorldImpl::AddRope(RopeActor& rope) {
 }
 
 void PhysicsWorldImpl::RemoveRope(RopeActor& rope) {
-  ropes.erase(std::remove_if(ropes.begin(), ropes.end(), [&](const Ref<RopeActor>& r) { return r.Raw() == &rope; }),
-              ropes.end());
+  ropes.erase(
+      std::remove_if(ropes.begin(), ropes.end(), [&](const Ref<RopeActor>& r) { return r.Raw() == &rope; }),
+      ropes.end());
 }
 
 // --- the step ---
@@ -778,7 +797,8 @@ void PhysicsWorldImpl::PurgeDeadAndRefreshLayers() {
   for (JointSlot& js : joints) {
     if (js.joint && !HandleTable::IsAlive(js.id)) RemoveJoint(*js.joint);
   }
-  ropes.erase(std::remove_if(ropes.begin(), ropes.end(), [](const Ref<RopeActor>& r) { return !r; }), ropes.end());
+  ropes.erase(std::remove_if(ropes.begin(), ropes.end(), [](const Ref<RopeActor>& r) { return !r; }),
+              ropes.end());
 }
 
 void PhysicsWorldImpl::SyncStatics() {
@@ -816,8 +836,8 @@ void PhysicsWorldImpl::SyncBodiesIn() {
           bs.syncedRotation = bs.moveRotation;
           btVector3 linear;
           btVector3 angular;
-          btTransformUtil::calculateVelocity(from, Pose(bs.syncedPosition, bs.syncedRotation), fixedDt, linear,
-                                             angular);
+          btTransformUtil::calculateVelocity(from, Pose(bs.syncedPosition, bs.syncedRotation), fixedDt,
+                                             linear, angular);
           bs.angularVelocity = ToVec(angular);
         }
         bs.writeBack = true;
@@ -966,18 +986,21 @@ int PhysicsWorldImpl::OverlapSphere(const Vec3& center, float radius, Collider**
     const ColliderSlot& cs = colliders[static_cast<size_t>(s)];
     if (cs.trigger && triggers == QueryTriggers::Ignore) continue;
     if (!HandleTable::IsAlive(cs.id)) continue;
-    if (physics_detail::SphereOverlaps(center, radius, cs.world)) hitScratch.emplace_back(cs.serial, cs.collider);
+    if (physics_detail::SphereOverlaps(center, radius, cs.world))
+      hitScratch.emplace_back(cs.serial, cs.collider);
   }
   const size_t n = std::min(hitScratch.size(), static_cast<size_t>(maxResults));
   auto bySerial = [](const auto& x, const auto& y) { return x.first < y.first; };
-  if (hitScratch.size() > n) std::nth_element(hitScratch.begin(), hitScratch.begin() + static_cast<long>(n),
-                                              hitScratch.end(), bySerial);
+  if (hitScratch.size() > n)
+    std::nth_element(hitScratch.begin(), hitScratch.begin() + static_cast<long>(n), hitScratch.end(),
+                     bySerial);
   std::sort(hitScratch.begin(), hitScratch.begin() + static_cast<long>(n), bySerial);
   for (size_t i = 0; i < n; ++i) results[i] = hitScratch[i].second;
   return static_cast<int>(n);
 }
 
-bool PhysicsWorldImpl::CheckSphere(const Vec3& center, float radius, uint32_t mask, QueryTriggers triggers) const {
+bool PhysicsWorldImpl::CheckSphere(const Vec3& center, float radius, uint32_t mask,
+                                   QueryTriggers triggers) const {
   if (!(radius >= 0)) return false;
   queryScratch.clear();
   tree.Query({center - Vec3(radius), center + Vec3(radius)}, mask, queryScratch);
@@ -1006,7 +1029,8 @@ bool PhysicsWorldImpl::Cast(const Vec3& origin, float radius, const Vec3& direct
     if (!HandleTable::IsAlive(cs.id)) continue;
     physics_detail::CastHit h;
     if (!physics_detail::SphereCast(origin, radius, dir, reach, cs.world, h)) continue;
-    if (!best || h.distance < bestHit.distance || (h.distance == bestHit.distance && cs.serial < best->serial)) {
+    if (!best || h.distance < bestHit.distance ||
+        (h.distance == bestHit.distance && cs.serial < best->serial)) {
       best = &cs;
       bestHit = h;
     }

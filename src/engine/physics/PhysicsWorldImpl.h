@@ -3,14 +3,14 @@
 // Internal to src/engine/physics: the state behind PhysicsWorld. Pulls Bullet; gameplay code never
 // includes it.
 
+#include <btBulletDynamicsCommon.h>
+
 #include <array>
 #include <cstdint>
 #include <memory>
 #include <string>
 #include <utility>
 #include <vector>
-
-#include <btBulletDynamicsCommon.h>
 
 #include "engine/core/Handle.h"
 #include "engine/core/Math.h"
@@ -30,10 +30,18 @@ class Scene;
 
 namespace physics_detail {
 
-inline btVector3 ToBt(const Vec3& v) { return {v.x, v.y, v.z}; }
-inline Vec3 ToVec(const btVector3& v) { return {v.x(), v.y(), v.z()}; }
-inline btQuaternion ToBt(const Quat& q) { return {q.x, q.y, q.z, q.w}; }
-inline Quat ToQuat(const btQuaternion& q) { return Quat(q.w(), q.x(), q.y(), q.z()); }
+inline btVector3 ToBt(const Vec3& v) {
+  return {v.x, v.y, v.z};
+}
+inline Vec3 ToVec(const btVector3& v) {
+  return {v.x(), v.y(), v.z()};
+}
+inline btQuaternion ToBt(const Quat& q) {
+  return {q.x, q.y, q.z, q.w};
+}
+inline Quat ToQuat(const btQuaternion& q) {
+  return Quat(q.w(), q.x(), q.y(), q.z());
+}
 inline btMatrix3x3 ToBt(const glm::mat3& m) {
   return {m[0][0], m[1][0], m[2][0], m[0][1], m[1][1], m[2][1], m[0][2], m[1][2], m[2][2]};
 }
@@ -94,7 +102,7 @@ struct PhysicsWorldImpl {
     Vec3 syncedPosition{0, 0, 0};  // the pose last exchanged with the transform
     Quat syncedRotation{1, 0, 0, 0};
     Vec3 leafCenter{0, 0, 0};  // where its colliders' tree leaves were last refreshed (for their motion)
-    bool writeBack = false;  // this step moved it: refresh the transform and the colliders
+    bool writeBack = false;    // this step moved it: refresh the transform and the colliders
     bool kinematic = false;
     // Outside Bullet's world a kinematic body keeps its pose (synced*) and velocity here; `stale`
     // says the Bullet body has not caught up yet (see Flush).
@@ -173,7 +181,7 @@ struct PhysicsWorldImpl {
   std::array<uint32_t, kLayerCount> layerMatrix;  // row i: the layers layer i meets
   Vec3 gravity{0, -9.81f, 0};
   float fixedDt = 0.02f;
-  uint32_t dynamicLayers = 0;  // layers holding a dynamic body with a solid shape (as of the last step)
+  uint32_t dynamicLayers = 0;   // layers holding a dynamic body with a solid shape (as of the last step)
   bool membershipDirty = true;  // bodies, layers, kinematic flags or joints changed since UpdateMembership
   uint64_t serials = 0;
 

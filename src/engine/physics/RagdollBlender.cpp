@@ -31,9 +31,13 @@ void RagdollBlender::SetFreeFall(bool on) {
   if (initialized_) ApplyState();
 }
 
-void RagdollBlender::SetRagdolledBlend(float blend) { ragdolledBlend_ = std::clamp(blend, 0.0f, 1.0f); }
+void RagdollBlender::SetRagdolledBlend(float blend) {
+  ragdolledBlend_ = std::clamp(blend, 0.0f, 1.0f);
+}
 
-void RagdollBlender::SetRotateToPoseForce(float force) { rotateToPoseForce_ = std::clamp(force, 0.0f, 1.0f); }
+void RagdollBlender::SetRotateToPoseForce(float force) {
+  rotateToPoseForce_ = std::clamp(force, 0.0f, 1.0f);
+}
 
 float RagdollBlender::BlendWeight() const {
   switch (state_) {

@@ -36,9 +36,13 @@ void Rigidbody::Awake() {
   mass_ = std::max(mass_, 1e-4f);
 }
 
-void Rigidbody::OnEnable() { world_->Internal().AddBody(*this); }
+void Rigidbody::OnEnable() {
+  world_->Internal().AddBody(*this);
+}
 
-void Rigidbody::OnDisable() { world_->Internal().RemoveBody(*this); }
+void Rigidbody::OnDisable() {
+  world_->Internal().RemoveBody(*this);
+}
 
 void Rigidbody::SettingsChanged() {
   if (world_) world_->Internal().BodySettingsChanged(*this);

@@ -61,28 +61,36 @@ void RopeActor::BuildFromSettings() {
 void RopeActor::EnsureDefaultGroups() {
   const int n = static_cast<int>(rest_.size());
   for (RopeParticleGroup& g : groups_) {
-    g.particles.erase(std::remove_if(g.particles.begin(), g.particles.end(), [n](int32_t p) { return p < 0 || p >= n; }),
-                      g.particles.end());
+    g.particles.erase(
+        std::remove_if(g.particles.begin(), g.particles.end(), [n](int32_t p) { return p < 0 || p >= n; }),
+        g.particles.end());
   }
   if (n == 0) return;
   // "start" and "end" always hold something: the first and the last particle unless set otherwise.
   if (!FindGroup("start")) groups_.push_back({"start", {}});
   if (!FindGroup("end")) groups_.push_back({"end", {}});
   for (RopeParticleGroup& g : groups_) {
-    if (g.particles.empty() && (g.name == "start" || g.name == "end")) g.particles = {g.name == "start" ? 0 : n - 1};
+    if (g.particles.empty() && (g.name == "start" || g.name == "end"))
+      g.particles = {g.name == "start" ? 0 : n - 1};
   }
 }
 
-void RopeActor::SetLength(float length) { length_ = std::max(length, 0.0f); }
+void RopeActor::SetLength(float length) {
+  length_ = std::max(length, 0.0f);
+}
 
 float RopeActor::SegmentLength() const {
   const int n = ParticleCount();
   return n > 1 ? length_ / static_cast<float>(n - 1) : 0.0f;
 }
 
-void RopeActor::SetMass(float mass) { mass_ = std::max(mass, 1e-4f); }
+void RopeActor::SetMass(float mass) {
+  mass_ = std::max(mass, 1e-4f);
+}
 
-void RopeActor::SetDamping(float damping) { damping_ = std::clamp(damping, 0.0f, 1.0f); }
+void RopeActor::SetDamping(float damping) {
+  damping_ = std::clamp(damping, 0.0f, 1.0f);
+}
 
 void RopeActor::SetRestShape(std::vector<Vec3> localPositions) {
   if (localPositions.size() < 2) return;
@@ -121,7 +129,9 @@ void RopeActor::SetParticleVelocity(int index, const Vec3& velocity) {
   if (index >= 0 && index < ParticleCount()) velocities_[static_cast<size_t>(index)] = velocity;
 }
 
-void RopeActor::ZeroVelocities() { std::fill(velocities_.begin(), velocities_.end(), Vec3(0)); }
+void RopeActor::ZeroVelocities() {
+  std::fill(velocities_.begin(), velocities_.end(), Vec3(0));
+}
 
 float RopeActor::CurrentLength() const {
   float length = 0;
@@ -138,8 +148,9 @@ const RopeParticleGroup* RopeActor::FindGroup(std::string_view name) const {
 
 void RopeActor::SetGroup(const std::string& name, std::vector<int32_t> particles) {
   const int n = ParticleCount();
-  particles.erase(std::remove_if(particles.begin(), particles.end(), [n](int32_t p) { return p < 0 || p >= n; }),
-                  particles.end());
+  particles.erase(
+      std::remove_if(particles.begin(), particles.end(), [n](int32_t p) { return p < 0 || p >= n; }),
+      particles.end());
   for (RopeParticleGroup& g : groups_) {
     if (g.name == name) {
       g.particles = std::move(particles);
@@ -157,20 +168,21 @@ void RopeActor::Attach(RopeAttachment& attachment) {
 }
 
 void RopeActor::Detach(RopeAttachment& attachment) {
-  attachments_.erase(std::remove_if(attachments_.begin(), attachments_.end(),
-                                    [&](const Ref<RopeAttachment>& a) { return a.Raw() == &attachment || !a; }),
-                     attachments_.end());
+  attachments_.erase(
+      std::remove_if(attachments_.begin(), attachments_.end(),
+                     [&](const Ref<RopeAttachment>& a) { return a.Raw() == &attachment || !a; }),
+      attachments_.end());
 }
 
 // A body the rope pulls this step, treated as a particle at its anchor with its mass and inertia.
 struct RopeActor::DynamicPin {
   Rigidbody* body = nullptr;
-  Vec3 com{0};       // predicted centre of mass at the end of the step, before the rope
-  Vec3 arm{0};       // predicted anchor minus centre of mass
+  Vec3 com{0};  // predicted centre of mass at the end of the step, before the rope
+  Vec3 arm{0};  // predicted anchor minus centre of mass
   float inverseMass = 0;
   glm::mat3 inverseInertia{0.0f};
-  Vec3 shift{0};     // the rope's correction of the centre of mass
-  Vec3 turn{0};      // ... and of the orientation (small angles, radians)
+  Vec3 shift{0};  // the rope's correction of the centre of mass
+  Vec3 turn{0};   // ... and of the orientation (small angles, radians)
 
   Vec3 Arm() const { return arm + glm::cross(turn, arm); }
   Vec3 Anchor() const { return com + shift + Arm(); }
@@ -202,9 +214,9 @@ void RopeActor::Step(float dt, const Vec3& gravity, const PhysicsWorldImpl& worl
   }
 
   // Attachments: static pins hold particles in place; dynamic ones couple them with a body.
-  std::vector<int> anchors;                              // statically pinned particles
-  std::vector<DynamicPin> pins;                          // one per body
-  std::vector<std::pair<int, size_t>> couplings;         // particle, pin
+  std::vector<int> anchors;                       // statically pinned particles
+  std::vector<DynamicPin> pins;                   // one per body
+  std::vector<std::pair<int, size_t>> couplings;  // particle, pin
   attachments_.erase(std::remove_if(attachments_.begin(), attachments_.end(),
                                     [](const Ref<RopeAttachment>& a) { return !a; }),
                      attachments_.end());
@@ -215,7 +227,8 @@ void RopeActor::Step(float dt, const Vec3& gravity, const PhysicsWorldImpl& worl
     const RopeParticleGroup* group = FindGroup(at->Group());
     if (!target || !group) continue;
     const Vec3 point = target->GetTransform().TransformPoint(at->Offset());
-    Rigidbody* body = at->Type() == RopeAttachmentType::Dynamic ? target->GetComponentInParent<Rigidbody>() : nullptr;
+    Rigidbody* body =
+        at->Type() == RopeAttachmentType::Dynamic ? target->GetComponentInParent<Rigidbody>() : nullptr;
     if (body && body->InverseMass() > 0) {
       size_t pin = pins.size();
       for (size_t k = 0; k < pins.size(); ++k) {

@@ -21,7 +21,8 @@ struct PhysicsWorldImpl;
 // Particles live in world space. The rest shape is a polyline in the actor's local space (by default
 // a straight line of `length` along `restDirection`); ResetToRestShape puts the particles on it at
 // the actor's current pose. Groups name sets of particles; "start" and "end" always exist and are
-// never empty ({0} and {last} unless the data or SetGroup says otherwise). RopeAttachment components pin groups to objects.
+// never empty ({0} and {last} unless the data or SetGroup says otherwise). RopeAttachment components pin
+// groups to objects.
 class RopeActor final : public Component {
  public:
   static void Describe(Describer<RopeActor>& d);
@@ -105,8 +106,8 @@ class RopeActor final : public Component {
   std::vector<Vec3> positions_;
   std::vector<Vec3> velocities_;
   std::vector<Ref<RopeAttachment>> attachments_;  // in the order they were enabled
-  std::vector<Vec3> predicted_;                    // scratch of Step
-  std::vector<float> inverseMass_;                 // scratch of Step
+  std::vector<Vec3> predicted_;                   // scratch of Step
+  std::vector<float> inverseMass_;                // scratch of Step
   PhysicsWorld* world_ = nullptr;
 };
 

@@ -34,8 +34,12 @@ void RopeAttachment::Unregister() {
   attachedTo_.Reset();
 }
 
-void RopeAttachment::OnEnable() { Register(); }
+void RopeAttachment::OnEnable() {
+  Register();
+}
 
-void RopeAttachment::OnDisable() { Unregister(); }
+void RopeAttachment::OnDisable() {
+  Unregister();
+}
 
 }  // namespace engine

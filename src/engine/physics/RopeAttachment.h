@@ -11,9 +11,10 @@ class RopeActor;
 
 // Pins a particle group of a rope to a target object, at the target's point `offset` (local space):
 // every particle of the group goes to that point. Static: the particles follow the target, the
-// target feels nothing (the point is read when the rope is solved, before the bodies move). Dynamic: the particles and the target's Rigidbody (on the target or an
-// ancestor, when it is dynamic) pull each other; otherwise it acts as a static one. Works while
-// enabled and active, with a target set; the rope is `rope`, or the RopeActor on its own object.
+// target feels nothing (the point is read when the rope is solved, before the bodies move). Dynamic: the
+// particles and the target's Rigidbody (on the target or an ancestor, when it is dynamic) pull each other;
+// otherwise it acts as a static one. Works while enabled and active, with a target set; the rope is `rope`,
+// or the RopeActor on its own object.
 class RopeAttachment final : public Component {
  public:
   static void Describe(Describer<RopeAttachment>& d);

@@ -7,7 +7,9 @@
 
 namespace engine {
 
-void SphereCollider::Describe(Describer<SphereCollider>& d) { d.Field("radius", &SphereCollider::radius_); }
+void SphereCollider::Describe(Describer<SphereCollider>& d) {
+  d.Field("radius", &SphereCollider::radius_);
+}
 
 void SphereCollider::SetRadius(float radius) {
   radius_ = std::abs(radius);

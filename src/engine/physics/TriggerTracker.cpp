@@ -10,7 +10,9 @@ namespace engine {
 
 namespace {
 
-bool Usable(const Collider* c) { return c && c->InWorld(); }
+bool Usable(const Collider* c) {
+  return c && c->InWorld();
+}
 
 }  // namespace
 
@@ -65,7 +67,8 @@ void TriggerTracker::ForgetPair(const Collider* a, const Collider* b) {
 void TriggerTracker::Forget(const Collider* c) {
   auto mentions = [c](const auto& e) { return e.a.Raw() == c || e.b.Raw() == c; };
   pairs_.erase(std::remove_if(pairs_.begin(), pairs_.end(), mentions), pairs_.end());
-  removalExits_.erase(std::remove_if(removalExits_.begin(), removalExits_.end(), mentions), removalExits_.end());
+  removalExits_.erase(std::remove_if(removalExits_.begin(), removalExits_.end(), mentions),
+                      removalExits_.end());
   events_.erase(std::remove_if(events_.begin(), events_.end(), mentions), events_.end());
 }
 
@@ -81,7 +84,7 @@ void TriggerTracker::Update(const PhysicsWorldImpl& world) {
       if (o == static_cast<int>(s)) continue;
       const PhysicsWorldImpl::ColliderSlot& c = colliders[static_cast<size_t>(o)];
       if (!HandleTable::IsAlive(c.id)) continue;
-      if (c.trigger && c.serial < t.serial) continue;       // found from that trigger's side
+      if (c.trigger && c.serial < t.serial) continue;      // found from that trigger's side
       if (t.body < 0 && c.body < 0 && !c.mover) continue;  // neither moves
       if (t.body >= 0 && t.body == c.body) continue;       // parts of one body
       if (&c.collider->Object() == &t.collider->Object()) continue;

@@ -13,7 +13,7 @@ TEST_F(PhysicsBody, DynamicBodiesFallOntoStaticGroundAndComeToRest) {
   struct Case {
     const char* name;
     std::function<void(PhysicsRig&, SceneObject&)> shape;  // colliders for a body at (0, 4, 0)
-    float restY;                                          // height of its object at rest
+    float restY;                                           // height of its object at rest
   };
   const Case cases[] = {
       {"sphere", [](PhysicsRig& r, SceneObject& o) { r.AddSphere(o, 0.5f); }, 0.5f},

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 
@@ -49,6 +50,17 @@ constexpr const char* kRig = R"({"$template": "Rig", "root": {"id": "rig", "name
     {"$type": "SpringJoint", "spring": 50, "maxDistance": 3}]}
 ]}})";
 
+// The component of type T on `o`; the test stops when there is none.
+template <class T>
+T& Must(const SceneObject& o) {
+  T* t = o.GetComponent<T>();
+  if (!t) {
+    ADD_FAILURE() << "no such component on " << o.Name();
+    std::abort();
+  }
+  return *t;
+}
+
 class PhysicsData : public ::testing::Test {
  protected:
   PhysicsData() {
@@ -77,31 +89,32 @@ TEST_F(PhysicsData, EverySettingIsReadAndADumpLoadsBackTheSame) {
   ASSERT_NE(copy, nullptr);
   auto child = [&](const char* name) -> SceneObject& { return copy->GetTransform().Find(name)->Object(); };
 
-  const auto* mover = child("Keeper").GetComponent<CharacterController>();
-  EXPECT_FLOAT_EQ(mover->Radius(), 0.4f);
-  EXPECT_FLOAT_EQ(mover->SkinWidth(), 0.03f);
-  EXPECT_FLOAT_EQ(mover->Center().y, 1);
-  EXPECT_TRUE(child("Zone").GetComponent<BoxCollider>()->IsTrigger());
+  const auto& mover = Must<CharacterController>(child("Keeper"));
+  EXPECT_FLOAT_EQ(mover.Radius(), 0.4f);
+  EXPECT_FLOAT_EQ(mover.SkinWidth(), 0.03f);
+  EXPECT_FLOAT_EQ(mover.Center().y, 1);
+  EXPECT_TRUE(Must<BoxCollider>(child("Zone")).IsTrigger());
   SceneObject& ant = child("Ant");
-  EXPECT_EQ(ant.GetComponent<CapsuleCollider>()->Direction(), CapsuleDirection::Z);
-  const auto* body = ant.GetComponent<Rigidbody>();
-  EXPECT_FLOAT_EQ(body->Mass(), 2.5f);
-  EXPECT_TRUE(body->IsKinematic());
-  EXPECT_FLOAT_EQ(ant.GetComponent<RagdollBlender>()->MassMultiplier(), 3);
-  const auto* joint = ant.GetTransform().Find("Leg")->Object().GetComponent<BallJoint>();
-  EXPECT_EQ(joint->ConnectedBody(), body);
-  EXPECT_FLOAT_EQ(joint->SwingLimit(), 45);
+  EXPECT_EQ(Must<CapsuleCollider>(ant).Direction(), CapsuleDirection::Z);
+  const auto& body = Must<Rigidbody>(ant);
+  EXPECT_FLOAT_EQ(body.Mass(), 2.5f);
+  EXPECT_TRUE(body.IsKinematic());
+  EXPECT_FLOAT_EQ(Must<RagdollBlender>(ant).MassMultiplier(), 3);
+  const auto& joint = Must<BallJoint>(ant.GetTransform().Find("Leg")->Object());
+  EXPECT_EQ(joint.ConnectedBody(), &body);
+  EXPECT_FLOAT_EQ(joint.SwingLimit(), 45);
   SceneObject& rope = child("Rope");
-  const auto* actor = rope.GetComponent<RopeActor>();
-  EXPECT_EQ(actor->ParticleCount(), 9);
-  EXPECT_EQ(actor->FindGroup("head")->particles, std::vector<int32_t>{8});
+  const auto& actor = Must<RopeActor>(rope);
+  EXPECT_EQ(actor.ParticleCount(), 9);
+  ASSERT_NE(actor.FindGroup("head"), nullptr);
+  EXPECT_EQ(actor.FindGroup("head")->particles, std::vector<int32_t>{8});
   std::vector<RopeAttachment*> attachments;
   rope.GetComponents(attachments);
   ASSERT_EQ(attachments.size(), 2u);
   EXPECT_EQ(attachments[1]->Type(), RopeAttachmentType::Dynamic);
   EXPECT_EQ(attachments[1]->Target(), &ant);
-  EXPECT_EQ(attachments[1]->AttachedRope(), actor);
-  EXPECT_FLOAT_EQ(rope.GetComponent<SpringJoint>()->MaxDistance(), 3);
+  EXPECT_EQ(attachments[1]->AttachedRope(), &actor);
+  EXPECT_FLOAT_EQ(Must<SpringJoint>(rope).MaxDistance(), 3);
 
   // In the world as soon as the copy exists.
   PhysicsWorld& world = scene.GetSystem<PhysicsWorld>();

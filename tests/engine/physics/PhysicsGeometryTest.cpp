@@ -14,19 +14,24 @@ namespace {
 using physics_detail::ShapeKind;
 using physics_detail::WorldShape;
 
-Vec3 RandomVec(Random& r, float extent) { return {r.Range(-extent, extent), r.Range(-extent, extent), r.Range(-extent, extent)}; }
+Vec3 RandomVec(Random& r, float extent) {
+  return {r.Range(-extent, extent), r.Range(-extent, extent), r.Range(-extent, extent)};
+}
 
 WorldShape RandomBox(Random& r, float spread) {
   WorldShape box;
   box.kind = ShapeKind::Box;
   box.center = RandomVec(r, spread);
   box.halfExtents = Vec3(r.Range(0.2f, 1.5f), r.Range(0.2f, 1.5f), r.Range(0.2f, 1.5f));
-  box.axes = glm::mat3_cast(glm::normalize(Quat(r.Range(-1, 1), r.Range(-1, 1), r.Range(-1, 1), r.Range(-1, 1))));
+  box.axes =
+      glm::mat3_cast(glm::normalize(Quat(r.Range(-1, 1), r.Range(-1, 1), r.Range(-1, 1), r.Range(-1, 1))));
   box.a = box.b = box.center;
   return box;
 }
 
-Vec3 BoxPoint(const WorldShape& box, const Vec3& unit) { return box.center + box.axes * (unit * box.halfExtents); }
+Vec3 BoxPoint(const WorldShape& box, const Vec3& unit) {
+  return box.center + box.axes * (unit * box.halfExtents);
+}
 
 // Some point of x lies inside y (a grid over x's volume).
 bool SampledOverlap(const WorldShape& x, const WorldShape& y) {
@@ -165,8 +170,9 @@ TEST(PhysicsGeometry, CapsuleCastStopsWhereTheCapsuleFirstTouches) {
     if (!got) {
       for (float t = 0; t <= 12; t += 0.01f) {
         const Vec3 at = dir * t;
-        const bool apart = physics_detail::CapsuleSeparation(start - axis + at, start + axis + at, radius, box, sep) &&
-                           sep.distance > 0;
+        const bool apart =
+            physics_detail::CapsuleSeparation(start - axis + at, start + axis + at, radius, box, sep) &&
+            sep.distance > 0;
         ASSERT_TRUE(apart) << "trial " << trial << ": missed a touch at " << t;
       }
       continue;
@@ -176,7 +182,8 @@ TEST(PhysicsGeometry, CapsuleCastStopsWhereTheCapsuleFirstTouches) {
     ASSERT_TRUE(physics_detail::CapsuleSeparation(start - axis + at, start + axis + at, radius, box, sep));
     EXPECT_NEAR(sep.distance, 0, 1e-3f) << "trial " << trial;
     const Vec3 before = dir * std::max(hit.distance - 0.01f, 0.0f);
-    ASSERT_TRUE(physics_detail::CapsuleSeparation(start - axis + before, start + axis + before, radius, box, sep));
+    ASSERT_TRUE(
+        physics_detail::CapsuleSeparation(start - axis + before, start + axis + before, radius, box, sep));
     EXPECT_GT(sep.distance, 0) << "trial " << trial;
   }
 }

@@ -40,7 +40,8 @@ TEST_F(PhysicsJoint, JointsHoldABodyAndDragItAlong) {
          return j;
        },
        false, true},
-      {"fixed, to the world", [](SceneObject& h) -> Joint& { return h.AddComponent<FixedJoint>(); }, true, false},
+      {"fixed, to the world", [](SceneObject& h) -> Joint& { return h.AddComponent<FixedJoint>(); }, true,
+       false},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -56,7 +57,8 @@ TEST_F(PhysicsJoint, JointsHoldABodyAndDragItAlong) {
     joint.SetConnectedBody(&body);
     r.Simulate(1);
     EXPECT_TRUE(joint.IsHolding());
-    EXPECT_NEAR(glm::length(ball.GetTransform().Position() - Vec3(0, 3, 0)), 0, 0.05f) << "held where it was tied";
+    EXPECT_NEAR(glm::length(ball.GetTransform().Position() - Vec3(0, 3, 0)), 0, 0.05f)
+        << "held where it was tied";
     if (!hookBody) continue;
 
     // Drag the hook 3 m sideways over 1.5 s, then let the body settle.

@@ -53,8 +53,8 @@ TEST_F(PhysicsMover, StopsAtWallsSlidesAlongThemAndStandsOnFloors) {
       {"diagonally: stops across, keeps all of the motion along", Vec3(0, 1, 0), Vec3(0.15f, 0, 0.15f), 40,
        Vec3(stop, 1, 6), true, false},
       {"along the wall it touches", Vec3(stop, 1, 0), Vec3(0, 0, 0.15f), 20, Vec3(stop, 1, 3), false, false},
-      {"away from the wall it touches", Vec3(stop, 1, 0), Vec3(-0.15f, 0, 0), 10, Vec3(stop - 1.5f, 1, 0), false,
-       false},
+      {"away from the wall it touches", Vec3(stop, 1, 0), Vec3(-0.15f, 0, 0), 10, Vec3(stop - 1.5f, 1, 0),
+       false, false},
       {"down onto the floor", Vec3(-5, 3, 0), Vec3(0, -0.15f, 0), 30, Vec3(-5, 1 + kSkin, 0), false, true},
   };
   for (const Case& c : cases) {

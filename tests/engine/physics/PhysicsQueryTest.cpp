@@ -54,7 +54,7 @@ TEST_F(PhysicsQuery, LayerMasksAndTheTriggerSwitchFilterOverlapsAndRays) {
   struct Case {
     uint32_t mask;
     QueryTriggers triggers;
-    Names overlap;  // sphere of radius 7 at the origin
+    Names overlap;    // sphere of radius 7 at the origin
     std::string ray;  // nearest along +x, "" for none
   };
   const uint32_t animals = world.LayerMask("Animals");
@@ -70,7 +70,8 @@ TEST_F(PhysicsQuery, LayerMasksAndTheTriggerSwitchFilterOverlapsAndRays) {
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << "mask " << c.mask << " triggers " << static_cast<int>(c.triggers));
     std::array<Collider*, 8> hits{};
-    EXPECT_EQ(NamesOf(hits.data(), world.OverlapSphere(Vec3(0), 7, hits.data(), 8, c.mask, c.triggers)), c.overlap);
+    EXPECT_EQ(NamesOf(hits.data(), world.OverlapSphere(Vec3(0), 7, hits.data(), 8, c.mask, c.triggers)),
+              c.overlap);
     RaycastHit hit;
     const bool found = world.Raycast(Vec3(0), Vec3(1, 0, 0), 10, hit, c.mask, c.triggers);
     EXPECT_EQ(found ? hit.collider->Object().Name() : std::string(), c.ray);

@@ -45,7 +45,8 @@ TEST_F(PhysicsRagdoll, InitialisesAtItsFirstStepThenSwitchesBodiesBetweenAnimati
   EXPECT_EQ(ragdoll.State(), RagdollState::Animated);
   EXPECT_EQ(Kinematic(ragdoll), 3) << "animated bodies follow their transforms";
   ragdoll.SetMassMultiplier(0.5f);
-  EXPECT_EQ(Masses(ragdoll), (std::vector<float>{0.5f, 1, 1.5f})) << "from the collected masses, not compounded";
+  EXPECT_EQ(Masses(ragdoll), (std::vector<float>{0.5f, 1, 1.5f}))
+      << "from the collected masses, not compounded";
   SceneObject& bone = creature.GetTransform().Find("bone1")->Object();
   EXPECT_EQ(ragdoll.FindBody(bone), bone.GetComponent<Rigidbody>());
   SceneObject& animatedBone = scene.CreateObject("bone1");  // the animated skeleton's bone of that name

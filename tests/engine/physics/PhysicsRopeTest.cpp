@@ -19,7 +19,8 @@ class RopeRig : public PhysicsRig {
     Pin(rope, "start", anchor, RopeAttachmentType::Static);
     return rope;
   }
-  RopeAttachment& Pin(RopeActor& rope, const std::string& group, SceneObject& target, RopeAttachmentType type) {
+  RopeAttachment& Pin(RopeActor& rope, const std::string& group, SceneObject& target,
+                      RopeAttachmentType type) {
     auto& a = rope.Object().AddComponent<RopeAttachment>();
     a.SetGroup(group);
     a.SetTarget(&target);

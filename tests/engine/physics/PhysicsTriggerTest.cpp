@@ -95,7 +95,9 @@ TEST_F(PhysicsTrigger, EnterStayAndExitFollowTheOverlapOfAnythingThatMoves) {
          auto& cc = m.AddComponent<CharacterController>();
          cc.SetHeight(1);
          m.AddComponent<TriggerLog>(&t.log);
-         m.AddComponent<Driver>().onFixed = [&](SceneObject& o) { o.GetComponent<CharacterController>()->Move(kStep); };
+         m.AddComponent<Driver>().onFixed = [&](SceneObject& o) {
+           o.GetComponent<CharacterController>()->Move(kStep);
+         };
          return std::string("mover");
        },
        true},
@@ -167,22 +169,24 @@ TEST_F(PhysicsTrigger, RemovingEitherSideEndsTheOverlapWithOneExit) {
   };
   const Case cases[] = {
       {"mover moves out",
-       [](TriggerRig&, SceneObject&, SceneObject& m) { m.GetComponent<Rigidbody>()->MovePosition(Vec3(9, 0, 0)); },
+       [](TriggerRig&, SceneObject&, SceneObject& m) {
+         m.GetComponent<Rigidbody>()->MovePosition(Vec3(9, 0, 0));
+       },
        "zone exit mover | mover exit zone"},
       {"mover deactivated", [](TriggerRig&, SceneObject&, SceneObject& m) { m.SetActive(false); },
        "zone exit mover"},
       {"mover's collider switched off",
        [](TriggerRig&, SceneObject&, SceneObject& m) { m.GetComponent<SphereCollider>()->SetEnabled(false); },
        "zone exit mover | mover exit zone"},
-      {"mover destroyed between frames", [](TriggerRig& t, SceneObject&, SceneObject& m) { t.scene.Destroy(m); },
-       "zone exit mover"},
+      {"mover destroyed between frames",
+       [](TriggerRig& t, SceneObject&, SceneObject& m) { t.scene.Destroy(m); }, "zone exit mover"},
       {"zone deactivated", [](TriggerRig&, SceneObject& z, SceneObject&) { z.SetActive(false); },
        "mover exit zone"},
       {"zone's collider switched off",
        [](TriggerRig&, SceneObject& z, SceneObject&) { z.GetComponent<BoxCollider>()->SetEnabled(false); },
        "zone exit mover | mover exit zone"},
-      {"zone destroyed between frames", [](TriggerRig& t, SceneObject& z, SceneObject&) { t.scene.Destroy(z); },
-       "mover exit zone"},
+      {"zone destroyed between frames",
+       [](TriggerRig& t, SceneObject& z, SceneObject&) { t.scene.Destroy(z); }, "mover exit zone"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);

@@ -1,0 +1,66 @@
+#include "progression/LevelLockedArea.h"
+
+#include "core/DataManager.h"
+#include "core/EventChannels.h"
+#include "progression/ExperienceSystem.h"
+#include "progression/LevelDisplay.h"
+
+void LevelLockedArea::Describe(engine::Describer<LevelLockedArea>& d) {
+  d.Field("_maxLevelRopeChangedChannel", &LevelLockedArea::_maxLevelRopeChangedChannel)
+      .Field("_maxLevelRopeInitializedChannel", &LevelLockedArea::_maxLevelRopeInitializedChannel)
+      .Field("_areaType", &LevelLockedArea::_areaType)
+      .Field("_lockLevelDisplay", &LevelLockedArea::_lockLevelDisplay)
+      .Field("_objLocked", &LevelLockedArea::_objLocked)
+      .Field("_areaUnlockLevel", &LevelLockedArea::_areaUnlockLevel);
+}
+
+void LevelLockedArea::OnEnable() {
+  if (_maxLevelRopeChangedChannel) _maxLevelRopeChangedChannel->RegisterListener(this, &LevelLockedArea::OnLevelChanged);
+  if (_maxLevelRopeInitializedChannel) {
+    _maxLevelRopeInitializedChannel->RegisterListener(this, &LevelLockedArea::OnLevelChanged);
+  }
+}
+
+void LevelLockedArea::OnDisable() {
+  if (_maxLevelRopeChangedChannel) {
+    _maxLevelRopeChangedChannel->UnregisterListener(this, &LevelLockedArea::OnLevelChanged);
+  }
+  if (_maxLevelRopeInitializedChannel) {
+    _maxLevelRopeInitializedChannel->UnregisterListener(this, &LevelLockedArea::OnLevelChanged);
+  }
+}
+
+bool LevelLockedArea::CanPlayerCatchAreaAnimal() const {
+  // The catalogue's CanPlayerCatchAreaAnimal, once DataManager carries it.
+  const DataManager* data = DataManager::Instance();
+  const int32_t required = data ? data->GetLevelRequiredForArea(_areaType) : -1;
+  if (required == -1) return false;
+  const ExperienceSystem* experience = ExperienceSystem::Instance();
+  const int32_t playerLevel = experience ? experience->CurrentLevel() : 0;
+  return playerLevel >= required;
+}
+
+void LevelLockedArea::OnLevelChanged(int32_t /*level*/) {
+  if (CanPlayerCatchAreaAnimal()) {
+    SetLocked(false);
+    return;
+  }
+  if (_areaUnlockLevel == -1) {
+    if (const DataManager* data = DataManager::Instance()) _areaUnlockLevel = data->GetLevelRequiredForArea(_areaType);
+  }
+  if (LevelDisplay* display = _lockLevelDisplay.Get()) display->Init(_areaUnlockLevel);
+  SetLocked(true);
+}
+
+void LevelLockedArea::SetLocked(bool isLocked) {
+  _isLocked = isLocked;
+  if (engine::SceneObject* locked = _objLocked.Get()) locked->SetActive(isLocked);
+  // Zones: if (_zoneToUnlock) _zoneToUnlock->Object().SetActive(!isLocked);
+  if (isLocked) {
+    _isZoneInitialized = false;
+    return;
+  }
+  if (_isZoneInitialized) return;  // already open: a later level-up must not reload the zone's progress
+  _isZoneInitialized = true;
+  // Zones: if (_zoneToUnlock) _zoneToUnlock->Init();
+}
