@@ -13,6 +13,7 @@ void RegisterGameTypes(engine::TypeRegistry& r) {
   RegisterLevelTypes(r);
   RegisterCharacterTypes(r);
   RegisterExperienceTypes(r);
+  RegisterAreaTypes(r);  // after experience: the level-locked area shows a LevelDisplay
   RegisterGamePresentationTypes(r);
   RegisterServicesTypes(r);
   RegisterCatchingTypes(r);

@@ -15,6 +15,7 @@ void RegisterGamePresentationTypes(engine::TypeRegistry& r);
 void RegisterCurrencyTypes(engine::TypeRegistry& r);
 void RegisterLevelTypes(engine::TypeRegistry& r);
 void RegisterExperienceTypes(engine::TypeRegistry& r);
+void RegisterAreaTypes(engine::TypeRegistry& r);
 void RegisterMissionTypes(engine::TypeRegistry& r);
 void RegisterServicesTypes(engine::TypeRegistry& r);
 void RegisterShrinkTypes(engine::TypeRegistry& r);

@@ -3,7 +3,9 @@
 #include <DetourNavMeshBuilder.h>
 #include <Recast.h>
 
+#include <algorithm>
 #include <cmath>
+#include <iterator>
 #include <memory>
 
 #include <fmt/format.h>
@@ -37,31 +39,80 @@ Vec3 TriangleNormal(const Vec3& a, const Vec3& b, const Vec3& c) {
   return len > 1e-12f ? n / len : Vec3(0, 0, 0);
 }
 
+// The heights where the vertical line through (x, z) is inside `solid`; false when it misses it.
+bool ColumnSpan(const NavGeometry::Solid& solid, float x, float z, float& bottom, float& top) {
+  float lo = -1e30f, hi = 1e30f;
+  const Vec3 offset = Vec3(x, 0, z) - solid.center;
+  for (int i = 0; i < 3; ++i) {
+    const float d = glm::dot(offset, solid.axes[i]);
+    const float slope = solid.axes[i].y;
+    const float e = solid.halfExtents[i];
+    if (std::abs(slope) < 1e-6f) {
+      if (std::abs(d) > e) return false;
+      continue;
+    }
+    float t0 = (-e - d) / slope, t1 = (e - d) / slope;
+    if (t0 > t1) std::swap(t0, t1);
+    lo = std::max(lo, t0);
+    hi = std::min(hi, t1);
+  }
+  if (lo > hi) return false;
+  bottom = lo;
+  top = hi;
+  return true;
+}
+
+// Fills the voxel columns `solid` covers; its top is floor when it is walkable and flat enough.
+void FillSolid(rcContext& ctx, rcHeightfield& hf, const NavGeometry::Solid& solid, float minUp, int mergeThreshold) {
+  float steepest = 0;  // how upright the most upright face is
+  for (const Vec3& axis : solid.axes) steepest = std::max(steepest, std::abs(axis.y));
+  const unsigned char area = solid.walkable && steepest > minUp ? RC_WALKABLE_AREA : RC_NULL_AREA;
+  Vec3 extent(0, 0, 0);
+  for (int i = 0; i < 3; ++i) extent += glm::abs(solid.axes[i]) * solid.halfExtents[i];
+  const float inv = 1.0f / hf.cs;
+  const int x0 = std::max(0, static_cast<int>(std::floor((solid.center.x - extent.x - hf.bmin[0]) * inv)));
+  const int x1 = std::min(hf.width - 1, static_cast<int>(std::floor((solid.center.x + extent.x - hf.bmin[0]) * inv)));
+  const int z0 = std::max(0, static_cast<int>(std::floor((solid.center.z - extent.z - hf.bmin[2]) * inv)));
+  const int z1 = std::min(hf.height - 1, static_cast<int>(std::floor((solid.center.z + extent.z - hf.bmin[2]) * inv)));
+  for (int iz = z0; iz <= z1; ++iz) {
+    for (int ix = x0; ix <= x1; ++ix) {
+      float bottom = 0, top = 0;
+      const float x = hf.bmin[0] + (static_cast<float>(ix) + 0.5f) * hf.cs;
+      const float z = hf.bmin[2] + (static_cast<float>(iz) + 0.5f) * hf.cs;
+      if (!ColumnSpan(solid, x, z, bottom, top)) continue;
+      // Quantised as the triangle rasteriser does, so equal tops merge.
+      const int lo = std::clamp(static_cast<int>(std::floor((bottom - hf.bmin[1]) / hf.ch)), 0, RC_SPAN_MAX_HEIGHT);
+      const int hi = std::clamp(static_cast<int>(std::ceil((top - hf.bmin[1]) / hf.ch)), lo + 1, RC_SPAN_MAX_HEIGHT);
+      rcAddSpan(&ctx, hf, ix, iz, static_cast<unsigned short>(lo), static_cast<unsigned short>(hi), area,
+                mergeThreshold);
+    }
+  }
+}
+
 }  // namespace
 
 // --- geometry ---
 
 void NavGeometry::AddBox(const Vec3 (&corners)[8], bool walkable) {
-  static constexpr int kFaces[6][4] = {{0, 2, 6, 4}, {1, 3, 7, 5}, {0, 1, 5, 4},
-                                       {2, 3, 7, 6}, {0, 1, 3, 2}, {4, 5, 7, 6}};
-  Vec3 centre(0, 0, 0);
-  for (const Vec3& c : corners) centre += c * 0.125f;
-  for (const auto& f : kFaces) {
-    Vec3 faceCentre(0, 0, 0);
-    for (int i : f) faceCentre += corners[i] * 0.25f;
-    const Vec3 outward = faceCentre - centre;
-    // Wind every face so that its normal points out of the box (the slope test reads the normal).
-    if (glm::dot(TriangleNormal(corners[f[0]], corners[f[1]], corners[f[2]]), outward) >= 0) {
-      AddQuad(corners[f[0]], corners[f[1]], corners[f[2]], corners[f[3]], walkable);
-    } else {
-      AddQuad(corners[f[3]], corners[f[2]], corners[f[1]], corners[f[0]], walkable);
-    }
+  Solid solid;
+  for (const Vec3& c : corners) solid.center += c * 0.125f;
+  for (int i = 0; i < 3; ++i) {
+    const Vec3 edge = corners[1 << i] - corners[0];
+    const float length = glm::length(edge);
+    solid.axes[i] = length > 1e-6f ? edge / length : Vec3(i == 0, i == 1, i == 2);
+    solid.halfExtents[i] = length * 0.5f;
   }
+  solid.walkable = walkable;
+  solids.push_back(solid);
 }
 
 void NavGeometry::AddQuad(const Vec3& a, const Vec3& b, const Vec3& c, const Vec3& d, bool walkable) {
   const int base = static_cast<int>(vertices.size() / 3);
-  for (const Vec3* v : {&a, &b, &c, &d}) {
+  // Wound so that the normal points up: the slope test reads it.
+  const bool up = TriangleNormal(a, b, c).y >= 0;
+  const Vec3* order[4] = {&a, &b, &c, &d};
+  if (!up) std::reverse(std::begin(order), std::end(order));
+  for (const Vec3* v : order) {
     vertices.insert(vertices.end(), {v->x, v->y, v->z});
   }
   triangles.insert(triangles.end(), {base, base + 1, base + 2, base, base + 2, base + 3});
@@ -72,6 +123,9 @@ void NavGeometry::AddQuad(const Vec3& a, const Vec3& b, const Vec3& c, const Vec
 bool NavGeometry::HasWalkable() const {
   for (unsigned char a : areas) {
     if (a != RC_NULL_AREA) return true;
+  }
+  for (const Solid& s : solids) {
+    if (s.walkable) return true;
   }
   return false;
 }
@@ -119,7 +173,14 @@ bool NavMeshImpl::Bake(const NavGeometry& g, const NavMeshSettings& s, std::stri
   cfg.maxVertsPerPoly = DT_VERTS_PER_POLYGON;
   cfg.detailSampleDist = s.detailSampleDistance < 0.9f ? 0 : s.cellSize * s.detailSampleDistance;
   cfg.detailSampleMaxError = s.cellHeight * s.detailSampleMaxError;
-  rcCalcBounds(g.vertices.data(), nv, cfg.bmin, cfg.bmax);
+  std::vector<float> extremes = g.vertices;
+  for (const NavGeometry::Solid& solid : g.solids) {
+    Vec3 extent(0, 0, 0);
+    for (int i = 0; i < 3; ++i) extent += glm::abs(solid.axes[i]) * solid.halfExtents[i];
+    for (const Vec3& p : {solid.center - extent, solid.center + extent}) extremes.insert(extremes.end(), {p.x, p.y, p.z});
+  }
+  rcCalcBounds(extremes.data(), static_cast<int>(extremes.size() / 3), cfg.bmin, cfg.bmax);
+  cfg.bmin[1] -= cfg.ch * 0.5f;  // a floor at a whole number of cells would otherwise read one cell high
   cfg.bmax[1] += s.agentHeight;  // room for the clearance test above the highest floor
   rcCalcGridSize(cfg.bmin, cfg.bmax, cfg.cs, &cfg.width, &cfg.height);
 
@@ -130,10 +191,17 @@ bool NavMeshImpl::Bake(const NavGeometry& g, const NavMeshSettings& s, std::stri
     error = fmt::format("navigation: cannot allocate a {} x {} cell heightfield", cfg.width, cfg.height);
     return false;
   }
-  if (!rcRasterizeTriangles(&ctx, g.vertices.data(), nv, g.triangles.data(), areas.data(), nt, *solid,
+  if (nt > 0 && !rcRasterizeTriangles(&ctx, g.vertices.data(), nv, g.triangles.data(), areas.data(), nt, *solid,
                             cfg.walkableClimb)) {
     error = "navigation: rasterising the level failed";
     return false;
+  }
+  // Boxes after the planes; blocking ones last, so that a blocker wins over floor beneath its top while
+  // floor level with a blocker's top stays floor.
+  for (const bool walkable : {true, false}) {
+    for (const NavGeometry::Solid& box : g.solids) {
+      if (box.walkable == walkable) FillSolid(ctx, *solid, box, minUp, cfg.walkableClimb);
+    }
   }
   rcFilterLowHangingWalkableObstacles(&ctx, cfg.walkableClimb, *solid);
   rcFilterLedgeSpans(&ctx, cfg.walkableHeight, cfg.walkableClimb, *solid);

@@ -13,15 +13,23 @@
 
 namespace engine {
 
-// Triangles to bake, world space; one area per triangle (walkable floor or blocked).
+// What to bake, world space. Planes are triangles (one area each); boxes are solid: every voxel
+// column they cover is filled from their bottom to their top, so no floor survives inside them.
 struct NavGeometry {
+  struct Solid {
+    Vec3 center{0, 0, 0};
+    Vec3 axes[3];         // unit axes
+    Vec3 halfExtents{0, 0, 0};
+    bool walkable = false;  // its top is floor (when not too steep)
+  };
   std::vector<float> vertices;  // x, y, z per vertex
   std::vector<int> triangles;   // three vertex indices per triangle
   std::vector<unsigned char> areas;
+  std::vector<Solid> solids;
 
-  // Adds the 12 triangles of a box whose corner i is corners[i] (bit 0: +x, bit 1: +y, bit 2: +z).
+  // A box whose corner i is corners[i] (bit 0: +x, bit 1: +y, bit 2: +z).
   void AddBox(const Vec3 (&corners)[8], bool walkable);
-  // Adds the two triangles of a quad (counter-clockwise seen from above).
+  // The two triangles of a quad with corners in order around it.
   void AddQuad(const Vec3& a, const Vec3& b, const Vec3& c, const Vec3& d, bool walkable);
   bool HasWalkable() const;
 };

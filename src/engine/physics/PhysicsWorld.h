@@ -25,22 +25,23 @@ struct PhysicsWorldImpl;
 //   4. the rigid bodies are simulated;
 //   5. dynamic bodies write their poses to their transforms, kinematic ones the poses they were moved to;
 //   6. trigger overlaps are compared with the last step's and the events recorded.
-// Then, in AfterFixedStep, the recorded trigger events are dispatched (see Dispatch rules below).
+// Then, in AfterFixedStep, the recorded trigger events are dispatched (the rules below).
 //
 // Layers: 32, named by SetLayerName (layer 0 is "Default"). The layer matrix (symmetric, every pair
 // meets by default) decides which layers collide, which meet in triggers and what a character mover
 // bumps into. Queries take a layer mask instead.
 //
-// Trigger events: a pair of overlapping colliders of which at least one is a trigger and at least one
-// moves (belongs to a Rigidbody or is a CharacterController). Enter at the first step of the overlap
-// (also when a collider starts inside or is teleported inside), Stay at every later step of it, Exit
-// when it ends or when either collider is disabled, deactivated or destroyed. They go to the enabled
-// components of both colliders' objects (and of the Rigidbody's object when it is an ancestor), in
-// the order: exits, enters, stays; within each, by the colliders' creation order. An Enter or Stay
-// whose colliders an earlier callback removed is skipped; an Exit is still delivered to the side that
-// is alive (the other may then be destroyed: Component::IsDestroyed). The Exit for a collider that is
-// destroyed before the next step is delivered when it is destroyed (at the end of that frame), since
-// it is gone by the next step. Exits caused by unloading the scene are dropped.
+// Trigger events: a pair of overlapping colliders of which at least one is a trigger and at least
+// one moves (belongs to a Rigidbody or is a CharacterController); colliders of one object or of one
+// body never meet. Enter at the first step of the overlap (also when a collider starts inside or is
+// teleported inside), Stay at every later step of it, Exit when it ends or when either collider is
+// disabled, deactivated or destroyed. They go to the enabled components of both colliders' objects
+// (and of the Rigidbody's object when it is an ancestor), in the order: exits, enters, stays; within
+// each, by the colliders' creation order. An Enter or Stay whose colliders an earlier callback
+// removed is skipped (an overlap whose Enter nobody heard ends without an Exit); an Exit is still
+// delivered to the side that is alive (the other may then be destroyed: Component::IsDestroyed).
+// The Exit for a collider destroyed before the next step is delivered when it is destroyed (at the
+// end of that frame), since it is gone by the next step. Exits caused by unloading are dropped.
 class PhysicsWorld final : public SceneSystem {
  public:
   explicit PhysicsWorld(Scene& scene);

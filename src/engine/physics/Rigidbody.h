@@ -47,6 +47,8 @@ class Rigidbody final : public Component {
 
   // Dynamic bodies only (ignored when kinematic). Force and Acceleration act during the next step.
   void AddForce(const Vec3& force, ForceMode mode = ForceMode::Force);
+  // Newton-seconds, at once: AddForce(impulse, ForceMode::Impulse).
+  void AddImpulse(const Vec3& impulse) { AddForce(impulse, ForceMode::Impulse); }
   void AddForceAtPosition(const Vec3& force, const Vec3& worldPoint, ForceMode mode = ForceMode::Force);
   void AddTorque(const Vec3& torque, ForceMode mode = ForceMode::Force);
   // Kinematic: where the body goes at the next fixed step (with velocity). Dynamic: a teleport then.
