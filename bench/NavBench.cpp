@@ -63,6 +63,7 @@ double BakeShop(engine::Scene& scene) {
   auto& nav = scene.GetSystem<engine::NavMeshSystem>();
   engine::NavMeshSettings settings;  // cell 0.25, radius 0.5, height 1.8, climb 0.4
   settings.maxAgents = 1024;
+  settings.maxAgentRadius = 0.5f;  // the largest walker here is 0.4 m: a tighter neighbour grid
   nav.SetSettings(settings);
   BuildShop(scene);
   if (!nav.Build()) return -1;

@@ -2,6 +2,8 @@
 
 #include "catching/Area.h"
 #include "core/CatalogueTypes.h"
+#include "shop/ShrinkedArea.h"
+#include "shop/ShrinkedRareArea.h"
 
 void LevelUnlock::Describe(engine::Describer<LevelUnlock>& d) { d.Field("Level", &LevelUnlock::Level); }
 
@@ -9,6 +11,8 @@ void Level::Describe(engine::Describer<Level>& d) {
   d.Field("_posCustomerSpawn", &Level::_posCustomerSpawn)
       .Field("_posCustomerExit", &Level::_posCustomerExit)
       .Field("areas", &Level::areas)
+      .Field("_shrinkedAreas", &Level::_shrinkedAreas)
+      .Field("_shrinkedRareAreas", &Level::_shrinkedRareAreas)
       .Field("_levelUnlocks", &Level::_levelUnlocks)
       .Field("_onPlayerLevelInitializedChannel", &Level::_onPlayerLevelInitializedChannel)
       .Operation("InitLevelUnlocks", &Level::InitLevelUnlocks);

@@ -10,6 +10,8 @@
 
 class Area;
 class LevelData;
+class ShrinkedArea;
+class ShrinkedRareArea;
 
 // The items that a level shows from one player level on (stands, extra gardens, workers, decoration).
 struct LevelUnlock {
@@ -30,6 +32,8 @@ class Level : public engine::Component {
   engine::Ref<engine::SceneObject> _posCustomerSpawn;  // where customers appear
   engine::Ref<engine::SceneObject> _posCustomerExit;   // where customers leave
   std::vector<engine::Ref<Area>> areas;                 // the wild areas, indexed by AreaType value
+  std::vector<engine::Ref<ShrinkedArea>> _shrinkedAreas;          // the gardens, closed ones included
+  std::vector<engine::Ref<ShrinkedRareArea>> _shrinkedRareAreas;  // the rare gardens, in authored order
   std::vector<LevelUnlock> _levelUnlocks;               // in order; shown by InitLevelUnlocks
   // The player-level-set-at-start channel; InitLevelUnlocks listens to it while the level is enabled.
   IntEventChannelSO* _onPlayerLevelInitializedChannel = nullptr;
@@ -37,6 +41,9 @@ class Level : public engine::Component {
   engine::SceneObject* CustomerEnterPoint() const { return _posCustomerSpawn.Get(); }
   engine::SceneObject* CustomerExitPoint() const { return _posCustomerExit.Get(); }
   const std::vector<LevelUnlock>& LevelUnlocks() const { return _levelUnlocks; }
+  // Entries may read as null (an unset slot, or a garden destroyed with its object).
+  const std::vector<engine::Ref<ShrinkedArea>>& ShrinkedAreas() const { return _shrinkedAreas; }
+  const std::vector<engine::Ref<ShrinkedRareArea>>& ShrinkedRareAreas() const { return _shrinkedRareAreas; }
   // areas[areaType]; null when the level has no such area.
   Area* GetArea(AreaType areaType) const;
 
