@@ -2,6 +2,11 @@
 
 #include <cstdio>
 
+#include "core/Level.h"
+#include "core/LevelManager.h"
+#include "shop/ShrinkedAnimal.h"
+#include "shop/ShrinkedRareArea.h"
+
 namespace {
 
 DataManager* s_instance = nullptr;
@@ -180,6 +185,17 @@ int32_t DataManager::GetLevelRequiredForArea(AreaType area) const {
   return GetAnimalData(GetAreaAnimalType(area)).Level;
 }
 
+ShrinkedRareArea* DataManager::GetRareAnimalArea(AnimalType animalType) const {
+  const LevelManager* levelManager = LevelManager::Instance();
+  const Level* level = levelManager ? levelManager->CurrentLevel() : nullptr;
+  if (!level) return nullptr;
+  for (const engine::Ref<ShrinkedRareArea>& ref : level->ShrinkedRareAreas()) {
+    ShrinkedRareArea* rareArea = ref.Get();
+    if (rareArea && rareArea->AnimalType() == animalType) return rareArea;
+  }
+  return nullptr;
+}
+
 PointType DataManager::GetWildAreaPointType(AreaType areaType) {
   switch (areaType) {
     case AreaType::Area1: return PointType::Area1;
@@ -191,6 +207,19 @@ PointType DataManager::GetWildAreaPointType(AreaType areaType) {
 }
 
 // --- other ---
+
+std::vector<AnimalType> DataManager::GetShrinkedAnimalsTypeList(
+    const std::vector<engine::Ref<ShrinkedAnimal>>& shrinkedAnimals, bool includeRare) const {
+  std::vector<AnimalType> types;
+  types.reserve(shrinkedAnimals.size());
+  for (const engine::Ref<ShrinkedAnimal>& ref : shrinkedAnimals) {
+    const ShrinkedAnimal* animal = ref.Get();
+    if (!animal) continue;
+    if (!includeRare && IsRareAnimal(animal->AnimalType())) continue;
+    types.push_back(animal->AnimalType());
+  }
+  return types;
+}
 
 WeaponData* DataManager::GetWeaponDataById(const std::string& id) const {
   for (WeaponData* weapon : Weapons()) {

@@ -6,10 +6,14 @@
 
 #include "core/CatalogueTypes.h"
 #include "core/InsertionOrderedMap.h"
+#include "engine/core/Handle.h"
 #include "engine/core/Object.h"
 #include "engine/data/Diagnostics.h"
 #include "engine/data/Registry.h"
 #include "presentation/PointType.h"
+
+class ShrinkedAnimal;
+class ShrinkedRareArea;
 
 // The scene's entry to the static game data: holds the root asset, indexes the creature catalogue by
 // type when it is created, and answers the catalogue lookups with their fallbacks. One per scene;
@@ -76,10 +80,17 @@ class DataManager : public engine::Component {
   AreaType GetAreaByAnimalType(AnimalType animalType) const;
   // Player level needed for the area's creature; -1 when the current level has no such area.
   int32_t GetLevelRequiredForArea(AreaType area) const;
+  // The first rare garden in the current level's list (the level manager's built level) whose creature
+  // type is `animalType`; null when there is no such garden or no level has been built.
+  ShrinkedRareArea* GetRareAnimalArea(AnimalType animalType) const;
   // Waypoint target of a wild area: Area1..Area4 give PointType Area1..Area4, anything else None.
   static PointType GetWildAreaPointType(AreaType areaType);
 
   // --- other ---
+  // The types of `shrinkedAnimals` in their order, rare types (IsRareAnimal) left out unless
+  // `includeRare`; entries whose creature no longer exists are skipped.
+  std::vector<AnimalType> GetShrinkedAnimalsTypeList(const std::vector<engine::Ref<ShrinkedAnimal>>& shrinkedAnimals,
+                                                     bool includeRare) const;
   WeaponData* GetWeaponDataById(const std::string& id) const;  // exact match; null when none
   // The rope at position `index` (not its Id); the last rope when `index` is past the end, the first
   // when it is negative; null when there are no ropes.

@@ -1,6 +1,7 @@
 #include "engine/EngineTypes.h"
 
 #include "engine/EngineTypesPresentation.h"
+#include "engine/nav/NavTypes.h"
 #include "engine/physics/PhysicsTypes.h"
 
 void RegisterUiTypes(engine::TypeRegistry& r);
@@ -13,6 +14,7 @@ void RegisterEngineTypes(TypeRegistry& registry) {
   ::RegisterJoystickTypes(registry);
   RegisterPresentationTypes(registry);
   RegisterPhysicsTypes(registry);
+  RegisterNavTypes(registry);
 }
 
 }  // namespace engine

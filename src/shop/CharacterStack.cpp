@@ -159,12 +159,9 @@ bool CharacterStack::AddToStack(ShrinkedAnimal* shrinkedAnimal) {
 void CharacterStack::ReportRareWaypoint(AnimalType animalType) {
   DataManager* data = DataManager::Instance();
   if (!data || !data->IsRareAnimal(animalType)) return;
-  // The level's rare garden for this type (the catalogue's GetRareAnimalArea once it is there).
-  for (ShrinkedRareArea* rare : GetScene().FindComponents<ShrinkedRareArea>(true)) {
-    if (rare->AnimalType() != animalType) continue;
+  if (const ShrinkedRareArea* rare = data->GetRareAnimalArea(animalType)) {
     const PointType point = RareWaypointOf(rare->AreaType());
     (void)point;  // Waypoint issue: WaypointIndicationManager::Instance()->Enable(point).
-    return;
   }
 }
 

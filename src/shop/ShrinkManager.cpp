@@ -163,26 +163,28 @@ void ShrinkManager::Save() {
     ReportSavingError("shrink upgrades");
   }
 
-  // 2 and 3. Every garden and rare garden of the level (each reports its own failures, and skips
-  // itself while closed). Marked spot: reads Level::ShrinkedAreas / ShrinkedRareAreas once the level
-  // lists them; until then the level's object tree, closed gardens included.
+  // 2 and 3. Every garden and rare garden the level lists (each reports its own failures, and skips
+  // itself while closed).
   LevelManager* levelManager = LevelManager::Instance();
-  if (::Level* level = levelManager ? levelManager->CurrentLevel() : nullptr) {
-    std::vector<ShrinkedArea*> gardens;
-    level->Object().GetComponentsInChildren(gardens, /*includeInactive=*/true);
-    for (ShrinkedArea* garden : gardens) garden->Save();
-    std::vector<ShrinkedRareArea*> rareGardens;
-    level->Object().GetComponentsInChildren(rareGardens, /*includeInactive=*/true);
-    for (ShrinkedRareArea* rareGarden : rareGardens) rareGarden->Save();
+  if (const ::Level* level = levelManager ? levelManager->CurrentLevel() : nullptr) {
+    for (const engine::Ref<ShrinkedArea>& garden : level->ShrinkedAreas()) {
+      if (ShrinkedArea* g = garden.Get()) g->Save();
+    }
+    for (const engine::Ref<ShrinkedRareArea>& rareGarden : level->ShrinkedRareAreas()) {
+      if (ShrinkedRareArea* g = rareGarden.Get()) g->Save();
+    }
   }
 
   // 4. The machine's garden, in order, rare types left out (their rare garden brings the big rare
   // creature back instead). Creatures that a running output still owes the garden are saved with it,
   // so a save in the middle of an output loses none of them.
+  const DataManager* data = DataManager::Instance();
   std::vector<AnimalType> garden;
-  for (const engine::Ref<ShrinkedAnimal>& ref : _shrinkedAnimals) {
-    if (const ShrinkedAnimal* animal = ref.Get(); animal && !IsRare(animal->AnimalType())) {
-      garden.push_back(animal->AnimalType());
+  if (data) {
+    garden = data->GetShrinkedAnimalsTypeList(_shrinkedAnimals, /*includeRare=*/false);
+  } else {
+    for (const engine::Ref<ShrinkedAnimal>& ref : _shrinkedAnimals) {
+      if (const ShrinkedAnimal* animal = ref.Get()) garden.push_back(animal->AnimalType());
     }
   }
   for (AnimalType type : _pendingOutputs) {

@@ -25,7 +25,7 @@ dtCrowdAgentParams CrowdParams(const NavAgent& agent, float maxAgentRadius) {
   p.height = agent.Height();
   p.maxAcceleration = agent.Acceleration();
   p.maxSpeed = agent.IsStopped() ? 0.0f : agent.Speed();
-  p.collisionQueryRange = p.radius * 6;
+  p.collisionQueryRange = p.radius * 8;
   p.pathOptimizationRange = p.radius * 30;
   p.separationWeight = 2;
   p.updateFlags = DT_CROWD_ANTICIPATE_TURNS | DT_CROWD_OBSTACLE_AVOIDANCE | DT_CROWD_SEPARATION |
