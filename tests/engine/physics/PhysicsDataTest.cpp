@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include "support/TempDir.h"
+
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -74,7 +76,7 @@ class PhysicsData : public ::testing::Test {
     std::filesystem::create_directories((root / path).parent_path());
     std::ofstream(root / path) << text;
   }
-  std::filesystem::path root = std::filesystem::temp_directory_path() / "keeper-physics-data";
+  std::filesystem::path root = test_support::UniqueTempDir("keeper-physics-data");
   TypeRegistry registry;
   Diagnostics faults;
   Scene scene;

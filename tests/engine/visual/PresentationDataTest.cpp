@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include "support/TempDir.h"
+
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -75,7 +77,7 @@ class PresentationDataTest : public ::testing::Test {
     std::ofstream(root / path) << text;
   }
 
-  std::filesystem::path root = std::filesystem::temp_directory_path() / "keeper-presentation-data";
+  std::filesystem::path root = test_support::UniqueTempDir("keeper-presentation-data");
   TypeRegistry registry;
   Diagnostics faults;
   Scene scene;

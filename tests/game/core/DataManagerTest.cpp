@@ -6,7 +6,12 @@
 #include <string>
 
 #include "core/DataManager.h"
+#include "core/Level.h"
+#include "core/LevelManager.h"
+#include "engine/core/Scene.h"
 #include "game/support/GameFixture.h"
+#include "shop/ShrinkedAnimal.h"
+#include "shop/ShrinkedRareArea.h"
 
 namespace game::test {
 namespace {
@@ -202,6 +207,85 @@ TEST_F(DataManagerTest, ByLevelLookupsFollowAuthoredOrder) {
   EXPECT_EQ(data.GetAnimalByLevel(2)->Type, AnimalType::Frog);
   EXPECT_EQ(data.GetAnimalByLevel(1)->Type, AnimalType::AntRare);
   EXPECT_EQ(data.GetAnimalPrice(AnimalType::Bee), 99) << "now the other Bee entry comes first";
+}
+
+TEST_F(DataManagerTest, ShrinkedAnimalsTypeListKeepsOrderAndLeavesOutRareUnlessAsked) {
+  const DataManager& data = SpawnDataManager();
+  const auto creature = [&](AnimalType type) -> ShrinkedAnimal& {
+    ShrinkedAnimal& animal = Spawn<ShrinkedAnimal>(AnimalTypeName(type));
+    animal.SetAnimalType(type);
+    return animal;
+  };
+  ShrinkedAnimal& ant = creature(AnimalType::Ant);
+  ShrinkedAnimal& antRare = creature(AnimalType::AntRare);
+  ShrinkedAnimal& bee = creature(AnimalType::Bee);
+  ShrinkedAnimal& mantis = creature(AnimalType::Mantis);  // not catalogued: not rare
+  ShrinkedAnimal& gone = creature(AnimalType::Frog);
+  const std::vector<engine::Ref<ShrinkedAnimal>> garden{&bee, &ant, &antRare, &gone, &mantis, &ant};
+  scene.Destroy(gone.Object());
+  scene.AdvanceFixedSteps(1);
+
+  using Types = std::vector<AnimalType>;
+  struct Case {
+    const char* what;
+    std::vector<engine::Ref<ShrinkedAnimal>> animals;
+    bool includeRare;
+    Types expected;
+  };
+  const Case cases[] = {
+      {"rare ant dropped from Ant, AntRare, Bee", {&ant, &antRare, &bee}, false, {AnimalType::Ant, AnimalType::Bee}},
+      {"rare ant kept when asked", {&ant, &antRare, &bee}, true, {AnimalType::Ant, AnimalType::AntRare, AnimalType::Bee}},
+      {"given order and repeats kept, destroyed creature skipped",
+       garden, false, {AnimalType::Bee, AnimalType::Ant, AnimalType::Mantis, AnimalType::Ant}},
+      {"only rare creatures", {&antRare, &antRare}, false, {}},
+      {"no creatures", {}, true, {}},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(data.GetShrinkedAnimalsTypeList(c.animals, c.includeRare), c.expected) << c.what;
+  }
+}
+
+TEST_F(DataManagerTest, RareAnimalAreaIsTheFirstListedRareGardenOfTheType) {
+  DataManager& data = SpawnDataManager();
+  EXPECT_EQ(data.GetRareAnimalArea(AnimalType::AntRare), nullptr) << "no level built yet";
+
+  // Rare gardens of Area1 take the ant's rare variant, those of Area2 the bee itself (its own rare type).
+  const auto rareGarden = [&](const char* name, AreaType area) -> ShrinkedRareArea& {
+    engine::SceneObject& spot = scene.CreateObject(std::string(name) + "Spot");
+    ShrinkedRareArea& garden = Spawn<ShrinkedRareArea>(name, [&](ShrinkedRareArea& g) {
+      g._areaType = area;
+      g._posAnimalSpawn = &spot;
+    });
+    garden.InitOnEnable();
+    return garden;
+  };
+  ShrinkedRareArea& beeGarden = rareGarden("BeeGarden", AreaType::Area2);
+  ShrinkedRareArea& firstAntGarden = rareGarden("FirstAntGarden", AreaType::Area1);
+  ShrinkedRareArea& secondAntGarden = rareGarden("SecondAntGarden", AreaType::Area1);
+  ShrinkedRareArea& unlisted = rareGarden("Unlisted", AreaType::Area3);
+  ASSERT_EQ(unlisted.AnimalType(), AnimalType::Mantis);
+  ASSERT_EQ(firstAntGarden.AnimalType(), AnimalType::AntRare);
+
+  Level& levelContent = Spawn<Level>("Level", [&](Level& l) {
+    l._shrinkedRareAreas = {nullptr, &beeGarden, &firstAntGarden, &secondAntGarden};
+  });
+  LevelManager& levels = Spawn<LevelManager>("LevelManager", [&](LevelManager& m) { m.level = &levelContent; });
+  levels.Init();
+  ASSERT_EQ(levels.CurrentLevel(), &levelContent);
+
+  const std::pair<AnimalType, const ShrinkedRareArea*> cases[] = {
+      {AnimalType::AntRare, &firstAntGarden},  // the first of two in the list
+      {AnimalType::Bee, &beeGarden},
+      {AnimalType::BeeRare, nullptr},          // no rare garden holds it
+      {AnimalType::Mantis, nullptr},           // its rare garden is in the scene but not in the level's list
+  };
+  for (const auto& [type, expected] : cases) {
+    EXPECT_EQ(data.GetRareAnimalArea(type), expected) << AnimalTypeName(type);
+  }
+
+  scene.Destroy(firstAntGarden.Object());
+  scene.AdvanceFixedSteps(1);
+  EXPECT_EQ(data.GetRareAnimalArea(AnimalType::AntRare), &secondAntGarden) << "a destroyed garden is passed over";
 }
 
 }  // namespace
