@@ -24,6 +24,18 @@ void Area::Describe(engine::Describer<Area>& d) {
       .Field("_startDragChannel", &Area::_startDragChannel);
 }
 
+// --- unlock schedule ---
+
+engine::Vec3 Area::GetPosition() const {
+  if (const engine::SceneObject* follow = cameraFollow.Get()) return follow->GetTransform().Position();
+  return GetTransform().Position();
+}
+
+std::string Area::GetImageOverride() const {
+  const DataManager* data = DataManager::Instance();
+  return data ? data->GetAnimalSprite(data->GetAreaAnimalType(areaType)) : std::string();
+}
+
 void Area::OnEnable() {
   if (_startDragChannel) _startDragChannel->RegisterListener(this, &Area::OnItemDrag);
 }

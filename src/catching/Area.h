@@ -10,6 +10,7 @@
 #include "engine/core/Object.h"
 #include "engine/data/Registry.h"
 #include "presentation/PointType.h"
+#include "progression/IUnlockable.h"
 
 namespace engine {
 class Template;
@@ -22,7 +23,7 @@ class DraggableItem;
 // seconds is shown at its spawn point, then a new creature is spawned there (with the spawn effect and
 // delaySpawn seconds later). On request of its rare garden it also spawns one rare creature, which
 // takes no spawn point and is not respawned.
-class Area : public engine::Component {
+class Area : public engine::Component, public IUnlockable {
  public:
   static void Describe(engine::Describer<Area>& d);
 
@@ -65,7 +66,17 @@ class Area : public engine::Component {
   // The creature spawned last (rare ones included).
   DraggableAnimal* LastSpawned() const { return item.Get(); }
 
-  // Unlock schedule: the unlockable answers (GetUnlockType Animal, GetPosition, ...) join with it.
+  // Unlock schedule: a level-up that lets the keeper catch the area's creature shows the area. The
+  // area is always there, so unlocking it changes nothing.
+  UnlockType GetUnlockType() const override { return UnlockType::Animal; }
+  // The camera-follow point's position; the area's own without one.
+  engine::Vec3 GetPosition() const override;
+  // The icon of the area's creature.
+  std::string GetImageOverride() const override;
+  std::string GetTextOverride() const override { return {}; }
+  float GetUnlockDuration() const override { return 0.0f; }
+  void Unlock() override {}
+  bool IsZoomedCamera() const override { return false; }
 
   void OnEnable() override;
   void OnDisable() override;

@@ -14,6 +14,7 @@ void RegisterGameTypes(engine::TypeRegistry& r) {
   RegisterCharacterTypes(r);
   RegisterExperienceTypes(r);
   RegisterAreaTypes(r);  // after experience: the level-locked area shows a LevelDisplay
+  RegisterZoneTypes(r);
   RegisterGamePresentationTypes(r);
   RegisterServicesTypes(r);
   RegisterCatchingTypes(r);

@@ -16,6 +16,7 @@ void RegisterCurrencyTypes(engine::TypeRegistry& r);
 void RegisterLevelTypes(engine::TypeRegistry& r);
 void RegisterExperienceTypes(engine::TypeRegistry& r);
 void RegisterAreaTypes(engine::TypeRegistry& r);
+void RegisterZoneTypes(engine::TypeRegistry& r);
 void RegisterMissionTypes(engine::TypeRegistry& r);
 void RegisterServicesTypes(engine::TypeRegistry& r);
 void RegisterShrinkTypes(engine::TypeRegistry& r);

@@ -2,10 +2,13 @@
 
 #include "catching/Area.h"
 #include "core/CatalogueTypes.h"
+#include "progression/Zone.h"
 #include "shop/ShrinkedArea.h"
 #include "shop/ShrinkedRareArea.h"
 
-void LevelUnlock::Describe(engine::Describer<LevelUnlock>& d) { d.Field("Level", &LevelUnlock::Level); }
+void LevelUnlock::Describe(engine::Describer<LevelUnlock>& d) {
+  d.Field("Level", &LevelUnlock::Level).Field("Unlocks", &LevelUnlock::Unlocks);
+}
 
 void Level::Describe(engine::Describer<Level>& d) {
   d.Field("_posCustomerSpawn", &Level::_posCustomerSpawn)
@@ -13,6 +16,7 @@ void Level::Describe(engine::Describer<Level>& d) {
       .Field("areas", &Level::areas)
       .Field("_shrinkedAreas", &Level::_shrinkedAreas)
       .Field("_shrinkedRareAreas", &Level::_shrinkedRareAreas)
+      .Field("_zones", &Level::_zones)
       .Field("_levelUnlocks", &Level::_levelUnlocks)
       .Field("_onPlayerLevelInitializedChannel", &Level::_onPlayerLevelInitializedChannel)
       .Operation("InitLevelUnlocks", &Level::InitLevelUnlocks);
@@ -59,9 +63,15 @@ void Level::InitPortal() {
 }
 
 void Level::InitLevelUnlocks(int32_t level) {
-  for (const LevelUnlock& entry : _levelUnlocks) SetLevelUnlockShown(entry, level >= entry.Level);
+  for (LevelUnlock& entry : _levelUnlocks) SetLevelUnlockShown(entry, level >= entry.Level);
 }
 
-void Level::SetLevelUnlockShown(const LevelUnlock& /*entry*/, bool /*shown*/) {
-  // For each Unlockable of entry.Unlocks, in order: shown ? Unlock() : Lock().
+void Level::SetLevelUnlockShown(LevelUnlock& entry, bool shown) {
+  for (Unlockable& unlockable : entry.Unlocks) {
+    if (shown) {
+      unlockable.Unlock();
+    } else {
+      unlockable.Lock();
+    }
+  }
 }

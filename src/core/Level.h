@@ -7,16 +7,18 @@
 #include "core/EventChannels.h"
 #include "engine/core/Object.h"
 #include "engine/data/Registry.h"
+#include "progression/Unlockable.h"
 
 class Area;
 class LevelData;
 class ShrinkedArea;
 class ShrinkedRareArea;
+class Zone;
 
 // The items that a level shows from one player level on (stands, extra gardens, workers, decoration).
 struct LevelUnlock {
   int32_t Level = 0;  // the player level from which the items are shown
-  // Unlocks (the Unlockable entries) join with the unlock schedule.
+  std::vector<Unlockable> Unlocks;  // in order
 
   static void Describe(engine::Describer<LevelUnlock>& d);
 };
@@ -34,6 +36,7 @@ class Level : public engine::Component {
   std::vector<engine::Ref<Area>> areas;                 // the wild areas, indexed by AreaType value
   std::vector<engine::Ref<ShrinkedArea>> _shrinkedAreas;          // the gardens, closed ones included
   std::vector<engine::Ref<ShrinkedRareArea>> _shrinkedRareAreas;  // the rare gardens, in authored order
+  std::vector<engine::Ref<Zone>> _zones;                // the shop zones, in order
   std::vector<LevelUnlock> _levelUnlocks;               // in order; shown by InitLevelUnlocks
   // The player-level-set-at-start channel; InitLevelUnlocks listens to it while the level is enabled.
   IntEventChannelSO* _onPlayerLevelInitializedChannel = nullptr;
@@ -41,6 +44,9 @@ class Level : public engine::Component {
   engine::SceneObject* CustomerEnterPoint() const { return _posCustomerSpawn.Get(); }
   engine::SceneObject* CustomerExitPoint() const { return _posCustomerExit.Get(); }
   const std::vector<LevelUnlock>& LevelUnlocks() const { return _levelUnlocks; }
+  std::vector<LevelUnlock>& MutableLevelUnlocks() { return _levelUnlocks; }
+  // Entries may read as null.
+  const std::vector<engine::Ref<Zone>>& Zones() const { return _zones; }
   // Entries may read as null (an unset slot, or a garden destroyed with its object).
   const std::vector<engine::Ref<ShrinkedArea>>& ShrinkedAreas() const { return _shrinkedAreas; }
   const std::vector<engine::Ref<ShrinkedRareArea>>& ShrinkedRareAreas() const { return _shrinkedRareAreas; }
@@ -62,5 +68,5 @@ class Level : public engine::Component {
  private:
   void InitAreas(const LevelData& levelData);
   void InitPortal();
-  void SetLevelUnlockShown(const LevelUnlock& entry, bool shown);
+  void SetLevelUnlockShown(LevelUnlock& entry, bool shown);
 };

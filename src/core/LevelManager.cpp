@@ -16,6 +16,7 @@
 #include "engine/data/Instantiate.h"
 #include "engine/services/SaveStore.h"
 #include "progression/TwMissionsManager.h"
+#include "progression/Zone.h"
 #include "services/AnalyticsManager.h"
 
 namespace {
@@ -228,7 +229,11 @@ void LevelManager::SavePortal() {
 }
 
 void LevelManager::SaveZones() {
-  // if (CurrentLevel()) for (Zone* zone : CurrentLevel()->Zones()) zone->Save();
+  const ::Level* current = CurrentLevel();
+  if (!current) return;
+  for (const engine::Ref<Zone>& ref : current->Zones()) {
+    if (Zone* zone = ref.Get()) zone->Save();
+  }
 }
 
 void LevelManager::DebugSave(int32_t counter) {

@@ -7,11 +7,14 @@
 #include "core/CatalogueTypes.h"
 #include "core/DataManager.h"
 #include "core/GameManager.h"
+#include "core/Level.h"
+#include "core/LevelManager.h"
 #include "engine/core/Services.h"
 #include "engine/services/AnalyticsSdk.h"
 #include "engine/services/SaveStore.h"
 #include "progression/LevelDisplay.h"
 #include "progression/LevelUpPopup.h"
+#include "progression/Zone.h"
 
 namespace {
 ExperienceSystem* s_instance = nullptr;
@@ -87,7 +90,14 @@ void ExperienceSystem::ValidateXpWithZones() {
 }
 
 int32_t ExperienceSystem::GetZonesXp() const {
-  return 0;  // sum over LevelManager::Instance()->CurrentLevel()->Zones() of each zone's saved gained XP
+  const LevelManager* levelManager = LevelManager::Instance();
+  const Level* level = levelManager ? levelManager->CurrentLevel() : nullptr;
+  if (!level) return 0;
+  int32_t total = 0;
+  for (const engine::Ref<Zone>& ref : level->Zones()) {
+    if (const Zone* zone = ref.Get()) total += zone->GetTotalXpGained();
+  }
+  return total;
 }
 
 void ExperienceSystem::ShowLevel() {
@@ -119,6 +129,13 @@ void ExperienceSystem::LevelUp() {
   ShowLevel();
   if (LevelUpPopup* popup = LevelUpPopup::Instance()) popup->ShowPopup(CurrentLevel());
   if (_onLevelChangedChannel) _onLevelChangedChannel->RaiseEvent(CurrentLevel());
+}
+
+void ExperienceSystem::OnMilestoneReached(Zone& zone) {
+  _lastZoneLevelUp.Reset(&zone);
+  const Milestone* milestone = zone.CurrentMilestone();
+  _lastMilestone = milestone ? *milestone : Milestone{};
+  AddXp(_lastMilestone.XpReward);
 }
 
 // --- saving ---

@@ -6,8 +6,10 @@
 #include "core/EventChannels.h"
 #include "engine/core/Object.h"
 #include "engine/data/Registry.h"
+#include "progression/Milestone.h"
 
 class LevelDisplay;
+class Zone;
 
 // Experience points and the player level. The level follows from the XP and the cumulative thresholds
 // of ExperienceLevelsData.LevelMaxXP: the player is at level i + 1 while the XP is below LevelMaxXP[i]
@@ -42,11 +44,18 @@ class ExperienceSystem : public engine::Component {
   // attempts in all (attemptCount counts from 0). Called by the central save with 0.
   void Save(int32_t attemptCount);
 
+  // A zone is being upgraded past its current milestone: remembers the zone and a copy of that
+  // milestone (read by the unlock schedule) and gains the milestone's XP.
+  void OnMilestoneReached(Zone& zone);
+
   // --- read-only state ---
   int32_t CurrentLevel() const { return _currentLevelIndex + 1; }
   // The threshold of the current level; 1 when the level lies outside the table or there is no table.
   int32_t CurrentLevelMaxXp() const;
   int32_t CurrentXp() const { return _currentXp; }
+  // The zone and milestone whose reward was gained last; null and an empty milestone before any.
+  Zone* LastZoneLevelUp() const { return _lastZoneLevelUp.Get(); }
+  const Milestone& LastMilestone() const { return _lastMilestone; }
 
   void Awake() override;
   void OnDestroy() override;
@@ -62,4 +71,6 @@ class ExperienceSystem : public engine::Component {
 
   int32_t _currentLevelIndex = 0;  // the player level minus 1
   int32_t _currentXp = 0;          // never decreases during play
+  Milestone _lastMilestone;
+  engine::Ref<Zone> _lastZoneLevelUp;
 };

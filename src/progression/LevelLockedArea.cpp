@@ -4,6 +4,7 @@
 #include "core/EventChannels.h"
 #include "progression/ExperienceSystem.h"
 #include "progression/LevelDisplay.h"
+#include "progression/Zone.h"
 
 void LevelLockedArea::Describe(engine::Describer<LevelLockedArea>& d) {
   d.Field("_maxLevelRopeChangedChannel", &LevelLockedArea::_maxLevelRopeChangedChannel)
@@ -11,6 +12,7 @@ void LevelLockedArea::Describe(engine::Describer<LevelLockedArea>& d) {
       .Field("_areaType", &LevelLockedArea::_areaType)
       .Field("_lockLevelDisplay", &LevelLockedArea::_lockLevelDisplay)
       .Field("_objLocked", &LevelLockedArea::_objLocked)
+      .Field("_zoneToUnlock", &LevelLockedArea::_zoneToUnlock)
       .Field("_areaUnlockLevel", &LevelLockedArea::_areaUnlockLevel);
 }
 
@@ -55,12 +57,12 @@ void LevelLockedArea::OnLevelChanged(int32_t /*level*/) {
 void LevelLockedArea::SetLocked(bool isLocked) {
   _isLocked = isLocked;
   if (engine::SceneObject* locked = _objLocked.Get()) locked->SetActive(isLocked);
-  // Zones: if (_zoneToUnlock) _zoneToUnlock->Object().SetActive(!isLocked);
+  if (Zone* zone = _zoneToUnlock.Get()) zone->Object().SetActive(!isLocked);
   if (isLocked) {
     _isZoneInitialized = false;
     return;
   }
   if (_isZoneInitialized) return;  // already open: a later level-up must not reload the zone's progress
   _isZoneInitialized = true;
-  // Zones: if (_zoneToUnlock) _zoneToUnlock->Init();
+  if (Zone* zone = _zoneToUnlock.Get()) zone->Init();
 }

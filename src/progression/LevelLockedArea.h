@@ -9,6 +9,7 @@
 
 class IntEventChannelSO;
 class LevelDisplay;
+class Zone;
 
 // Keeps a zone closed, with a badge showing the player level it needs, until the player level lets the
 // keeper catch the creature of _areaType's wild area. Recomputed on every raise of either player-level
@@ -27,7 +28,7 @@ class LevelLockedArea : public engine::Component {
   ::AreaType _areaType = ::AreaType::Area1;
   engine::Ref<LevelDisplay> _lockLevelDisplay;
   engine::Ref<engine::SceneObject> _objLocked;  // optional; shown while locked
-  // _zoneToUnlock (Zone or none) arrives with the zones; see SetLocked.
+  engine::Ref<Zone> _zoneToUnlock;  // optional; active while open, initialised when it opens
   int32_t _areaUnlockLevel = -1;  // -1: the level the data gives for the area's creature (kept once read)
 
   // --- properties ---

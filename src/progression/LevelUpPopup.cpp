@@ -7,7 +7,9 @@
 #include "engine/ui/Image.h"
 #include "engine/ui/TextLabel.h"
 #include "progression/MissionType.h"
+#include "progression/IUnlockable.h"
 #include "progression/TwMissionsManager.h"
+#include "progression/UnlockManager.h"
 #include "services/AnalyticsManager.h"
 
 namespace {
@@ -128,15 +130,19 @@ void LevelUpPopup::Hide() {
 // --- calls into parts that join later ---
 
 void LevelUpPopup::GatherLevelUnlocks() {
-  // UnlockManager::Instance()->InitLevelUnlocks();
+  if (UnlockManager* unlocks = UnlockManager::Instance()) unlocks->InitLevelUnlocks();
 }
 
 void LevelUpPopup::AddLevelUnlockItems() {
-  // for (IUnlockable* item : UnlockManager::Instance()->CurrentUnlockables()) AddUnlockedItem(item->GetUnlockType(), item->GetImageOverride(), item->GetTextOverride());
+  const UnlockManager* unlocks = UnlockManager::Instance();
+  if (!unlocks) return;
+  for (IUnlockable* item : unlocks->CurrentUnlockables()) {
+    AddUnlockedItem(item->GetUnlockType(), item->GetImageOverride(), item->GetTextOverride());
+  }
 }
 
 void LevelUpPopup::StartUnlockItems() {
-  // UnlockManager::Instance()->StartUnlockItems();
+  if (UnlockManager* unlocks = UnlockManager::Instance()) unlocks->StartUnlockItems();
 }
 
 void LevelUpPopup::SetCharacterMovementAllowed(bool allowed) {

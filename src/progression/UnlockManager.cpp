@@ -1,0 +1,141 @@
+#include "progression/UnlockManager.h"
+
+#include "catching/Area.h"
+#include "core/CatalogueTypes.h"
+#include "core/DataManager.h"
+#include "core/Level.h"
+#include "core/LevelManager.h"
+#include "progression/ExperienceSystem.h"
+#include "progression/IUnlockable.h"
+#include "progression/MilestoneDisplay.h"
+#include "progression/Unlockable.h"
+#include "progression/Zone.h"
+#include "progression/ZoneUnlockItem.h"
+#include "progression/ZoneUpgradeItem.h"
+#include "services/AdsManager.h"
+
+namespace {
+UnlockManager* s_instance = nullptr;
+
+::Level* CurrentLevel() {
+  const LevelManager* levelManager = LevelManager::Instance();
+  return levelManager ? levelManager->CurrentLevel() : nullptr;
+}
+}  // namespace
+
+UnlockManager* UnlockManager::Instance() { return s_instance; }
+
+void UnlockManager::Describe(engine::Describer<UnlockManager>& d) {
+  d.Field("_delayEnable", &UnlockManager::_delayEnable)
+      .Field("_durationUnlock", &UnlockManager::_durationUnlock)
+      .Operation("InitLevelUnlocks", &UnlockManager::InitLevelUnlocks)
+      .Operation("StartUnlockItems", &UnlockManager::StartUnlockItems);
+}
+
+void UnlockManager::Awake() { s_instance = this; }
+
+void UnlockManager::OnDestroy() {
+  if (s_instance == this) s_instance = nullptr;
+}
+
+std::vector<IUnlockable*> UnlockManager::CurrentUnlockables() const {
+  std::vector<IUnlockable*> items;
+  for (const Entry& entry : _currentUnlockables) {
+    if (IUnlockable* item = entry.Get()) items.push_back(item);
+  }
+  return items;
+}
+
+// --- gathering ---
+
+void UnlockManager::InitLevelUnlocks() {
+  const ExperienceSystem* experience = ExperienceSystem::Instance();
+  _zone.Reset(experience ? experience->LastZoneLevelUp() : nullptr);
+  _milestone = experience ? experience->LastMilestone() : Milestone{};
+  _level = experience ? experience->CurrentLevel() : 0;
+
+  _currentUnlockables.clear();
+  AddNewAnimalArea();
+  AddZoneItem();
+  AddLevelItems();
+}
+
+void UnlockManager::Add(IUnlockable* item, const engine::Trackable& owner) {
+  if (item) _currentUnlockables.push_back(Entry{item, owner.HandleId()});
+}
+
+// The catalogue's area lookup answers Area1 for a creature the level does not have; such a creature
+// opens no area here.
+void UnlockManager::AddNewAnimalArea() {
+  const DataManager* data = DataManager::Instance();
+  const AnimalEntry* animal = data ? data->GetAnimalByLevel(_level) : nullptr;
+  if (!animal || animal->IsRare) return;
+  const LevelManager* levelManager = LevelManager::Instance();
+  ::Level* level = CurrentLevel();
+  if (!level || !levelManager->IsLevelContainsAnimalType(animal->Type)) return;
+  if (Area* area = level->GetArea(data->GetAreaByAnimalType(animal->Type))) Add(area, *area);
+}
+
+void UnlockManager::AddZoneItem() {
+  if (ZoneUnlockItem* item = _milestone.ToUnlock.Get()) {
+    Add(item, *item);
+  } else if (ZoneUpgradeItem* upgrade = _milestone.ToUpgrade.Get()) {
+    Add(upgrade, *upgrade);
+  }
+}
+
+void UnlockManager::AddLevelItems() {
+  ::Level* level = CurrentLevel();
+  if (!level) return;
+  for (LevelUnlock& entry : level->MutableLevelUnlocks()) {
+    if (entry.Level != _level) continue;
+    for (Unlockable& unlockable : entry.Unlocks) Add(&unlockable, *level);
+  }
+}
+
+// --- revealing ---
+
+void UnlockManager::StartUnlockItems() {
+  if (IsUnlocking()) return;
+  if (_currentUnlockables.empty()) {
+    FinishUnlocking();
+    return;
+  }
+  _revealRoutine = StartRoutine(RevealRoutine());
+}
+
+engine::Routine UnlockManager::RevealRoutine() {
+  while (!_currentUnlockables.empty()) {
+    const Entry entry = _currentUnlockables.front();
+    _currentUnlockables.erase(_currentUnlockables.begin());
+    IUnlockable* item = entry.Get();
+    if (!item) continue;
+    FocusCamera(*item);
+    co_await engine::WaitSeconds{_delayEnable};
+    item = entry.Get();
+    if (!item) continue;
+    item->Unlock();
+    co_await engine::WaitSeconds{_durationUnlock + item->GetUnlockDuration()};
+  }
+  FinishUnlocking();
+}
+
+void UnlockManager::FocusCamera(const IUnlockable& item) {
+  if (item.IsZoomedCamera()) {
+    // Cameras: CameraManager::Instance()->EnableFollowCameraZoomedPermenent(item.GetPosition());
+  } else {
+    // Cameras: CameraManager::Instance()->EnableFollowCameraPermenent(item.GetPosition());
+  }
+}
+
+void UnlockManager::HideCamera() {
+  // Cameras: CameraManager::Instance()->HideCamera();
+}
+
+void UnlockManager::FinishUnlocking() {
+  HideCamera();
+  if (AdsManager* ads = AdsManager::Instance()) ads->EnableShowingAds();
+  if (Zone* zone = _zone.Get()) {
+    if (MilestoneDisplay* display = zone->MilestoneDisplay()) display->OnZoneLevelUpCompleted();
+  }
+}
