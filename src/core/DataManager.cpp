@@ -2,8 +2,12 @@
 
 #include <cstdio>
 
+#include "catching/CharacterWeapon.h"
+#include "character/CharacterMovement.h"
+#include "core/GameManager.h"
 #include "core/Level.h"
 #include "core/LevelManager.h"
+#include "shop/CharacterStack.h"
 #include "shop/ShrinkedAnimal.h"
 #include "shop/ShrinkedRareArea.h"
 
@@ -224,6 +228,27 @@ std::vector<AnimalType> DataManager::GetShrinkedAnimalsTypeList(
 WeaponData* DataManager::GetWeaponDataById(const std::string& id) const {
   for (WeaponData* weapon : Weapons()) {
     if (weapon && weapon->WeaponId == id) return weapon;
+  }
+  return nullptr;
+}
+
+Tidewell::TwCharacterDataItem<float>* DataManager::GetUpgradeLevels(CharacterUpgradeType upgradeType) const {
+  const GameManager* gameManager = GameManager::Instance();
+  if (!gameManager) return nullptr;
+  switch (upgradeType) {
+    case CharacterUpgradeType::MoveSpeed: {
+      const ::CharacterMovement* movement = gameManager->CharacterMovement();
+      return movement ? movement->MoveSpeedLevels() : nullptr;
+    }
+    case CharacterUpgradeType::RopesAmount: {
+      const ::CharacterWeapon* weapon = gameManager->CharacterWeapon();
+      return weapon ? weapon->RopesAmountLevels() : nullptr;
+    }
+    case CharacterUpgradeType::StackCapacity: {
+      const ::CharacterStack* stack = gameManager->CharacterStack();
+      UpgradeLevelsDataSO* ladder = stack ? stack->StackCapacityLevels() : nullptr;
+      return ladder ? &ladder->UpgradeLevels : nullptr;
+    }
   }
   return nullptr;
 }

@@ -11,6 +11,7 @@
 #include "engine/data/Diagnostics.h"
 #include "engine/data/Registry.h"
 #include "presentation/PointType.h"
+#include "shop/CharacterUpgradeType.h"
 
 class ShrinkedAnimal;
 class ShrinkedRareArea;
@@ -92,6 +93,10 @@ class DataManager : public engine::Component {
   std::vector<AnimalType> GetShrinkedAnimalsTypeList(const std::vector<engine::Ref<ShrinkedAnimal>>& shrinkedAnimals,
                                                      bool includeRare) const;
   WeaponData* GetWeaponDataById(const std::string& id) const;  // exact match; null when none
+  // The ladder behind a keeper upgrade, read through the game manager: MoveSpeed the movement's,
+  // RopesAmount the weapon's, StackCapacity the stack's. Null when the game manager, that component or
+  // its ladder is missing, and for any other value.
+  Tidewell::TwCharacterDataItem<float>* GetUpgradeLevels(CharacterUpgradeType upgradeType) const;
   // The rope at position `index` (not its Id); the last rope when `index` is past the end, the first
   // when it is negative; null when there are no ropes.
   const RopeData* GetRopeData(int32_t index) const;

@@ -22,4 +22,5 @@ void RegisterGameTypes(engine::TypeRegistry& r) {
   RegisterShopTypes(r);
   RegisterShrinkTypes(r);
   RegisterStackTypes(r);  // after catching: the shrunk-creature sensor derives from its Detector
+  RegisterUpgradeTypes(r);  // stations, menus, buttons, and the interaction point they stand on
 }

@@ -21,5 +21,6 @@ void RegisterMissionTypes(engine::TypeRegistry& r);
 void RegisterServicesTypes(engine::TypeRegistry& r);
 void RegisterShrinkTypes(engine::TypeRegistry& r);
 void RegisterStackTypes(engine::TypeRegistry& r);
+void RegisterUpgradeTypes(engine::TypeRegistry& r);
 void RegisterCatchingTypes(engine::TypeRegistry& r);
 void RegisterWeaponTypes(engine::TypeRegistry& r);

@@ -13,9 +13,6 @@
 
 namespace {
 AnalyticsManager* s_instance = nullptr;
-
-// CharacterUpgradeType::RopesAmount.
-constexpr auto kRopesAmount = static_cast<CharacterUpgradeType>(1);
 }  // namespace
 
 AnalyticsManager* AnalyticsManager::Instance() {
@@ -149,8 +146,8 @@ void AnalyticsManager::OnAreaUnlocked(const std::string& areaId) {
 }
 
 void AnalyticsManager::OnCharacterUpgrade(CharacterUpgradeType upgradeType, int32_t upgradeTarget) {
-  if (upgradeType != kRopesAmount) return;
-  Design(fmt::format("upgrade:character:{0}:upgrade{1}", "RopesAmount", upgradeTarget));
+  if (upgradeType != CharacterUpgradeType::RopesAmount) return;
+  Design(fmt::format("upgrade:character:{0}:upgrade{1}", CharacterUpgradeTypeName(upgradeType), upgradeTarget));
 }
 
 void AnalyticsManager::OnMachineUpgrade(AnimalType animalType, int32_t upgradeTarget) {

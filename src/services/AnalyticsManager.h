@@ -8,10 +8,7 @@
 #include "core/CatalogueEnums.h"
 #include "engine/core/Object.h"
 #include "engine/data/Registry.h"
-
-// The keeper upgrades; defined with the upgrade stations (MoveSpeed = 0, RopesAmount = 1,
-// StackCapacity = 2).
-enum class CharacterUpgradeType : int32_t;
+#include "shop/CharacterUpgradeType.h"
 
 // Turns game moments into design events for the analytics SDK (every one with the value 0), forwards
 // level and mission progress to the SDK's progress notifications, and keeps the play-time counters.

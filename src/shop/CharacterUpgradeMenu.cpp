@@ -1,0 +1,62 @@
+#include "shop/CharacterUpgradeMenu.h"
+
+#include "core/EventChannels.h"
+#include "core/GameManager.h"
+#include "core/TwGameCurrency.h"
+#include "progression/MissionData.h"
+#include "progression/TwMissionsManager.h"
+#include "shop/CharacterUpgradeButton.h"
+
+namespace {
+CharacterUpgradeMenu* s_instance = nullptr;
+}  // namespace
+
+CharacterUpgradeMenu* CharacterUpgradeMenu::Instance() { return s_instance; }
+
+void CharacterUpgradeMenu::Describe(engine::Describer<CharacterUpgradeMenu>& d) {
+  d.Field("_ropeAmountUpgrade", &CharacterUpgradeMenu::_ropeAmountUpgrade)
+      .Field("_showRopeAmountTutorialPopupChannel", &CharacterUpgradeMenu::_showRopeAmountTutorialPopupChannel)
+      .Operation("EnableTutorial", &CharacterUpgradeMenu::EnableTutorial)
+      .Operation("AddMoneyToCompleteTutorial", &CharacterUpgradeMenu::AddMoneyToCompleteTutorial);
+}
+
+void CharacterUpgradeMenu::Awake() { s_instance = this; }
+
+void CharacterUpgradeMenu::OnDestroy() {
+  if (s_instance == this) s_instance = nullptr;
+}
+
+void CharacterUpgradeMenu::ShowMenu() {
+  UpgradeMenu::ShowMenu();
+  EnableTutorial(ToShowClickIndication());
+  AddMoneyToCompleteTutorial();
+}
+
+void CharacterUpgradeMenu::HideMenu() {
+  if (_isTutorial) return;
+  UpgradeMenu::HideMenu();
+}
+
+void CharacterUpgradeMenu::EnableTutorial(bool value) {
+  if (IsEndOfUpgradeTutorial(value)) {
+    _isTutorial = false;
+    if (_showRopeAmountTutorialPopupChannel) _showRopeAmountTutorialPopupChannel->RaiseEvent();
+    HideMenu();
+  }
+  _isTutorial = value;
+}
+
+bool CharacterUpgradeMenu::ToShowClickIndication() const {
+  const Tidewell::TwMissionsManager* missions = Tidewell::TwMissionsManager::Instance();
+  if (!missions || missions->IsMissionsOver() || missions->IsMissionEnded()) return false;
+  const Tidewell::MissionData* mission = missions->CurrentMission();
+  return mission && mission->Type == Tidewell::MissionType::UpgradeRopeAmount;
+}
+
+void CharacterUpgradeMenu::AddMoneyToCompleteTutorial() {
+  if (!_isTutorial) return;
+  const CharacterUpgradeButton* ropes = _ropeAmountUpgrade.Get();
+  const GameManager* gameManager = GameManager::Instance();
+  Tidewell::TwGameCurrency* money = gameManager ? gameManager->Money() : nullptr;
+  if (ropes && money) money->AddRemainingAmountForPay(ropes->Price());
+}

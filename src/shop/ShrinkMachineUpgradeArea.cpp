@@ -1,0 +1,82 @@
+#include "shop/ShrinkMachineUpgradeArea.h"
+
+#include "core/CatalogueTypes.h"
+#include "core/DataManager.h"
+#include "core/EventChannels.h"
+#include "core/GameManager.h"
+#include "core/TwGameCurrency.h"
+#include "shop/ShrinkManager.h"
+#include "shop/ShrinkUpgradeAnimalItem.h"
+#include "shop/ShrinkUpgradeMenu.h"
+
+void ShrinkMachineUpgradeArea::Describe(engine::Describer<ShrinkMachineUpgradeArea>& d) {
+  d.Field("_objUpgradeIndicator", &ShrinkMachineUpgradeArea::_objUpgradeIndicator)
+      .Field("_moneyChangedChannel", &ShrinkMachineUpgradeArea::_moneyChangedChannel)
+      .Field("_onShrinkManagerInitialized", &ShrinkMachineUpgradeArea::_onShrinkManagerInitialized)
+      .Operation("UpdateUpgradeAvailableIndicator", &ShrinkMachineUpgradeArea::UpdateUpgradeAvailableIndicator);
+}
+
+void ShrinkMachineUpgradeArea::OnEnable() {
+  if (_moneyChangedChannel) {
+    _moneyChangedChannel->RegisterListener(this, &ShrinkMachineUpgradeArea::UpdateUpgradeAvailableIndicator);
+  }
+  if (_onShrinkManagerInitialized) {
+    _onShrinkManagerInitialized->RegisterListener(this, &ShrinkMachineUpgradeArea::UpdateUpgradeAvailableIndicator);
+  }
+  UpdateUpgradeAvailableIndicator();
+}
+
+void ShrinkMachineUpgradeArea::OnDisable() {
+  if (_moneyChangedChannel) {
+    _moneyChangedChannel->UnregisterListener(this, &ShrinkMachineUpgradeArea::UpdateUpgradeAvailableIndicator);
+  }
+  if (_onShrinkManagerInitialized) {
+    _onShrinkManagerInitialized->UnregisterListener(this,
+                                                    &ShrinkMachineUpgradeArea::UpdateUpgradeAvailableIndicator);
+  }
+}
+
+void ShrinkMachineUpgradeArea::SetEnabled(bool value) {
+  UpgradeArea::SetEnabled(value);
+  UpdateUpgradeAvailableIndicator();
+}
+
+void ShrinkMachineUpgradeArea::OpenMenu() {
+  if (ShrinkUpgradeMenu* menu = ShrinkUpgradeMenu::Instance()) {
+    menu->SetUpgradeArea(this);
+    menu->ShowMenu();
+  }
+}
+
+void ShrinkMachineUpgradeArea::CloseMenu() { UpdateUpgradeAvailableIndicator(); }
+
+void ShrinkMachineUpgradeArea::UpdateUpgradeAvailableIndicator() {
+  if (engine::SceneObject* indicator = _objUpgradeIndicator.Get()) {
+    indicator->SetActive(IsEnabled() && IsUpgradeAvailable());
+  }
+}
+
+bool ShrinkMachineUpgradeArea::IsUpgradeAvailable() const {
+  const ShrinkManager* machine = ShrinkManager::Instance();
+  if (!machine || !machine->IsInitialized()) return false;
+  const DataManager* data = DataManager::Instance();
+  const LevelData* level = data ? data->CurrentLevel() : nullptr;
+  if (!level) return false;
+  for (const AreaData& area : level->AreasData) {
+    if (IsAnimalUpgradeAvailable(area.AnimalType)) return true;
+  }
+  return false;
+}
+
+bool ShrinkMachineUpgradeArea::IsAnimalUpgradeAvailable(AnimalType animalType) const {
+  const DataManager* data = DataManager::Instance();
+  const GameManager* gameManager = GameManager::Instance();
+  const Tidewell::TwGameCurrency* money = gameManager ? gameManager->Money() : nullptr;
+  if (!data || !money) return false;
+  if (data->GetAnimalLevel(animalType) == -1 || !ShrinkUpgradeAnimalItem::CanPlayerCatchAnimal(animalType)) {
+    return false;
+  }
+  if (data->IsAnimalShrinkUpgradeAtMax(animalType)) return false;
+  const int32_t price = data->GetAnimalShrinkUpgradePrice(animalType);
+  return price != -1 && money->CanPay(price);
+}

@@ -1,0 +1,24 @@
+#include "shop/UpgradeMenu.h"
+
+#include "services/AdsManager.h"
+
+void UpgradeMenu::Describe(engine::Describer<UpgradeMenu>& d) {
+  d.Field("_parentMenu", &UpgradeMenu::_parentMenu)
+      .Operation("ShowMenu", &UpgradeMenu::ShowMenu)
+      .Operation("HideMenu", &UpgradeMenu::HideMenu);
+}
+
+void UpgradeMenu::ShowMenu() {
+  if (engine::SceneObject* panel = _parentMenu.Get()) panel->SetActive(true);
+  if (AdsManager* ads = AdsManager::Instance()) ads->DisableShowingAds();
+}
+
+void UpgradeMenu::HideMenu() {
+  if (engine::SceneObject* panel = _parentMenu.Get()) panel->SetActive(false);
+  if (AdsManager* ads = AdsManager::Instance()) ads->EnableShowingAds();
+}
+
+bool UpgradeMenu::IsOpen() const {
+  const engine::SceneObject* panel = _parentMenu.Get();
+  return panel && panel->ActiveSelf();
+}
