@@ -12,6 +12,7 @@
 
 void MilestoneDisplay::Describe(engine::Describer<MilestoneDisplay>& d) {
   d.Field("_zone", &MilestoneDisplay::_zone)
+      .Field("_playerInteractionPoint", &MilestoneDisplay::_playerInteractionPoint)
       .Field("_pointTarget", &MilestoneDisplay::_pointTarget)
       .Field("_objParent", &MilestoneDisplay::_objParent)
       .Field("_objParentUpgrade", &MilestoneDisplay::_objParentUpgrade)
@@ -28,14 +29,18 @@ void MilestoneDisplay::Describe(engine::Describer<MilestoneDisplay>& d) {
 
 void MilestoneDisplay::OnEnable() {
   if (Zone* zone = _zone.Get()) zone->OnMilestoneStateChange.Add(engine::Callback<>(this, &MilestoneDisplay::UpdateDisplay));
-  // Waypoints: _playerInteractionPoint->OnFinish.Add(OnPlayerInteractionWithUpgradeZone).
+  if (PlayerInteractionPoint* pad = _playerInteractionPoint.Get()) {
+    pad->OnFinish.Add(engine::Callback<>(this, &MilestoneDisplay::OnPlayerInteractionWithUpgradeZone));
+  }
 }
 
 void MilestoneDisplay::OnDisable() {
   if (Zone* zone = _zone.Get()) {
     zone->OnMilestoneStateChange.Remove(engine::Callback<>(this, &MilestoneDisplay::UpdateDisplay));
   }
-  // Waypoints: _playerInteractionPoint->OnFinish.Remove(OnPlayerInteractionWithUpgradeZone).
+  if (PlayerInteractionPoint* pad = _playerInteractionPoint.Get()) {
+    pad->OnFinish.Remove(engine::Callback<>(this, &MilestoneDisplay::OnPlayerInteractionWithUpgradeZone));
+  }
 }
 
 void MilestoneDisplay::SetShown(const engine::Ref<engine::SceneObject>& object, bool shown) {

@@ -5,6 +5,7 @@
 #include "engine/core/Handle.h"
 #include "engine/core/Object.h"
 #include "engine/data/Registry.h"
+#include "presentation/PlayerInteractionPoint.h"
 #include "presentation/PointType.h"
 
 namespace engine {
@@ -23,8 +24,7 @@ class MilestoneDisplay : public engine::Component {
 
   // --- settings ---
   engine::Ref<Zone> _zone;
-  // _playerInteractionPoint (PlayerInteractionPoint) joins with the waypoints: its OnFinish calls
-  // OnPlayerInteractionWithUpgradeZone (see OnEnable).
+  engine::Ref<PlayerInteractionPoint> _playerInteractionPoint;  // the pad; its OnFinish upgrades the zone
   ::PointTarget _pointTarget;
   engine::Ref<engine::SceneObject> _objParent;           // the whole display
   engine::Ref<engine::SceneObject> _objParentUpgrade;    // the upgrade part

@@ -114,6 +114,7 @@ class ZoneTest : public GameFixture {
     engine::SceneObject* upgrade = nullptr;
     engine::SceneObject* milestone = nullptr;
     engine::SceneObject* pad = nullptr;
+    PlayerInteractionPoint* interaction = nullptr;
     engine::TextLabel* current = nullptr;
     engine::TextLabel* goal = nullptr;
     engine::Slider* slider = nullptr;
@@ -127,6 +128,7 @@ class ZoneTest : public GameFixture {
     p.upgrade = &scene.CreateObject("Upgrade", &p.parent->GetTransform());
     p.milestone = &scene.CreateObject("Milestone", &p.parent->GetTransform());
     p.pad = &scene.CreateObject("Pad", &p.upgrade->GetTransform());
+    p.interaction = &p.pad->AddComponent<PlayerInteractionPoint>();
     p.current = &scene.CreateObject("Current", &p.milestone->GetTransform()).AddComponent<engine::TextLabel>();
     p.goal = &scene.CreateObject("Goal", &p.milestone->GetTransform()).AddComponent<engine::TextLabel>();
     p.slider = &scene.CreateObject("Slider", &p.milestone->GetTransform()).AddComponent<engine::Slider>();
@@ -137,6 +139,7 @@ class ZoneTest : public GameFixture {
     display._objParentUpgrade.Reset(p.upgrade);
     display._objParentMilestone.Reset(p.milestone);
     display._objUpgradeInteractPoint.Reset(p.pad);
+    display._playerInteractionPoint.Reset(p.interaction);
     display._textCurrentValue.Reset(p.current);
     display._textGoalValue.Reset(p.goal);
     display._sliderMilestone.Reset(p.slider);
@@ -637,6 +640,27 @@ TEST_F(ZoneTest, TheFirstZonesFirstPadAppearsAfterItsFullCountWasShown) {
     scene.Unload();
     level = nullptr;
   }
+}
+
+// Standing on the pad for its duration fires the interaction point, whose OnFinish upgrades the zone.
+TEST_F(ZoneTest, StayingOnThePadForItsDurationUpgradesTheZone) {
+  SpawnManagers();
+  StartLevel();
+  Zone& zone = SpawnZone(AreaType::Area2, {MakeMilestone(2, 4), MakeMilestone(5)});
+  DisplayParts parts = SpawnDisplay(zone);
+  zone.Init();
+  Sell(AnimalType::Bee, 2);
+
+  parts.interaction->OnPlayerEnterTrigger();
+  for (int step = 0; step < 99; ++step) {
+    scene.AdvanceFixedSteps(1);
+    parts.interaction->OnPlayerStaysInTrigger();
+  }
+  EXPECT_EQ(zone.MilestoneIndex(), 0) << "one step short of the pad's two seconds";
+  scene.AdvanceFixedSteps(1);
+  parts.interaction->OnPlayerStaysInTrigger();
+  EXPECT_EQ(zone.MilestoneIndex(), 1);
+  EXPECT_EQ(experience->CurrentXp(), 4);
 }
 
 TEST_F(ZoneTest, ThePadUpgradesTheZoneAndTheDisplayWaitsForTheLevelUpToEnd) {
