@@ -1,5 +1,7 @@
 #include "progression/Unlockable.h"
 
+#include "shop/UpgradeArea.h"
+
 void Unlockable::Describe(engine::Describer<Unlockable>& d) {
   d.Field("UnlockType", &Unlockable::UnlockType)
       .Field("ToUnlock", &Unlockable::ToUnlock)
@@ -23,5 +25,6 @@ void Unlockable::Lock() { SetShown(false); }
 
 void Unlockable::SetShown(bool shown) {
   if (engine::SceneObject* item = ToUnlock.Get()) item->SetActive(shown);
-  if (engine::Component* station = UpgradeArea.Get()) station->SetEnabled(shown);
+  // The station's own switch (its indicator and interaction), not only the component's.
+  if (::UpgradeArea* station = UpgradeArea.Get()) station->SetEnabled(shown);
 }

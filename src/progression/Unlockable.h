@@ -8,6 +8,8 @@
 #include "progression/IUnlockable.h"
 #include "progression/UnlockType.h"
 
+class UpgradeArea;
+
 // One item of a LevelUnlock: an object of the level shown from a player level on, with its upgrade
 // station. Revealed with the camera at the level-up that reaches the level, or shown directly at start.
 struct Unlockable : public IUnlockable {
@@ -16,9 +18,8 @@ struct Unlockable : public IUnlockable {
   engine::Ref<engine::SceneObject> Position;  // where the camera looks; none: ToUnlock's position
   std::string ImageOverride;                  // popup picture; empty: the kind's default
   std::string TextOverride;                   // popup caption; empty: the kind's default
-  // The upgrade station enabled with the item and disabled when locked; none: no station.
-  // (Typed as a component until the stations' own type joins.)
-  engine::Ref<engine::Component> UpgradeArea;
+  // The upgrade station switched on with the item and off when locked; none: no station.
+  engine::Ref<::UpgradeArea> UpgradeArea;
   float DurationUnlock = 0.0f;  // extra seconds of camera after the unlock
   bool UseZoomedCamera = false;
 

@@ -470,11 +470,13 @@ void ObjectBuilder::Resolve(PendingCall& p) {
         p.site.Error(where + "object '" + p.id + "' has no " + p.typed->Name() + " component");
       return;
     }
-    if (p.call == "SetEnabled") {
+    // A type's own operation of that name wins over the built-in component switch.
+    const OperationInfo* own = o->types[index]->FindOperation(p.call);
+    if (p.call == "SetEnabled" && !own) {
       call.kind = ResponseList::Call::Kind::SetEnabled;
       call.component.Reset(o->components[index]);
     } else {
-      const OperationInfo* op = o->types[index]->FindOperation(p.call);
+      const OperationInfo* op = own;
       if (!op) {
         std::vector<std::string_view> names;
         CollectOperations(*o->types[index], names);

@@ -22,6 +22,7 @@
 #include "progression/LevelUpPopup.h"
 #include "progression/MilestoneDisplay.h"
 #include "progression/UnlockManager.h"
+#include "shop/CharacterUpgradeArea.h"
 #include "progression/Unlockable.h"
 #include "progression/UnlockedItemUI.h"
 #include "progression/UpgradableItem.h"
@@ -376,13 +377,13 @@ TEST_F(UnlockManagerTest, AtStartTheLevelShowsTheItemsOfReachedLevelsWithTheirSt
     SCOPED_TRACE(c.savedXp);
     Unlockable stand = MakeItem("Stand");
     stand.ToUnlock->SetActive(!c.expectedShown);
-    engine::TextLabel& station = scene.CreateObject("Station").AddComponent<engine::TextLabel>();
+    CharacterUpgradeArea& station = scene.CreateObject("Station").AddComponent<CharacterUpgradeArea>();
     station.SetEnabled(!c.expectedShown);
     stand.UpgradeArea.Reset(&station);
     levelUnlocks = {Entry(3, {stand})};
     SpawnWorld(c.savedXp);
     EXPECT_EQ(Shown("Stand"), c.expectedShown);
-    EXPECT_EQ(station.Enabled(), c.expectedShown);
+    EXPECT_EQ(station.IsEnabled(), c.expectedShown) << "the station's own switch, not only the component";
     scene.Unload();
     areas.clear();
   }
