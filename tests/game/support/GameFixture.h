@@ -34,6 +34,10 @@ class GameFixture : public ::testing::Test {
 
   GameFixture() { RegisterGameTypes(engine::TypeRegistry::Global()); }
 
+  // Unloads while every member of the derived fixtures (channels, stores, ladders) still exists: the
+  // components unregister from them in OnDisable. The destructor would be too late for those.
+  void TearDown() override { scene.Unload(); }
+
   // A new root object carrying a T. `configure(component)` runs before the component's Awake, the way
   // a loaded scene sets settings first.
   template <class T, class Configure>
