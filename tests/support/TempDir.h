@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include <filesystem>
+#include <fstream>
 #include <string>
 #include <system_error>
 
@@ -18,6 +19,13 @@ inline std::filesystem::path UniqueTempDir(const std::string& prefix) {
     return std::filesystem::temp_directory_path() / (prefix + "-" + std::to_string(::getpid()));
   }
   return pattern;
+}
+
+// Writes `text` to root/path, making the folders on the way (test assets on a temp dir).
+inline void WriteFile(const std::filesystem::path& root, const std::string& path, const std::string& text) {
+  const std::filesystem::path file = root / path;
+  std::filesystem::create_directories(file.parent_path());
+  std::ofstream(file) << text;
 }
 
 // A UniqueTempDir removed with everything in it when the object goes.

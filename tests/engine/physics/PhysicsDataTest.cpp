@@ -72,10 +72,7 @@ class PhysicsData : public ::testing::Test {
     Write("scenes/templates/Rig.json", kRig);
   }
   ~PhysicsData() override { std::filesystem::remove_all(root); }
-  void Write(const std::string& path, const std::string& text) {
-    std::filesystem::create_directories((root / path).parent_path());
-    std::ofstream(root / path) << text;
-  }
+  void Write(const std::string& path, const std::string& text) { test_support::WriteFile(root, path, text); }
   std::filesystem::path root = test_support::UniqueTempDir("keeper-physics-data");
   TypeRegistry registry;
   Diagnostics faults;

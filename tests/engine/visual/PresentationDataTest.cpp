@@ -72,10 +72,7 @@ class PresentationDataTest : public ::testing::Test {
   }
   ~PresentationDataTest() override { std::filesystem::remove_all(root); }
 
-  void Write(const std::string& path, const std::string& text) {
-    std::filesystem::create_directories((root / path).parent_path());
-    std::ofstream(root / path) << text;
-  }
+  void Write(const std::string& path, const std::string& text) { test_support::WriteFile(root, path, text); }
 
   std::filesystem::path root = test_support::UniqueTempDir("keeper-presentation-data");
   TypeRegistry registry;

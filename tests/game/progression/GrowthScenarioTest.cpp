@@ -210,11 +210,7 @@ class GrowthScenario : public GameFixture {
     std::filesystem::remove_all(root);
   }
 
-  void Write(const std::string& path, const std::string& text) {
-    const std::filesystem::path file = root / path;
-    std::filesystem::create_directories(file.parent_path());
-    std::ofstream(file) << text;
-  }
+  void Write(const std::string& path, const std::string& text) { test_support::WriteFile(root, path, text); }
 
   template <class T>
   T& Asset(const std::string& path) {
