@@ -15,8 +15,8 @@ namespace {
 
 constexpr std::string_view kObjectKeys[] = {"id",       "name",     "active", "tag",        "layer",
                                             "position", "rotation", "scale",  "components", "children"};
-constexpr std::string_view kInstanceKeys[] = {"id",    "template", "name",     "active", "tag",
-                                              "layer", "position", "rotation", "scale"};
+constexpr std::string_view kInstanceKeys[] = {"id",       "template", "name",  "active", "tag",
+                                              "layer",    "position", "rotation", "scale", "set"};
 
 template <size_t N>
 bool IsOneOf(const std::string_view (&keys)[N], std::string_view key) {
@@ -159,7 +159,8 @@ BuiltObject* ObjectBuilder::BuildInstance(const nlohmann::json& j, const std::st
     if (IsOneOf(kInstanceKeys, it.key())) continue;
     PointerStep step(c, it.key());
     if (it.key() == "components" || it.key() == "children") {
-      c.Error("a template instance takes no '" + it.key() + "' (edit the template instead)");
+      c.Error("a template instance takes no '" + it.key() +
+              "' (edit the template, or change its settings with \"set\")");
     } else {
       c.Error("unknown template instance member '" + it.key() + "'" +
               detail::SuggestName(it.key(), AsList(kInstanceKeys)));
@@ -177,7 +178,9 @@ BuiltObject* ObjectBuilder::BuildInstance(const nlohmann::json& j, const std::st
     }
   }
   // Faults inside the template were reported, in its own name, when it was loaded.
-  BuiltObject* root = t ? BuildCopy(*t, parent, muted_, d, file, Child(pointer, "template")) : nullptr;
+  Scope* copyScope = nullptr;
+  BuiltObject* root =
+      t ? BuildCopy(*t, parent, muted_, d, file, Child(pointer, "template"), &copyScope) : nullptr;
   if (!root) {
     BuiltObject& placeholder = objects_.emplace_back();
     placeholder.pointer = pointer;
@@ -193,18 +196,98 @@ BuiltObject* ObjectBuilder::BuildInstance(const nlohmann::json& j, const std::st
     FieldCodec<bool>::Read(value, *active, c);
     if (root->object && root->object->ActiveSelf() != value) root->object->SetActive(value);
   }
+  if (const auto set = j.find("set"); set != j.end() && !set->is_null()) {
+    ApplyChanges(*set, *root, *copyScope, file, Child(pointer, "set"), scope, d);
+  }
   return root;
+}
+
+// "set": [{"$type": "T", "$on": "innerId", field: value, ...}, ...] changes the settings of the copy's
+// component of type T (derived types match) on its root, or on the object with id innerId inside the
+// copy. References in the changes are written in the instance's own scope (the scene's ids).
+void ObjectBuilder::ApplyChanges(const nlohmann::json& list, BuiltObject& root, Scope& copyScope,
+                                 const std::string& file, const std::string& pointer, Scope& scope,
+                                 Diagnostics& d) {
+  ReadContext c(registry_, d, file, pointer);
+  c.assets = &assets_;
+  c.builder = this;
+  c.scope = &scope;
+  if (!list.is_array()) {
+    detail::ExpectedGot(c, "an array of changes {\"$type\": ..., fields...}", list);
+    return;
+  }
+  for (size_t i = 0; i < list.size(); ++i) {
+    const nlohmann::json& change = list[i];
+    PointerStep at(c, i);
+    if (!change.is_object()) {
+      detail::ExpectedGot(c, "a change {\"$type\": ..., fields...}", change);
+      continue;
+    }
+    BuiltObject* target = &root;
+    if (const auto on = change.find("$on"); on != change.end()) {
+      PointerStep step(c, "$on");
+      if (!on->is_string()) {
+        detail::ExpectedGot(c, "the id of an object inside the template", *on);
+        continue;
+      }
+      const auto found = copyScope.ids.find(on->get<std::string>());
+      if (found == copyScope.ids.end()) {
+        c.Error("the template has no object with id '" + on->get<std::string>() + "'");
+        continue;
+      }
+      target = found->second;
+    }
+    const TypeInfo* info = nullptr;
+    {
+      PointerStep step(c, "$type");
+      const auto type = change.find("$type");
+      if (type == change.end()) {
+        c.Error("missing \"$type\" (the type of the copy's component to change)");
+        continue;
+      }
+      if (!type->is_string()) {
+        detail::ExpectedGot(c, "the type name of a component of the copy", *type);
+        continue;
+      }
+      info = registry_.Find(type->get<std::string>());
+      if (!info) {
+        c.Error("unknown type '" + type->get<std::string>() + "'" +
+                detail::SuggestName(type->get<std::string>(), ComponentTypeNames(registry_)));
+        continue;
+      }
+    }
+    Component* component = nullptr;
+    for (size_t k = 0; k < target->components.size() && !component; ++k) {
+      if (target->types[k]->IsA(*info)) component = target->components[k];
+    }
+    if (!component) {
+      if (!target->incomplete) c.Error("the copy has no " + info->Name() + " component there to change");
+      continue;
+    }
+    const TypeInfo* actual = nullptr;
+    for (size_t k = 0; k < target->components.size(); ++k) {
+      if (target->components[k] == component) actual = target->types[k];
+    }
+    if (const auto enabled = change.find("$enabled"); enabled != change.end() && !enabled->is_null()) {
+      PointerStep step(c, "$enabled");
+      bool value = true;
+      FieldCodec<bool>::Read(value, *enabled, c);
+      ComponentTypeAccess::SetInitiallyEnabled(*component, value);
+    }
+    actual->ReadChanges(static_cast<void*>(component), change, c, {"$type", "$on", "$enabled"});
+  }
 }
 
 BuiltObject* ObjectBuilder::BuildCopy(const Template& t, Transform* parent, Diagnostics& inner,
                                       Diagnostics& site, const std::string& siteFile,
-                                      const std::string& sitePointer) {
+                                      const std::string& sitePointer, Scope** copyScope) {
   if (assets_.IsBuilding(t)) {
     site.Error(siteFile, sitePointer, "template " + t.Path() + " contains a copy of itself");
     return nullptr;
   }
   assets_.PushBuilding(t);
   Scope& scope = NewScope();
+  if (copyScope) *copyScope = &scope;
   BuiltObject* root = BuildObject(t.RootJson(), t.Path(), "/root", parent, scope, inner);
   assets_.PopBuilding();
   return root;

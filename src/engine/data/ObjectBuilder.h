@@ -56,7 +56,8 @@ class ObjectBuilder {
   // A copy of `t` in a scope of its own. Faults inside the template go to `inner`; a copy of a template
   // that is being built already (it would contain itself) is refused with a fault in `site`.
   BuiltObject* BuildCopy(const Template& t, Transform* parent, Diagnostics& inner, Diagnostics& site,
-                         const std::string& siteFile, const std::string& sitePointer);
+                         const std::string& siteFile, const std::string& sitePointer,
+                         Scope** copyScope = nullptr);
 
   // Called by the codecs; the context gives the site, the scope and where faults go.
   void AddComponentRef(const ReadContext& c, void* slot, detail::AssignComponent assign,
@@ -101,6 +102,8 @@ class ObjectBuilder {
   static Site SiteOf(const ReadContext& c);
   BuiltObject* BuildInstance(const nlohmann::json& j, const std::string& file, const std::string& pointer,
                              Transform* parent, Scope& scope, Diagnostics& d);
+  void ApplyChanges(const nlohmann::json& list, BuiltObject& root, Scope& copyScope, const std::string& file,
+                    const std::string& pointer, Scope& scope, Diagnostics& d);
   void BuildComponents(BuiltObject& built, const nlohmann::json& list, const std::string& file,
                        const std::string& pointer, Scope& scope, Diagnostics& d);
   // name, tag, layer, pose: shared by plain objects and template instances.

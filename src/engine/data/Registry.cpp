@@ -107,6 +107,16 @@ const OperationInfo* TypeInfo::FindOperation(std::string_view name) const {
 
 void TypeInfo::Read(void* self, const nlohmann::json& j, ReadContext& c,
                     std::initializer_list<std::string_view> reserved) const {
+  ReadFields(self, j, c, reserved, true);
+}
+
+void TypeInfo::ReadChanges(void* self, const nlohmann::json& j, ReadContext& c,
+                           std::initializer_list<std::string_view> reserved) const {
+  ReadFields(self, j, c, reserved, false);
+}
+
+void TypeInfo::ReadFields(void* self, const nlohmann::json& j, ReadContext& c,
+                          std::initializer_list<std::string_view> reserved, bool requireAll) const {
   if (!j.is_object()) {
     detail::ExpectedGot(c, "an object", j);
     return;
@@ -115,7 +125,7 @@ void TypeInfo::Read(void* self, const nlohmann::json& j, ReadContext& c,
     const auto it = j.find(f.name);
     PointerStep step(c, f.name);
     if (it == j.end() || it->is_null()) {
-      if (f.requirement == Requirement::Required) {
+      if (requireAll && f.requirement == Requirement::Required) {
         c.Error(f.reference ? "missing required reference" : "missing required field");
       }
       return;

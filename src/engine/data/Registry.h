@@ -95,6 +95,10 @@ class TypeInfo {
   // values of the wrong shape and missing required fields.
   void Read(void* self, const nlohmann::json& j, ReadContext& c,
             std::initializer_list<std::string_view> reserved = {}) const;
+  // Read for a change on top of values read before (a template instance's "set"): the same, except
+  // that absent required fields are no fault, since they were read with the original.
+  void ReadChanges(void* self, const nlohmann::json& j, ReadContext& c,
+                   std::initializer_list<std::string_view> reserved = {}) const;
   // Every field of `self` as a JSON object.
   nlohmann::json Write(const void* self, WriteContext& c) const;
 
@@ -103,6 +107,8 @@ class TypeInfo {
   template <class T>
   friend class Describer;
   explicit TypeInfo(std::type_index type) : cppType_(type) {}
+  void ReadFields(void* self, const nlohmann::json& j, ReadContext& c,
+                  std::initializer_list<std::string_view> reserved, bool requireAll) const;
 
   std::string name_;
   TypeKind kind_ = TypeKind::Record;

@@ -136,5 +136,34 @@ TEST(TypeRegistryTest, RegisteringAgainChangesNothing) {
   EXPECT_FALSE(r.Find("Base")->IsA(derived));
 }
 
+// "set" changes the settings of a copy's components, one instance at a time: on the root or on an inner
+// object by its id, with references into the scene's own ids; the template's other settings stay.
+TEST_F(DataTest, InstanceChangesApplyToThatCopyOnly) {
+  Write("scenes/templates/T.json", R"({"$template": "T", "root": {"id": "root", "name": "Copy",
+    "components": [{"$type": "Holder", "required": "#inner", "object": "#root"}],
+    "children": [{"id": "inner", "name": "Inner", "components": [{"$type": "Derived", "speed": 4, "extra": 1}]}]}})");
+  Write("scenes/S.json", R"({"$scene": "S", "objects": [
+    {"id": "target", "name": "Target"},
+    {"id": "a", "template": "@scenes/templates/T.json", "name": "A"},
+    {"id": "b", "template": "@scenes/templates/T.json", "name": "B", "set": [
+      {"$type": "Holder", "object": "#target"},
+      {"$type": "Base", "$on": "inner", "extra": 7}]}
+  ]})");
+  ASSERT_TRUE(Load("S")) << Faults();
+
+  auto* a = scene_.FindObject("A");
+  auto* b = scene_.FindObject("B");
+  ASSERT_NE(a, nullptr);
+  ASSERT_NE(b, nullptr);
+  auto* holderB = b->GetComponent<Holder>();
+  EXPECT_EQ(holderB->object.Get(), scene_.FindObject("Target"));
+  ASSERT_NE(holderB->required.Get(), nullptr);  // kept from the template, still inside the copy
+  EXPECT_EQ(holderB->required->extra, 7);       // matched through its base type
+  EXPECT_EQ(holderB->required->speed, 4);
+  auto* holderA = a->GetComponent<Holder>();
+  EXPECT_EQ(holderA->object.Get(), a);
+  EXPECT_EQ(holderA->required->extra, 1);
+}
+
 }  // namespace
 }  // namespace datatest
