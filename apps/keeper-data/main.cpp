@@ -1,10 +1,10 @@
 // keeper-data validate [DIR]: loads every data asset ($type), template ($template) and scene ($scene)
-// under DIR (default ./assets) with the game's own loader and prints every fault as
+// under DIR (default ./assets) with the game's own loader, then runs the game's data rules (how the
+// catalogue, levels and missions fit together, core/DataChecks.h), and prints every fault as
 // "file:pointer: message". Exit 0 when clean, 2 when there are faults, 1 for usage errors.
 // keeper-data types: lists the registered types and their fields, one per line, for tools and tests.
 
 #include <CLI/CLI.hpp>
-#include <algorithm>
 #include <exception>
 #include <filesystem>
 #include <iostream>
@@ -12,6 +12,7 @@
 #include <system_error>
 #include <vector>
 
+#include "core/DataChecks.h"
 #include "core/GameTypes.h"
 #include "engine/core/Scene.h"
 #include "engine/data/AssetDatabase.h"
@@ -25,20 +26,6 @@ namespace {
 constexpr int kClean = 0;
 constexpr int kUsage = 1;
 constexpr int kFaults = 2;
-
-// Every *.json file under `root`, relative to it, sorted so that reports come out in a stable order.
-std::vector<std::string> JsonFiles(const fs::path& root) {
-  std::vector<std::string> files;
-  std::error_code ec;
-  for (auto it = fs::recursive_directory_iterator(root, ec); !ec && it != fs::recursive_directory_iterator();
-       it.increment(ec)) {
-    if (it->path().extension() == ".json" && !it->is_directory(ec)) {
-      files.push_back(it->path().lexically_relative(root).generic_string());
-    }
-  }
-  std::sort(files.begin(), files.end());
-  return files;
-}
 
 void CheckFile(engine::AssetDatabase& db, const std::string& file, engine::Diagnostics& d) {
   std::string key;
@@ -77,8 +64,9 @@ int Validate(const std::string& dir, engine::TypeRegistry& registry) {
   }
   engine::AssetDatabase db(dir, registry);
   engine::Diagnostics d;
-  const std::vector<std::string> files = JsonFiles(dir);
+  const std::vector<std::string> files = DataFiles(dir);
   for (const std::string& file : files) CheckFile(db, file, d);
+  RunDataChecks(CollectDataCheckInputs(db, files), d);
   std::cout << d.Format();
   if (d.Ok()) {
     std::cout << "keeper-data: " << files.size() << " files, no faults\n";

@@ -9,6 +9,8 @@
 #include "engine/data/Instantiate.h"
 #include "engine/data/Template.h"
 #include "framework/TwTimer.h"
+#include "presentation/CameraManager.h"
+#include "presentation/WaypointIndicationManager.h"
 #include "progression/TwMissionsManager.h"
 
 void Area::Describe(engine::Describer<Area>& d) {
@@ -114,9 +116,10 @@ void Area::SpawnItem(int32_t index) {
   if (Tidewell::TwMissionsManager::Instance()) ShowMarkerWhenAreaIsWaypoint(*animal);
 }
 
-void Area::ShowMarkerWhenAreaIsWaypoint(DraggableAnimal& /*animal*/) {
-  // Waypoints: when WaypointIndicationManager::Instance() reports the waypoint of
-  // DataManager::GetWildAreaPointType(areaType) enabled, show animal.ToEnableOnPointTarget() at once.
+void Area::ShowMarkerWhenAreaIsWaypoint(DraggableAnimal& animal) {
+  const WaypointIndicationManager* waypoint = WaypointIndicationManager::Instance();
+  if (!waypoint || !waypoint->IsPointTargetEnabled(DataManager::GetWildAreaPointType(areaType))) return;
+  if (engine::SceneObject* marker = animal.ToEnableOnPointTarget()) marker->SetActive(true);
 }
 
 // --- respawn ---
@@ -187,9 +190,12 @@ engine::Routine Area::SpawnRareRoutine(float spawnDelay, float cameraDuration) {
   SpawnRareAnimal();
 }
 
-void Area::FollowRareSpawnPoint(float /*duration*/, float /*addition*/) {
-  // Cameras: CameraManager::Instance()->EnableFollowCamera(_spawnPosRare, duration, addition)
-  // (joins with the camera manager).
+// `duration` is this area's durationCameraActive; the camera manager times the shot with its own
+// durationCameraActive plus `addition`.
+void Area::FollowRareSpawnPoint(float /*duration*/, float addition) {
+  if (CameraManager* cameras = CameraManager::Instance()) {
+    cameras->EnableFollowCamera(_spawnPosRare.Get(), addition);
+  }
 }
 
 void Area::SpawnRareAnimal() {

@@ -87,7 +87,7 @@ class Area : public engine::Component, public IUnlockable {
   void SpawnItem(int32_t index);
   void SpawnRareAnimal();
   void SpawnEffectAt(const engine::SceneObject& point);
-  // Marked spots: the waypoint manager and the camera manager join later.
+  // The waypoint manager and the camera manager, when the scene has them.
   void ShowMarkerWhenAreaIsWaypoint(DraggableAnimal& animal);
   void FollowRareSpawnPoint(float duration, float addition);
   void OnAnimalDisabled(int32_t index);

@@ -10,6 +10,7 @@
 #include "engine/physics/Collider.h"
 #include "engine/physics/RagdollBlender.h"
 #include "engine/physics/Rigidbody.h"
+#include "presentation/WaypointIndicationManager.h"
 #include "progression/MissionType.h"
 #include "progression/TwMissionsManager.h"
 
@@ -149,7 +150,9 @@ void DraggableAnimal::StartDrag() {
 }
 
 void DraggableAnimal::PointWaypointAtMissionTarget() {
-  // Waypoints: WaypointIndicationManager::Instance()->EnableMissionTarget() (joins with the waypoints).
+  if (WaypointIndicationManager* waypoint = WaypointIndicationManager::Instance()) {
+    waypoint->EnableMissionTarget();
+  }
 }
 
 void DraggableAnimal::SetKinematic(bool value) {

@@ -74,8 +74,7 @@ class DraggableAnimal : public DraggableItem {
  private:
   void DisableKinematic();
   void ShowEyes();
-  // Unless the current mission has ended, the waypoint points at the mission target again. Marked
-  // spot: joins with the waypoint manager.
+  // Unless the current mission has ended, the waypoint points at the mission target again.
   void PointWaypointAtMissionTarget();
   engine::Routine SwitchRagdollOffWhenInitialized();
 

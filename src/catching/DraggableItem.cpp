@@ -11,6 +11,7 @@
 #include "engine/physics/Rigidbody.h"
 #include "engine/visual/Outline.h"
 #include "framework/TwTimer.h"
+#include "presentation/TargetGroupItem.h"
 #include "progression/LevelDisplay.h"
 
 void DraggableItem::Describe(engine::Describer<DraggableItem>& d) {
@@ -25,6 +26,7 @@ void DraggableItem::Describe(engine::Describer<DraggableItem>& d) {
       .Field("colorOutline", &DraggableItem::colorOutline)
       .Field("timerLevelLock", &DraggableItem::timerLevelLock)
       .Field("_lockLevelDisplay", &DraggableItem::_lockLevelDisplay)
+      .Field("_targetGroupItem", &DraggableItem::_targetGroupItem)
       .Field("_toEnableOnPointTarget", &DraggableItem::_toEnableOnPointTarget)
       .Field("pointTarget", &DraggableItem::pointTarget)
       .Field("_internalInit", &DraggableItem::_internalInit)
@@ -212,10 +214,10 @@ void DraggableItem::ListenToReachedTarget() {
   _listensToReachedTarget = true;
 }
 
-void DraggableItem::FollowWithTargetGroup(engine::SceneObject* /*body*/) {
-  // Camera target group: the item's member follows `body` (joins with the camera target group).
+void DraggableItem::FollowWithTargetGroup(engine::SceneObject* body) {
+  if (TargetGroupItem* member = _targetGroupItem.Get()) member->TransformToFollow.Reset(body);
 }
 
-void DraggableItem::SetTargetGroupItemEnabled(bool /*enabled*/) {
-  // Camera target group: switch the item's member on or off (joins with the camera target group).
+void DraggableItem::SetTargetGroupItemEnabled(bool enabled) {
+  if (TargetGroupItem* member = _targetGroupItem.Get()) member->SetEnabled(enabled);
 }

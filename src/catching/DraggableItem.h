@@ -23,6 +23,7 @@ class TwTimer;
 class DragRope;
 class GrabPoint;
 class LevelDisplay;
+class TargetGroupItem;
 
 // Where a catchable object is in its life. Disabled is final.
 enum class DraggableState : int32_t {
@@ -59,6 +60,7 @@ class DraggableItem : public engine::Component {
   engine::Color colorOutline;
   engine::Ref<Tidewell::TwTimer> timerLevelLock;            // restarted to show the level-lock hint
   engine::Ref<LevelDisplay> _lockLevelDisplay;              // shows Level
+  engine::Ref<TargetGroupItem> _targetGroupItem;            // camera framing member; off until dragged
   engine::Ref<engine::SceneObject> _toEnableOnPointTarget;  // marker while the waypoint points here
   ::PointTarget pointTarget;                                // where waypoint arrows point
   bool _internalInit = false;  // initialise itself at Start with _defaultLevel and massScale
@@ -134,8 +136,7 @@ class DraggableItem : public engine::Component {
   // Every grab point lets its rope go (ForceDetach).
   void ReleaseGrabPoints();
   void ListenToReachedTarget();
-  // The camera target-group member follows `body` / is switched on or off. Marked spot: joins when
-  // the camera target group exists.
+  // The camera target-group member (when set) follows `body` / is switched on or off.
   void FollowWithTargetGroup(engine::SceneObject* body);
   void SetTargetGroupItemEnabled(bool enabled);
 

@@ -5,6 +5,8 @@
 #include "character/CharacterStateType.h"
 #include "character/CharacterStates.h"
 #include "character/MovementController.h"
+#include "character/PickableItem.h"
+#include "character/PickableWeapon.h"
 #include "core/GameTypes.h"
 #include "engine/data/Registry.h"
 
@@ -24,4 +26,6 @@ void RegisterCharacterTypes(engine::TypeRegistry& r) {
   r.Record<CharacterStates::CharacterState>("CharacterState");
   r.Component<CharacterStates>("CharacterStates");
   r.Component<AnimatorController>("AnimatorController");
+  r.Component<PickableItem>("PickableItem");
+  r.Component<PickableWeapon, PickableItem>("PickableWeapon");
 }

@@ -14,6 +14,7 @@
 #include "services/AnalyticsManager.h"
 #include "services/DebugManager.h"
 #include "shop/CharacterStack.h"
+#include "shop/CustomersManager.h"
 #include "shop/ShrinkManager.h"
 #include "shop/TrashBin.h"
 
@@ -67,7 +68,11 @@ void GameManager::RunStartUpSequence() {
   if (AnalyticsManager* analytics = AnalyticsManager::Instance()) analytics->Init();
 }
 
-bool GameManager::IsTutorialPhase() const { return false; }
+// The missions keep the customers' spawn brain off during the tutorial.
+bool GameManager::IsTutorialPhase() const {
+  const CustomersManager* customers = CustomersManager::Instance();
+  return customers && !customers->_isSpawnBrainEnabled;
+}
 
 bool GameManager::CanSave(bool waitForCooldown) const {
   if (!_isInitialized || IsTutorialPhase() || _isSaving) return false;

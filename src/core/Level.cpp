@@ -2,7 +2,14 @@
 
 #include "catching/Area.h"
 #include "core/CatalogueTypes.h"
+#include "progression/Gate.h"
+#include "progression/LevelLockedArea.h"
+#include "progression/NextLevelPoint.h"
+#include "progression/PortalPartDropPoint.h"
 #include "progression/Zone.h"
+#include "shop/AccessoriesStand.h"
+#include "shop/CharacterUpgradeArea.h"
+#include "shop/ShrinkMachineUpgradeArea.h"
 #include "shop/ShrinkedArea.h"
 #include "shop/ShrinkedRareArea.h"
 
@@ -17,7 +24,14 @@ void Level::Describe(engine::Describer<Level>& d) {
       .Field("_shrinkedAreas", &Level::_shrinkedAreas)
       .Field("_shrinkedRareAreas", &Level::_shrinkedRareAreas)
       .Field("_zones", &Level::_zones)
+      .Field("_accessoriesStands", &Level::_accessoriesStands)
+      .Field("_lockedAreas", &Level::_lockedAreas)
+      .Field("_characterUpgradeArea", &Level::_characterUpgradeArea)
+      .Field("_shrinkUpgradeArea", &Level::_shrinkUpgradeArea)
       .Field("_levelUnlocks", &Level::_levelUnlocks)
+      .Field("_nextLevelPoint", &Level::_nextLevelPoint)
+      .Field("gate", &Level::gate)
+      .Field("_portal", &Level::_portal)
       .Field("_onPlayerLevelInitializedChannel", &Level::_onPlayerLevelInitializedChannel)
       .Operation("InitLevelUnlocks", &Level::InitLevelUnlocks);
 }
@@ -59,7 +73,7 @@ Area* Level::GetArea(AreaType areaType) const {
 }
 
 void Level::InitPortal() {
-  // if (_portal) _portal->Init();
+  if (PortalPartDropPoint* portal = _portal.Get()) portal->Init();
 }
 
 void Level::InitLevelUnlocks(int32_t level) {

@@ -9,8 +9,15 @@
 #include "engine/data/Registry.h"
 #include "progression/Unlockable.h"
 
+class AccessoriesStand;
 class Area;
+class CharacterUpgradeArea;
+class LevelLockedArea;
+class ShrinkMachineUpgradeArea;
+class Gate;
 class LevelData;
+class NextLevelPoint;
+class PortalPartDropPoint;
 class ShrinkedArea;
 class ShrinkedRareArea;
 class Zone;
@@ -37,7 +44,14 @@ class Level : public engine::Component {
   std::vector<engine::Ref<ShrinkedArea>> _shrinkedAreas;          // the gardens, closed ones included
   std::vector<engine::Ref<ShrinkedRareArea>> _shrinkedRareAreas;  // the rare gardens, in authored order
   std::vector<engine::Ref<Zone>> _zones;                // the shop zones, in order
+  std::vector<engine::Ref<AccessoriesStand>> _accessoriesStands;  // in authored order
   std::vector<LevelUnlock> _levelUnlocks;               // in order; shown by InitLevelUnlocks
+  std::vector<engine::Ref<LevelLockedArea>> _lockedAreas;      // areas closed until a player level
+  engine::Ref<CharacterUpgradeArea> _characterUpgradeArea;     // the keeper's upgrade station
+  engine::Ref<ShrinkMachineUpgradeArea> _shrinkUpgradeArea;    // the machine's upgrade station
+  engine::Ref<::NextLevelPoint> _nextLevelPoint;        // where the keeper leaves the level
+  engine::Ref<::Gate> gate;                             // may be none: the level has no gate
+  engine::Ref<PortalPartDropPoint> _portal;             // may be none: the level has no portal
   // The player-level-set-at-start channel; InitLevelUnlocks listens to it while the level is enabled.
   IntEventChannelSO* _onPlayerLevelInitializedChannel = nullptr;
 
@@ -50,8 +64,16 @@ class Level : public engine::Component {
   // Entries may read as null (an unset slot, or a garden destroyed with its object).
   const std::vector<engine::Ref<ShrinkedArea>>& ShrinkedAreas() const { return _shrinkedAreas; }
   const std::vector<engine::Ref<ShrinkedRareArea>>& ShrinkedRareAreas() const { return _shrinkedRareAreas; }
+  const std::vector<engine::Ref<AccessoriesStand>>& AccessoriesStands() const { return _accessoriesStands; }
   // areas[areaType]; null when the level has no such area.
   Area* GetArea(AreaType areaType) const;
+  // Each null when the level has none.
+  const std::vector<engine::Ref<LevelLockedArea>>& LockedAreas() const { return _lockedAreas; }
+  CharacterUpgradeArea* CharacterUpgradeStation() const { return _characterUpgradeArea.Get(); }
+  ShrinkMachineUpgradeArea* ShrinkUpgradeStation() const { return _shrinkUpgradeArea.Get(); }
+  ::NextLevelPoint* NextLevelPoint() const { return _nextLevelPoint.Get(); }
+  ::Gate* Gate() const { return gate.Get(); }
+  PortalPartDropPoint* Portal() const { return _portal.Get(); }
 
   // Sets up the wild areas from `levelData` (one per AreasData entry, the rest deactivated), then the
   // portal. Called by the level manager once, after the level's Awake and OnEnable.

@@ -15,6 +15,8 @@
 #include "engine/core/Services.h"
 #include "engine/data/Instantiate.h"
 #include "engine/services/SaveStore.h"
+#include "progression/Gate.h"
+#include "progression/PortalPartDropPoint.h"
 #include "progression/TwMissionsManager.h"
 #include "progression/Zone.h"
 #include "services/AnalyticsManager.h"
@@ -167,23 +169,24 @@ bool LevelManager::IsGateDueToOpen() const {
 }
 
 bool LevelManager::HasGate() const {
-  return false;  // CurrentLevel() && CurrentLevel()->gate
+  return CurrentLevel() && CurrentLevel()->Gate();
 }
 
 bool LevelManager::IsGateLocked() const {
-  return false;  // CurrentLevel()->gate->IsLocked()
+  const ::Gate* gate = CurrentLevel() ? CurrentLevel()->Gate() : nullptr;
+  return gate && gate->IsLocked();
 }
 
 void LevelManager::DisableGate() {
-  // CurrentLevel()->gate->Disable();
+  if (::Gate* gate = CurrentLevel() ? CurrentLevel()->Gate() : nullptr) gate->Disable();
 }
 
-void LevelManager::OpenGate(bool /*enableCamera*/) {
-  // CurrentLevel()->gate->Open(enableCamera);
+void LevelManager::OpenGate(bool enableCamera) {
+  if (::Gate* gate = CurrentLevel() ? CurrentLevel()->Gate() : nullptr) gate->Open(enableCamera);
 }
 
 void LevelManager::CloseGate() {
-  // CurrentLevel()->gate->Close();
+  if (::Gate* gate = CurrentLevel() ? CurrentLevel()->Gate() : nullptr) gate->Close();
 }
 
 // --- finishing the level ---
@@ -202,6 +205,7 @@ void LevelManager::PlayFadeOutTransition() {
 engine::Routine LevelManager::LoadNextLevel() {
   if (AnalyticsManager* analytics = AnalyticsManager::Instance()) analytics->OnLevelCompleted();
   if (Tidewell::TwMissionsManager* missions = Tidewell::TwMissionsManager::Instance()) missions->Clear();
+  ClearPortal();
   ++levelIndex;
   // The next scene reads the counter from the save, so this save must not wait for the cooldown.
   if (GameManager* gameManager = GameManager::Instance()) gameManager->SaveAtLevelEnd();
@@ -225,7 +229,15 @@ void LevelManager::Save() {
 }
 
 void LevelManager::SavePortal() {
-  // if (CurrentLevel() && CurrentLevel()->_portal) CurrentLevel()->_portal->Save();
+  if (PortalPartDropPoint* portal = CurrentLevel() ? CurrentLevel()->Portal() : nullptr) portal->Save();
+}
+
+// The placed parts belong to the level just finished: the next level (often the same scene's portal
+// under the same key) starts with an empty portal.
+void LevelManager::ClearPortal() {
+  if (PortalPartDropPoint* portal = CurrentLevel() ? CurrentLevel()->Portal() : nullptr) {
+    portal->ClearCollectedParts();
+  }
 }
 
 void LevelManager::SaveZones() {

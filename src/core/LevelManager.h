@@ -49,9 +49,9 @@ class LevelManager : public engine::Component {
   // Called by the missions whenever a mission's reward is given: re-evaluates the gate, with the camera.
   void OnMissionCompleted();
 
-  // Finishes the level: clears the missions, advances and saves the level counter, marks the level as
-  // just finished and reloads the scene after delayLoadNextLevel seconds. Called by the next-level point;
-  // ignored while a level end is already running.
+  // Finishes the level: clears the missions and the portal's placed parts, advances and saves the level
+  // counter, marks the level as just finished and reloads the scene after delayLoadNextLevel seconds.
+  // Called by the next-level point; ignored while a level end is already running.
   void StartLoadNextLevel();
 
   // Writes the level counter (a failure is reported as module "level"), then the portal, then every zone
@@ -87,6 +87,7 @@ class LevelManager : public engine::Component {
   void OpenGate(bool enableCamera);
   void CloseGate();
   void SavePortal();
+  void ClearPortal();
   void SaveZones();
   void PlayFadeOutTransition();
 

@@ -68,7 +68,9 @@ void TwGameCurrency::PerformAddition() {
   const int32_t addition = queueAddition.front();
   queueAddition.pop_front();
   queueSumValue -= addition;
+  const int32_t before = currentAmount;
   SetCurrentAmount(Credited(currentAmount, addition));
+  OnCredited.Raise(currentAmount - before);
 }
 
 int32_t TwGameCurrency::Credited(int32_t amount, int32_t addition) const {
@@ -80,11 +82,15 @@ int32_t TwGameCurrency::Credited(int32_t amount, int32_t addition) const {
 bool TwGameCurrency::Pay(int32_t amountToPay) {
   if (currentAmount < amountToPay) return false;
   SetCurrentAmount(currentAmount - amountToPay);
+  OnPaid.Raise(amountToPay);
   return true;
 }
 
 void TwGameCurrency::AddRemainingAmountForPay(int32_t amountToPay) {
-  if (currentAmount < amountToPay) AddToCurrency(amountToPay - currentAmount, true);
+  if (currentAmount >= amountToPay) return;
+  const int32_t topUp = amountToPay - currentAmount;
+  AddToCurrency(topUp, true);
+  OnToppedUp.Raise(topUp);
 }
 
 std::string TwGameCurrency::GetSimplifyAmount() const {

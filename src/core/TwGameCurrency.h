@@ -25,6 +25,13 @@ class TwGameCurrency : public engine::Component {
   std::string savingKey;                                  // save-store key of the amount
   engine::ResponseList OnValueIncreased;                  // takes an int32: the size of each increase
 
+  // Read-only notifications for tools that keep a ledger of the money (the simulator). Raised after
+  // the change: OnCredited with the increase one crediting step made (top-ups included), OnToppedUp
+  // with the addition a top-up queued, OnPaid with every successful payment.
+  engine::Event<int32_t> OnCredited;
+  engine::Event<int32_t> OnToppedUp;
+  engine::Event<int32_t> OnPaid;
+
   int32_t CurrentAmount() const { return currentAmount; }
   // The amount plus the additions not yet credited (counted without the multiplier).
   int32_t CurrentFullAmount() const;

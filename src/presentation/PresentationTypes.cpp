@@ -1,6 +1,17 @@
 #include "core/GameTypes.h"
 #include "engine/data/Registry.h"
+#include "presentation/CameraDistance.h"
+#include "presentation/CameraManager.h"
+#include "presentation/CoinUIHandler.h"
+#include "presentation/CoinUIManager.h"
+#include "presentation/IconUIController.h"
+#include "presentation/LineTowards.h"
 #include "presentation/PointType.h"
+#include "presentation/TargetGroupEventListener.h"
+#include "presentation/TargetGroupItem.h"
+#include "presentation/TargetGroupZoom.h"
+#include "presentation/TwPointTowards.h"
+#include "presentation/WaypointIndicationManager.h"
 
 void RegisterGamePresentationTypes(engine::TypeRegistry& r) {
   r.Enum<PointType>("PointType", {{"DropPoint", PointType::DropPoint},
@@ -29,4 +40,17 @@ void RegisterGamePresentationTypes(engine::TypeRegistry& r) {
                                   {"PortalDropPoint", PointType::PortalDropPoint},
                                   {"FirstZoneDisplay", PointType::FirstZoneDisplay},
                                   {"None", PointType::None}});
+  // Waypoint and cameras.
+  r.Component<LineTowards>("LineTowards");
+  r.Component<Tidewell::TwPointTowards>("TwPointTowards");
+  r.Component<WaypointIndicationManager>("WaypointIndicationManager");
+  r.Component<CameraManager>("CameraManager");
+  r.Component<TargetGroupItem>("TargetGroupItem");
+  r.Component<TargetGroupEventListener>("TargetGroupEventListener");
+  r.Component<TargetGroupZoom>("TargetGroupZoom");
+  r.Component<CameraDistance>("CameraDistance");
+  // HUD coins.
+  r.Component<CoinUIManager>("CoinUIManager");
+  r.Component<IconUIController>("IconUIController");
+  r.Component<CoinUIHandler, IconUIController>("CoinUIHandler");
 }

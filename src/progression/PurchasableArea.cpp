@@ -22,6 +22,8 @@
 #include "engine/ui/Image.h"
 #include "engine/ui/TextLabel.h"
 #include "framework/TwUtilities.h"
+#include "presentation/CameraManager.h"
+#include "presentation/RopeDisplay.h"
 #include "services/AnalyticsManager.h"
 
 namespace {
@@ -38,6 +40,7 @@ void PurchasableArea::Describe(engine::Describer<PurchasableArea>& d) {
       .Field("_delayEnableOnPurchase", &PurchasableArea::_delayEnableOnPurchase)
       .Field("_parentLocked", &PurchasableArea::_parentLocked)
       .Field("_animLock", &PurchasableArea::_animLock)
+      .Field("_lockedRopeDisplay", &PurchasableArea::_lockedRopeDisplay)
       .Field("_delayUnlockAnimation", &PurchasableArea::_delayUnlockAnimation)
       .Field("_parentPurchasable", &PurchasableArea::_parentPurchasable)
       .Field("_price", &PurchasableArea::_price)
@@ -115,7 +118,7 @@ void PurchasableArea::SetLocked(int32_t ropeId) {
   _lockRopeId = ropeId;
   SetActiveIfSet(_parentLocked, true);
   SetActiveIfSet(_parentPurchasable, false);
-  // HUD displays: if (_lockedRopeDisplay) _lockedRopeDisplay->Init(_lockRopeId);
+  if (RopeDisplay* display = _lockedRopeDisplay.Get()) display->Init(_lockRopeId);
   _currentState = PurchableAreaState::Locked;
 }
 
@@ -247,7 +250,9 @@ void PurchasableArea::StartPurchase() {
     }
   }
   if (_objEnableOnPurchase && _enableZoomedCameraOnPurchase) {
-    // Cameras: CameraManager::Instance()->EnableFollowCameraZoomed(_objEnableOnPurchase->GetTransform(), 0);
+    if (CameraManager* cameras = CameraManager::Instance()) {
+      cameras->EnableFollowCameraZoomed(_objEnableOnPurchase.Get(), 0);
+    }
     Invoke(&PurchasableArea::CompletePurchase, _delayEnableOnPurchase);
   } else {
     CompletePurchase();
@@ -263,7 +268,6 @@ void PurchasableArea::CompletePurchase() {
   _hasUnsavedPayment = false;
   Purchased.Invoke();
   if (AnalyticsManager* analytics = AnalyticsManager::Instance()) analytics->OnAreaUnlocked(_keySavingId);
-  // Waypoints: WaypointIndicationManager::Instance()->... once the waypoint line exists.
 }
 
 // --- saving ---

@@ -16,6 +16,7 @@ class TextLabel;
 class TweenAnimation;
 class Template;
 }  // namespace engine
+class RopeDisplay;
 class SceneObjectEventChannelSO;
 
 // A pad with a price. While the keeper stands on it, money flows in steps of a share of the full price
@@ -38,7 +39,7 @@ class PurchasableArea : public engine::Component {
   float _delayEnableOnPurchase = 1;  // seconds the camera shows the opened object before completing
   engine::Ref<engine::SceneObject> _parentLocked;
   engine::Ref<engine::TweenAnimation> _animLock;  // optional; restarted when made purchasable
-  // _lockedRopeDisplay (RopeDisplay) arrives with the HUD displays.
+  engine::Ref<RopeDisplay> _lockedRopeDisplay;  // optional; the rope the locked area requires
   float _delayUnlockAnimation = 0.5f;  // seconds from the lock animation's start to showing the price
   engine::Ref<engine::SceneObject> _parentPurchasable;
   int32_t _price = 10;                       // full price

@@ -5,14 +5,19 @@
 
 #include "core/CatalogueTypes.h"
 #include "core/GameManager.h"
+#include "core/Level.h"
 #include "core/LevelManager.h"
 #include "engine/core/Scene.h"
 #include "engine/core/Services.h"
 #include "engine/core/Time.h"
 #include "engine/services/SaveStore.h"
 #include "engine/ui/TextLabel.h"
+#include "presentation/CameraManager.h"
+#include "presentation/WaypointIndicationManager.h"
 #include "progression/ExperienceSystem.h"
+#include "progression/NextLevelPoint.h"
 #include "services/AnalyticsManager.h"
+#include "shop/CustomersManager.h"
 
 namespace Tidewell {
 
@@ -354,39 +359,48 @@ void TwMissionsManager::SetMissionTextShown(bool shown, const std::string& text)
 
 void TwMissionsManager::SetCustomersSpawnBrain(bool enabled) {
   _spawnBrainSwitchForTests = enabled;
-  // CUSTOMERS: CustomersManager::Instance()->_isSpawnBrainEnabled = enabled;
+  if (CustomersManager* customers = CustomersManager::Instance()) customers->_isSpawnBrainEnabled = enabled;
 }
 
-void TwMissionsManager::ForceSpawnCustomers(const std::vector<AreaType>& /*areaTypes*/) {
-  // CUSTOMERS: CustomersManager::Instance()->ForceSpawnCustomers(areaTypes);
+void TwMissionsManager::ForceSpawnCustomers(const std::vector<AreaType>& areaTypes) {
+  if (CustomersManager* customers = CustomersManager::Instance()) customers->ForceSpawnCustomers(areaTypes);
 }
 
-void TwMissionsManager::ValidateCustomersInShop(const std::vector<AreaType>& /*areaTypes*/) {
-  // CUSTOMERS: CustomersManager::Instance()->ValidateCustomersInShop(areaTypes);
+void TwMissionsManager::ValidateCustomersInShop(const std::vector<AreaType>& areaTypes) {
+  CustomersManager* customers = CustomersManager::Instance();
+  if (customers) customers->ValidateCustomersInShop(areaTypes);
 }
 
 void TwMissionsManager::WaypointDisablePointTowards() {
-  // WAYPOINTS: WaypointIndicationManager::Instance()->DisablePointTowards();
+  if (WaypointIndicationManager* waypoint = WaypointIndicationManager::Instance()) {
+    waypoint->DisablePointTowards();
+  }
 }
 
 void TwMissionsManager::WaypointInit() {
-  // WAYPOINTS: WaypointIndicationManager::Instance()->Init();
+  if (WaypointIndicationManager* waypoint = WaypointIndicationManager::Instance()) waypoint->Init();
 }
 
 void TwMissionsManager::WaypointEnableMissionTarget() {
-  // WAYPOINTS: WaypointIndicationManager::Instance()->EnableMissionTarget();
+  if (WaypointIndicationManager* waypoint = WaypointIndicationManager::Instance()) {
+    waypoint->EnableMissionTarget();
+  }
 }
 
 void TwMissionsManager::WaypointDisableCurrentMissionIndicators() {
-  // WAYPOINTS: WaypointIndicationManager::Instance()->DisableCurrentMissionIndicators();
+  if (WaypointIndicationManager* waypoint = WaypointIndicationManager::Instance()) {
+    waypoint->DisableCurrentMissionIndicators();
+  }
 }
 
 void TwMissionsManager::CameraEnableMissionCamera() {
-  // CAMERAS: CameraManager::Instance()->EnableMissionCamera();
+  if (CameraManager* cameras = CameraManager::Instance()) cameras->EnableMissionCamera();
 }
 
 void TwMissionsManager::HideNextLevelPoint() {
-  // NEXT LEVEL: LevelManager::Instance()->CurrentLevel()->NextLevelPoint()->SetEnabled(false);
+  const LevelManager* levelManager = LevelManager::Instance();
+  const ::Level* level = levelManager ? levelManager->CurrentLevel() : nullptr;
+  if (::NextLevelPoint* point = level ? level->NextLevelPoint() : nullptr) point->SetEnabled(false);
 }
 
 bool TwMissionsManager::LevelContainsAnimalType(AnimalType animalType) const {

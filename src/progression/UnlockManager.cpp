@@ -5,6 +5,7 @@
 #include "core/DataManager.h"
 #include "core/Level.h"
 #include "core/LevelManager.h"
+#include "presentation/CameraManager.h"
 #include "progression/ExperienceSystem.h"
 #include "progression/IUnlockable.h"
 #include "progression/MilestoneDisplay.h"
@@ -121,15 +122,17 @@ engine::Routine UnlockManager::RevealRoutine() {
 }
 
 void UnlockManager::FocusCamera(const IUnlockable& item) {
+  CameraManager* cameras = CameraManager::Instance();
+  if (!cameras) return;
   if (item.IsZoomedCamera()) {
-    // Cameras: CameraManager::Instance()->EnableFollowCameraZoomedPermenent(item.GetPosition());
+    cameras->EnableFollowCameraZoomedPermenent(item.GetPosition());
   } else {
-    // Cameras: CameraManager::Instance()->EnableFollowCameraPermenent(item.GetPosition());
+    cameras->EnableFollowCameraPermenent(item.GetPosition());
   }
 }
 
 void UnlockManager::HideCamera() {
-  // Cameras: CameraManager::Instance()->HideCamera();
+  if (CameraManager* cameras = CameraManager::Instance()) cameras->HideCamera();
 }
 
 void UnlockManager::FinishUnlocking() {

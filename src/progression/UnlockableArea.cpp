@@ -11,6 +11,8 @@
 #include "engine/data/Instantiate.h"
 #include "engine/services/AnalyticsSdk.h"
 #include "engine/services/SaveStore.h"
+#include "presentation/CameraManager.h"
+#include "presentation/RopeDisplay.h"
 #include "services/AnalyticsManager.h"
 
 namespace {
@@ -24,6 +26,7 @@ void UnlockableArea::Describe(engine::Describer<UnlockableArea>& d) {
       .Field("_delayEnableOnPurchase", &UnlockableArea::_delayEnableOnPurchase)
       .Field("_parentLocked", &UnlockableArea::_parentLocked)
       .Field("_animLock", &UnlockableArea::_animLock)
+      .Field("_lockedRopeDisplay", &UnlockableArea::_lockedRopeDisplay)
       .Field("_delayUnlockAnimation", &UnlockableArea::_delayUnlockAnimation)
       .Field("_durationUnlock", &UnlockableArea::_durationUnlock)
       .Field("_parentUnlockable", &UnlockableArea::_parentUnlockable)
@@ -85,7 +88,7 @@ void UnlockableArea::SetLocked(int32_t ropeId) {
   _lockRopeId = ropeId;
   SetActiveIfSet(_parentLocked, true);
   SetActiveIfSet(_parentUnlockable, false);
-  // HUD displays: if (_lockedRopeDisplay) _lockedRopeDisplay->Init(_lockRopeId);
+  if (RopeDisplay* display = _lockedRopeDisplay.Get()) display->Init(_lockRopeId);
   _currentState = UnlockableAreaState::Locked;
 }
 
@@ -131,7 +134,9 @@ void UnlockableArea::UnlockArea() {
     }
   }
   if (_objEnableOnUnlock && _enableZoomedCameraOnUnlock) {
-    // Cameras: CameraManager::Instance()->EnableFollowCameraZoomed(_objEnableOnUnlock->GetTransform(), 0);
+    if (CameraManager* cameras = CameraManager::Instance()) {
+      cameras->EnableFollowCameraZoomed(_objEnableOnUnlock.Get(), 0);
+    }
     Invoke(&UnlockableArea::CompleteUnlock, _delayEnableOnPurchase);
   } else {
     CompleteUnlock();

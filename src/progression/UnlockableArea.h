@@ -14,6 +14,7 @@ namespace engine {
 class TweenAnimation;
 class Template;
 }  // namespace engine
+class RopeDisplay;
 class SceneObjectEventChannelSO;
 
 // An area that opens without money: once unlockable it unlocks after its lock animation, or
@@ -29,7 +30,7 @@ class UnlockableArea : public engine::Component {
   float _delayEnableOnPurchase = 1;  // seconds the camera shows the opened object before completing
   engine::Ref<engine::SceneObject> _parentLocked;
   engine::Ref<engine::TweenAnimation> _animLock;  // optional
-  // _lockedRopeDisplay (RopeDisplay) arrives with the HUD displays.
+  engine::Ref<RopeDisplay> _lockedRopeDisplay;  // optional; the rope the locked area requires
   float _delayUnlockAnimation = 0.5f;  // seconds from the lock animation's start to the unlock
   float _durationUnlock = 1;           // seconds from a body walking in to the unlock
   engine::Ref<engine::SceneObject> _parentUnlockable;  // hidden while locked

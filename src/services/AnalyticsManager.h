@@ -61,6 +61,8 @@ class AnalyticsManager : public engine::Component {
   void OnAnimalDrop();
 
   int32_t PlaytimeSec() const { return playtimeSec; }
+  // Creatures delivered to the machine in the current level (read by the simulator's cross-check).
+  int32_t AnimalsLevelCounter() const { return animalsLevelCounter; }
   // The level manager's level index + 1.
   int32_t CurrentLevel() const { return LevelIndex() + 1; }
   // "level" + CurrentLevel(), e.g. "level1".

@@ -11,6 +11,7 @@
 #include "engine/core/Time.h"
 #include "framework/DelayedIndicator.h"
 #include "presentation/PointType.h"
+#include "presentation/WaypointIndicationManager.h"
 #include "progression/MissionType.h"
 #include "progression/TwMissionsManager.h"
 #include "shop/ShrinkManager.h"
@@ -146,7 +147,9 @@ bool CharacterStack::AddToStack(ShrinkedAnimal* shrinkedAnimal) {
   if (Tidewell::TwMissionsManager* missions = Tidewell::TwMissionsManager::Instance()) {
     missions->ProceedValue(Tidewell::MissionType::StackAnimal, shrinkedAnimal->AnimalType());
     if (!missions->IsMissionEnded()) {
-      // Waypoint issue: WaypointIndicationManager::Instance()->EnableMissionTarget().
+      if (WaypointIndicationManager* waypoint = WaypointIndicationManager::Instance()) {
+        waypoint->EnableMissionTarget();
+      }
     }
   }
   ReportRareWaypoint(shrinkedAnimal->AnimalType());
@@ -160,8 +163,9 @@ void CharacterStack::ReportRareWaypoint(AnimalType animalType) {
   DataManager* data = DataManager::Instance();
   if (!data || !data->IsRareAnimal(animalType)) return;
   if (const ShrinkedRareArea* rare = data->GetRareAnimalArea(animalType)) {
-    const PointType point = RareWaypointOf(rare->AreaType());
-    (void)point;  // Waypoint issue: WaypointIndicationManager::Instance()->Enable(point).
+    if (WaypointIndicationManager* waypoint = WaypointIndicationManager::Instance()) {
+      waypoint->Enable(RareWaypointOf(rare->AreaType()));
+    }
   }
 }
 

@@ -14,6 +14,7 @@
 #include "engine/core/Object.h"
 #include "engine/core/Routine.h"
 #include "engine/data/Registry.h"
+#include "presentation/PointType.h"
 
 namespace engine {
 class FeedbackPlayer;
@@ -48,9 +49,7 @@ class ShrinkManager : public engine::Component {
   float _spawnRadius = 1.0f;                 // metres: scatter radius of landing points
   float _delayStartSpawn = 1.0f;             // seconds from the end of shrinking to the first output
   float _delayBetweenMultipleOutput = 0.3f;  // seconds after each output
-  // Waypoint target of the machine's garden. Marked spot: becomes a Ref<PointTarget> when the
-  // waypoint targets land; until then the object that carries it.
-  engine::Ref<engine::SceneObject> _pointTargetStackPoint;
+  ::PointTarget _pointTargetStackPoint;  // waypoint target of the machine's garden
   int32_t _maxShrinkedAnimals = 20;  // capacity of the machine's garden (see UpdateSlots)
   engine::Ref<engine::SceneObject> _indicatorFull;  // optional
   DraggableItemEventChannelSO* _draggableReachedTargetChannel = nullptr;
@@ -68,7 +67,7 @@ class ShrinkManager : public engine::Component {
   bool IsInitialized() const { return _isInitialized; }
   ::AnimalDropPoint* AnimalDropPoint() const { return _dropPoint.Get(); }
   engine::SceneObject* WorkerStackTarget() const { return _posWorkerStackTarget.Get(); }
-  engine::SceneObject* StackPointPointTarget() const { return _pointTargetStackPoint.Get(); }
+  const ::PointTarget& StackPointPointTarget() const { return _pointTargetStackPoint; }
   engine::SceneObject* CameraFollow() const { return _cameraFollow.Get(); }
   // The creatures of the machine's garden in order of arrival, those still flying to it included.
   const std::vector<engine::Ref<ShrinkedAnimal>>& ShrinkedAnimals() const { return _shrinkedAnimals; }

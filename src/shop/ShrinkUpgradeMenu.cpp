@@ -1,5 +1,8 @@
 #include "shop/ShrinkUpgradeMenu.h"
 
+#include "core/Level.h"
+#include "core/LevelManager.h"
+
 #include "core/EventChannels.h"
 #include "core/GameManager.h"
 #include "core/TwGameCurrency.h"
@@ -37,9 +40,14 @@ void ShrinkUpgradeMenu::ShowMenu() {
 
 void ShrinkUpgradeMenu::HideMenu() {
   if (_isTutorial) return;
-  // Level: the current level's machine station once the level carries it; until then the station
-  // that opened this menu (there is one per level).
-  if (ShrinkMachineUpgradeArea* area = _upgradeArea.Get()) area->Close();
+  // The current level's machine station; a level without one in its settings falls back to the
+  // station that opened this menu (there is one per level).
+  ShrinkMachineUpgradeArea* area = nullptr;
+  if (const LevelManager* levels = LevelManager::Instance(); levels && levels->CurrentLevel()) {
+    area = levels->CurrentLevel()->ShrinkUpgradeStation();
+  }
+  if (!area) area = _upgradeArea.Get();
+  if (area) area->Close();
   UpgradeMenu::HideMenu();
 }
 

@@ -6,6 +6,7 @@
 #include "engine/physics/Collider.h"
 #include "framework/TwMoveWithCurve.h"
 #include "shop/CharacterStack.h"
+#include "shop/CustomerController.h"
 
 void ShrinkedAnimal::Describe(engine::Describer<ShrinkedAnimal>& d) {
   d.Field("_delayStartCollect", &ShrinkedAnimal::_delayStartCollect)
@@ -14,6 +15,7 @@ void ShrinkedAnimal::Describe(engine::Describer<ShrinkedAnimal>& d) {
       .Field("_speedMovementFollow", &ShrinkedAnimal::_speedMovementFollow)
       .Field("_speedRotationFollow", &ShrinkedAnimal::_speedRotationFollow)
       .Field("_height", &ShrinkedAnimal::_height)
+      .Field("_pointTarget", &ShrinkedAnimal::_pointTarget)
       .Operation("PauseMovement", &ShrinkedAnimal::PauseMovement)
       .Operation("ResumeMovement", &ShrinkedAnimal::ResumeMovement)
       .Operation("DisableMovement", &ShrinkedAnimal::DisableMovement)
@@ -188,8 +190,8 @@ void ShrinkedAnimal::FollowOwner() {
   MovementController* mover = _movementController.Get();
   engine::Component* owner = _owner.Get();
   if (!mover || !owner) return;
-  // Customer issue: follow the owner's PositionToFollow marker instead of its object.
-  mover->FollowTarget(&owner->Object());
+  auto* customer = dynamic_cast<CustomerController*>(owner);
+  mover->FollowTarget(customer ? &customer->PositionToFollow() : &owner->Object());
   mover->SetIsMovementForebidden(false);
   mover->SetSpeed(_speedMovementCollected, _speedRotationCollected);
   if (AnimatorController* animator = _animatorController.Get()) animator->PlayRunAnimation();
@@ -201,8 +203,9 @@ void ShrinkedAnimal::OnReachedDestination() {
   if (_isReachingOwner) {
     if (AnimatorController* animator = _animatorController.Get()) animator->PlayWalkAnimation();
     mover->SetSpeed(_speedMovementFollow, _speedRotationFollow);
-    // Customer issue: _owner's OnAnimalReachedDestination().
     _isReachingOwner = false;
+    auto* customer = dynamic_cast<CustomerController*>(_owner.Get());
+    if (customer) customer->OnAnimalReachedDestination();
   } else if (_toStopMovementOnReaching) {
     mover->SetIsMovementForebidden(true);
     if (AnimatorController* animator = _animatorController.Get()) animator->PlayIdleAnimation();

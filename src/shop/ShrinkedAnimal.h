@@ -6,6 +6,7 @@
 #include "engine/core/Math.h"
 #include "engine/core/Object.h"
 #include "engine/data/Registry.h"
+#include "presentation/PointType.h"
 #include "shop/IShrinkDropPoint.h"
 
 namespace engine {
@@ -34,7 +35,7 @@ class ShrinkedAnimal : public engine::Component {
   float _speedMovementFollow = 0;      // world units per fixed step, following the customer
   float _speedRotationFollow = 0;      // turn blend rate per second, following the customer
   float _height = 1;                   // metres, its height in a stack
-  // _pointTarget (waypoint target) arrives with the waypoint issue.
+  ::PointTarget _pointTarget;          // waypoint target
 
   engine::Event<> OnSetOwnerStart;  // a customer took the creature
   engine::Event<> OnReachedTarget;  // for scene wiring; never raised by the game
@@ -63,6 +64,7 @@ class ShrinkedAnimal : public engine::Component {
   void StopChase();
 
   float Height() const { return _height; }
+  const ::PointTarget& PointTarget() const { return _pointTarget; }
   ::AnimalType AnimalType() const { return _animalType; }
   void SetAnimalType(::AnimalType type) { _animalType = type; }
   bool IsReachingShrinkMachineGarden() const { return _isReachingShrinkMachineGarden; }

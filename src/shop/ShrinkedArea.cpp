@@ -20,6 +20,9 @@
 #include "progression/MissionType.h"
 #include "progression/TwMissionsManager.h"
 #include "shop/CharacterStack.h"
+#include "shop/CustomerController.h"
+#include "shop/CustomersManager.h"
+#include "shop/CustomersQueue.h"
 #include "shop/ShopChannels.h"
 #include "shop/ShrinkManager.h"
 #include "shop/ShrinkedAnimal.h"
@@ -43,6 +46,8 @@ void ShrinkedArea::Describe(engine::Describer<ShrinkedArea>& d) {
       .Field("_txtCapacity", &ShrinkedArea::_txtCapacity)
       .Field("_posAnimalSpawn", &ShrinkedArea::_posAnimalSpawn, engine::Requirement::Required)
       .Field("_spawnRadius", &ShrinkedArea::_spawnRadius)
+      .Field("_queue", &ShrinkedArea::_queue)
+      .Field("_pointTarget", &ShrinkedArea::_pointTarget)
       .Field("_feedbackOnAnimalAdded", &ShrinkedArea::_feedbackOnAnimalAdded)
       .Field("_delayEnableCollider", &ShrinkedArea::_delayEnableCollider)
       .Field("_workerTarget", &ShrinkedArea::_workerTarget)
@@ -62,15 +67,21 @@ void ShrinkedArea::OnEnable() {
   _enableTime = GetTime().NowTicks();
   _shrinkedAnimals.clear();
   _counterAnimalsMovingIn = 0;
-  // Customer issue: _queue->OnQueueIncreased.Add(OnCustomerReachedQueue).
+  if (CustomersQueue* queue = _queue.Get()) {
+    queue->OnQueueIncreased.Add(
+        engine::Callback<CustomerController*>(this, &ShrinkedArea::OnCustomerReachedQueue));
+  }
 }
 
 void ShrinkedArea::OnDisable() {
-  // Customer issue: _queue->OnQueueIncreased.Remove(OnCustomerReachedQueue).
+  if (CustomersQueue* queue = _queue.Get()) {
+    queue->OnQueueIncreased.Remove(
+        engine::Callback<CustomerController*>(this, &ShrinkedArea::OnCustomerReachedQueue));
+  }
 }
 
 void ShrinkedArea::InitOnEnable() {
-  // Customer issue: CustomersManager::Instance()->OnUnlockShrinkArea(this).
+  if (CustomersManager* customers = CustomersManager::Instance()) customers->OnUnlockShrinkArea(this);
   if (DataManager* data = DataManager::Instance()) _animalType = data->GetAreaAnimalType(_animalAreaType);
   RestoreAnimals();
 }
@@ -172,11 +183,15 @@ void ShrinkedArea::RemoveAnimal(ShrinkedAnimal* shrinkedAnimal) {
 // --- handing creatures to customers ---
 
 void ShrinkedArea::FixedUpdate(float /*fixedDeltaTime*/) {
-  if (_shrinkedAnimals.empty()) return;
-  // Customer issue: stop when _queue is empty; the customer is the first of _queue->CustomersInQueue()
-  // without a PurchasedAnimal and in state CustomerState::WaitingToCollect.
-  engine::Component* customer = nullptr;
-  if (customer) HandOverToCustomer(customer);
+  if (_shrinkedAnimals.empty() || IsCustomerQueueEmpty() || IsDelayBetweenMatchAnimalToCustomer()) return;
+  for (const auto& ref : _queue->CustomersInQueue()) {
+    CustomerController* customer = ref.Get();
+    if (customer && !customer->PurchasedAnimal() &&
+        customer->CurrentState() == CustomerState::WaitingToCollect) {
+      HandOverToCustomer(customer);
+      return;
+    }
+  }
 }
 
 ShrinkedAnimal* ShrinkedArea::HandOverToCustomer(engine::Component* customer) {
@@ -184,8 +199,11 @@ ShrinkedAnimal* ShrinkedArea::HandOverToCustomer(engine::Component* customer) {
   std::erase_if(_shrinkedAnimals, [](const engine::Ref<ShrinkedAnimal>& a) { return !a; });
   if (!customer || _shrinkedAnimals.empty() || IsDelayBetweenMatchAnimalToCustomer()) return nullptr;
   ShrinkedAnimal* animal = _shrinkedAnimals.front().Get();
-  // Customer issue: customer->CollectAnimal(animal), which makes the customer the owner.
-  animal->SetOwner(customer);
+  if (auto* buyer = dynamic_cast<CustomerController*>(customer)) {
+    buyer->CollectAnimal(animal);  // makes the customer the owner
+  } else {
+    animal->SetOwner(customer);
+  }
   RemoveAnimal(animal);
   if (Tidewell::TwMissionsManager* missions = Tidewell::TwMissionsManager::Instance()) {
     missions->ProceedValue(Tidewell::MissionType::GetAnimalPicked, animal->AnimalType());
@@ -193,6 +211,8 @@ ShrinkedAnimal* ShrinkedArea::HandOverToCustomer(engine::Component* customer) {
   _lastTimeMatchAnimalToCustomer = GetTime().NowTicks();
   return animal;
 }
+
+void ShrinkedArea::OnCustomerReachedQueue(CustomerController* /*customer*/) {}
 
 // --- properties ---
 
@@ -205,11 +225,13 @@ int32_t ShrinkedArea::CurrentAmount() const {
 }
 
 bool ShrinkedArea::IsCustomerQueueEmpty() const {
-  return true;  // Customer issue: _queue->QueueCount() == 0.
+  const CustomersQueue* queue = _queue.Get();
+  return !queue || queue->QueueCount() == 0;
 }
 
 bool ShrinkedArea::IsFullCustomers() const {
-  return false;  // Customer issue: _queue->QueueCount() >= _capacity.
+  const CustomersQueue* queue = _queue.Get();
+  return queue && queue->QueueCount() >= _capacity;
 }
 
 bool ShrinkedArea::IsColliderDisabled() const {

@@ -9,6 +9,7 @@
 #include "engine/core/Math.h"
 #include "engine/core/Object.h"
 #include "engine/data/Registry.h"
+#include "presentation/PointType.h"
 #include "shop/IShrinkDropPoint.h"
 
 namespace engine {
@@ -17,6 +18,8 @@ class TextLabel;
 }  // namespace engine
 class AnimalTypeChannelSO;
 class CharacterStack;
+class CustomerController;
+class CustomersQueue;
 class DelayedIndicator;
 class ShrinkedAnimal;
 class ShrinkedAreaEventChannelSO;
@@ -35,7 +38,8 @@ class ShrinkedArea : public engine::Component, public IShrinkDropPoint {
   engine::Ref<engine::TextLabel> _txtCapacity;    // "{current} / {capacity}"
   engine::Ref<engine::SceneObject> _posAnimalSpawn;  // centre of the garden
   float _spawnRadius = 1;                         // metres, scatter of landing points
-  // _queue (CustomersQueue) and _pointTarget arrive with the customer and waypoint issues.
+  engine::Ref<CustomersQueue> _queue;             // the garden's customer queue
+  ::PointTarget _pointTarget;                     // waypoint target
   engine::Ref<engine::FeedbackPlayer> _feedbackOnAnimalAdded;  // may be absent
   float _delayEnableCollider = 1;                 // seconds after enabling during which carriers are ignored
   engine::Ref<engine::SceneObject> _workerTarget;
@@ -58,11 +62,13 @@ class ShrinkedArea : public engine::Component, public IShrinkDropPoint {
   // Takes one creature of the garden's type off `stack` (trigger stay, or a worker).
   void AddStackedAnimalToArea(CharacterStack* stack);
   void RemoveAnimal(ShrinkedAnimal* shrinkedAnimal);
-  // Hands the oldest landed creature to `customer` (a CustomerController once customers exist) and
-  // returns it; null, with nothing changed, while the list is empty or within
-  // _delayBetweenMatchAnimalToCustomer of the last handover. The fixed step calls it for the first
-  // waiting customer of the queue.
+  // Hands the oldest landed creature to `customer` (a CustomerController collects it; any other
+  // component just becomes its owner) and returns it; null, with nothing changed, while the list is
+  // empty or within _delayBetweenMatchAnimalToCustomer of the last handover. The fixed step calls it
+  // for the first customer of the queue that waits to collect and has no creature yet.
   ShrinkedAnimal* HandOverToCustomer(engine::Component* customer);
+  // Listener of the queue's OnQueueIncreased while enabled; nothing to do yet.
+  void OnCustomerReachedQueue(CustomerController* customer);
 
   ::AnimalType AnimalType() const { return _animalType; }
   ::AreaType AreaType() const { return _animalAreaType; }
@@ -75,6 +81,8 @@ class ShrinkedArea : public engine::Component, public IShrinkDropPoint {
   bool IsFullCustomers() const;
   bool IsColliderDisabled() const;
   engine::SceneObject* SpawnPosition() const { return _posAnimalSpawn.Get(); }
+  CustomersQueue* CustomerQueue() const { return _queue.Get(); }
+  const ::PointTarget& PointTarget() const { return _pointTarget; }
   bool IsDelayBetweenMatchAnimalToCustomer() const;
   // The landed creatures, oldest first (entries may read as empty once destroyed).
   const std::vector<engine::Ref<ShrinkedAnimal>>& ShrinkedAnimals() const { return _shrinkedAnimals; }

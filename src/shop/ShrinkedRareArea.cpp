@@ -15,7 +15,9 @@
 #include "engine/fx/FeedbackPlayer.h"
 #include "engine/physics/Collider.h"
 #include "engine/services/SaveStore.h"
+#include "presentation/WaypointIndicationManager.h"
 #include "shop/CharacterStack.h"
+#include "shop/MoneySpawner.h"
 #include "shop/ShrinkManager.h"
 #include "shop/ShrinkedAnimal.h"
 
@@ -26,6 +28,8 @@ void ShrinkedRareArea::Describe(engine::Describer<ShrinkedRareArea>& d) {
       .Field("_interactionPoints", &ShrinkedRareArea::_interactionPoints)
       .Field("_bigAnimalSpawnDelay", &ShrinkedRareArea::_bigAnimalSpawnDelay)
       .Field("_bigAnimalCameraDuration", &ShrinkedRareArea::_bigAnimalCameraDuration)
+      .Field("_pointTarget", &ShrinkedRareArea::_pointTarget)
+      .Field("_moneySpawner", &ShrinkedRareArea::_moneySpawner)
       .Field("_feedbackOnPlace", &ShrinkedRareArea::_feedbackOnPlace)
       .Field("_moneyRewardOnPlacingAnimal", &ShrinkedRareArea::_moneyRewardOnPlacingAnimal)
       .Field("_delaySpawnMoneyRewardOnPlacing", &ShrinkedRareArea::_delaySpawnMoneyRewardOnPlacing)
@@ -99,7 +103,9 @@ engine::Vec3 ShrinkedRareArea::GetSpawnPos() {
 void ShrinkedRareArea::OnAnimalReachedArea(ShrinkedAnimal* shrinkedAnimal) {
   if (!shrinkedAnimal) return;
   PlaceAnimal(shrinkedAnimal);
-  // Waypoint issue: WaypointIndicationManager::Instance()->DisablePointTowards().
+  if (WaypointIndicationManager* waypoint = WaypointIndicationManager::Instance()) {
+    waypoint->DisablePointTowards();
+  }
   StartEffect();
 }
 
@@ -116,7 +122,9 @@ void ShrinkedRareArea::PlaceAnimal(ShrinkedAnimal* shrinkedAnimal) {
 }
 
 void ShrinkedRareArea::StartEffect() {
-  // Payment issue: _moneySpawner->SpawnMoney(_moneyRewardOnPlacingAnimal, _delaySpawnMoneyRewardOnPlacing, false).
+  if (MoneySpawner* spawner = _moneySpawner.Get()) {
+    spawner->SpawnMoney(_moneyRewardOnPlacingAnimal, _delaySpawnMoneyRewardOnPlacing, false);
+  }
   if (engine::FeedbackPlayer* feedback = _feedbackOnPlace.Get()) feedback->Play();
 }
 

@@ -9,12 +9,14 @@
 #include "engine/core/Math.h"
 #include "engine/core/Object.h"
 #include "engine/data/Registry.h"
+#include "presentation/PointType.h"
 #include "shop/IShrinkDropPoint.h"
 
 namespace engine {
 class Collider;
 class FeedbackPlayer;
 }  // namespace engine
+class MoneySpawner;
 class ShrinkedAnimal;
 
 // A rare garden: bought, it makes its wild area spawn the big rare creature; the keeper brings the
@@ -31,7 +33,8 @@ class ShrinkedRareArea : public engine::Component, public IShrinkDropPoint {
   std::vector<engine::Ref<engine::SceneObject>> _interactionPoints;  // where watching customers stand
   float _bigAnimalSpawnDelay = 3;      // seconds
   float _bigAnimalCameraDuration = 3;  // seconds
-  // _pointTarget and _moneySpawner arrive with the waypoint and payment issues.
+  ::PointTarget _pointTarget;  // waypoint target
+  engine::Ref<MoneySpawner> _moneySpawner;  // pays the reward for placing the creature
   engine::Ref<engine::FeedbackPlayer> _feedbackOnPlace;  // may be absent
   int32_t _moneyRewardOnPlacingAnimal = 5;               // coins
   float _delaySpawnMoneyRewardOnPlacing = 1;             // seconds
@@ -57,6 +60,7 @@ class ShrinkedRareArea : public engine::Component, public IShrinkDropPoint {
   ::AreaType AreaType() const { return _areaType; }
   ::AnimalType AnimalType() const { return _animalType; }
   int32_t Price() const { return _price; }
+  const ::PointTarget& PointTarget() const { return _pointTarget; }
   bool IsPurchased() const { return _isPurchased; }
   bool IsOccupied() const { return static_cast<bool>(_animal); }
 

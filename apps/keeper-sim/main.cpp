@@ -1,0 +1,488 @@
+// keeper-sim: runs a scene (MainScene unless --scene) headless, one fixed step (0.02 s) per frame, as
+// fast as the machine allows, played by the autoplayer with the player's inputs only. Prints a
+// progress bar on a terminal and a summary at the end (--json: one JSON object on stdout).
+//   keeper-sim --minutes 10 --seed 3 --json
+//   keeper-sim --save my.db --minutes 60      continues (and leaves) a save of your own
+//   keeper-sim --benchmark                    per-step timings, split into bot, scene and checks
+// Exit codes: 0 the run completed with no errors, 1 it completed with errors or the scene has faults,
+// 2 bad command line (also an assets folder or scene that does not exist).
+
+#include <sys/resource.h>
+#include <unistd.h>
+
+#include <CLI/CLI.hpp>
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <exception>
+#include <filesystem>
+#include <memory>
+#include <nlohmann/json.hpp>
+#include <string>
+#include <system_error>
+#include <vector>
+
+#include "bot/Autoplayer.h"
+#include "bot/RunObserver.h"
+#include "core/GameManager.h"
+#include "core/GameTypes.h"
+#include "core/LevelManager.h"
+#include "core/TwGameCurrency.h"
+#include "engine/core/Scene.h"
+#include "engine/core/Services.h"
+#include "engine/data/AssetDatabase.h"
+#include "engine/data/Diagnostics.h"
+#include "engine/data/Registry.h"
+#include "engine/data/SceneLoader.h"
+#include "engine/input/Input.h"
+#include "engine/services/AdsSdk.h"
+#include "engine/services/AnalyticsSdk.h"
+#include "engine/services/SqliteSaveStore.h"
+#include "progression/ExperienceSystem.h"
+#include "progression/TwMissionsManager.h"
+
+namespace fs = std::filesystem;
+using Clock = std::chrono::steady_clock;
+
+namespace {
+
+constexpr int kClean = 0;
+constexpr int kFaults = 1;
+constexpr int kUsage = 2;
+constexpr double kMaxMinutes = 24 * 60;
+constexpr double kFixedStep = 0.02;
+
+struct Options {
+  double minutes = 1;
+  uint64_t seed = 1;
+  std::string save;
+  bool bot = true;
+  bool json = false;
+  bool quiet = false;
+  bool benchmark = false;
+  bool trace = false;
+  std::string assets;
+  std::string scene = "MainScene";
+};
+
+// The assets folder: --assets, else $KEEPER_ASSETS, else the source tree this binary was built from.
+fs::path FindAssets(const std::string& option, std::string& error) {
+  fs::path folder;
+  std::string from;
+  if (!option.empty()) {
+    folder = option;
+    from = "--assets";
+  } else if (const char* env = std::getenv("KEEPER_ASSETS"); env && *env) {
+    folder = env;
+    from = "KEEPER_ASSETS";
+  } else {
+    folder = fs::path(KEEPER_SOURCE_DIR) / "assets";
+    from = "the source tree";
+  }
+  std::error_code ec;
+  if (!fs::is_directory(folder / "scenes", ec)) {
+    error = "the assets folder from " + from + " (" + folder.string() +
+            ") has no scenes/ folder; name one with --assets or KEEPER_ASSETS";
+    return {};
+  }
+  return folder;
+}
+
+// A fresh folder for a run's save and analytics, removed at the end unless the run was given --save.
+class RunFolder {
+ public:
+  explicit RunFolder(const std::string& save) {
+    if (!save.empty()) {
+      savePath_ = save;
+      return;
+    }
+    std::string pattern = (fs::temp_directory_path() / "keeper-sim-XXXXXX").string();
+    if (mkdtemp(pattern.data()) == nullptr) return;
+    temp_ = pattern;
+    savePath_ = temp_ / "save.db";
+  }
+  ~RunFolder() {
+    std::error_code ec;
+    if (!temp_.empty()) fs::remove_all(temp_, ec);
+  }
+  RunFolder(const RunFolder&) = delete;
+  RunFolder& operator=(const RunFolder&) = delete;
+
+  bool Ok() const { return !savePath_.empty(); }
+  const fs::path& SavePath() const { return savePath_; }
+  fs::path AnalyticsPath() const {
+    const fs::path parent = savePath_.parent_path();
+    return (parent.empty() ? fs::path(".") : parent) / "analytics.jsonl";
+  }
+
+ private:
+  fs::path temp_;
+  fs::path savePath_;
+};
+
+struct StepStats {
+  double min = 0, median = 0, p99 = 0, max = 0, mean = 0;
+};
+
+StepStats Stats(std::vector<float> ms) {
+  StepStats s;
+  if (ms.empty()) return s;
+  std::sort(ms.begin(), ms.end());
+  const auto at = [&](double q) {
+    return ms[static_cast<size_t>(std::llround(q * static_cast<double>(ms.size() - 1)))];
+  };
+  s.min = ms.front();
+  s.median = at(0.5);
+  s.p99 = at(0.99);
+  s.max = ms.back();
+  double sum = 0;
+  for (float v : ms) sum += v;
+  s.mean = sum / static_cast<double>(ms.size());
+  return s;
+}
+
+double PeakRssMb() {
+  rusage usage{};
+  if (getrusage(RUSAGE_SELF, &usage) != 0) return 0;
+  return static_cast<double>(usage.ru_maxrss) / 1024.0;  // kilobytes on Linux
+}
+
+// One line, redrawn in place: simulated time, share done, speed over real time.
+class ProgressBar {
+ public:
+  explicit ProgressBar(bool enabled) : enabled_(enabled), last_(Clock::now()) {}
+  void Update(double simulated, double total, double wall, bool force = false) {
+    if (!enabled_) return;
+    const Clock::time_point now = Clock::now();
+    if (!force && now - last_ < std::chrono::milliseconds(200)) return;
+    last_ = now;
+    constexpr int kWidth = 30;
+    const double share = total > 0 ? std::min(1.0, simulated / total) : 1.0;
+    const int filled = static_cast<int>(share * kWidth);
+    std::string bar(static_cast<size_t>(filled), '#');
+    bar.append(static_cast<size_t>(kWidth - filled), '.');
+    const double ratio = wall > 0 ? simulated / wall : 0;
+    std::printf("\r[%s] %3d%%  %.0f / %.0f s simulated  x%.0f ", bar.c_str(), static_cast<int>(share * 100),
+                simulated, total, ratio);
+    std::fflush(stdout);
+  }
+  void Clear() {
+    if (!enabled_) return;
+    std::printf("\r\033[K");
+    std::fflush(stdout);
+  }
+
+ private:
+  bool enabled_;
+  Clock::time_point last_;
+};
+
+struct RunResult {
+  double simulated = 0;
+  double wall = 0;
+  int64_t steps = 0;
+  std::vector<float> stepMs;
+  std::vector<float> botMs, sceneMs, checkMs;  // --benchmark only
+};
+
+struct TraceState {
+  std::string task;
+  int64_t taps = 0;
+  double nextStatus = 0;
+};
+
+// One stderr line per change of the bot's task and per tap, with the game time.
+void Trace(const engine::Scene& scene, const bot::Autoplayer& player, TraceState& state) {
+  const double t = scene.GetTime().Now();
+  if (player.CurrentTask() != state.task) {
+    state.task = player.CurrentTask();
+    std::fprintf(stderr, "%9.2f  task %s\n", t, state.task.c_str());
+  }
+  if (player.Taps() != state.taps) {
+    state.taps = player.Taps();
+    std::string others;
+    for (const bot::TapTarget& b : player.LastView().buttons) others += " " + b.name;
+    std::fprintf(stderr, "%9.2f  tap  %s (tappable:%s)\n", t, player.LastTap().c_str(), others.c_str());
+  }
+  if (t >= state.nextStatus) {
+    // What the bot sees, every ten seconds.
+    state.nextStatus = t + 10;
+    const bot::WorldView& v = player.LastView();
+    int open = 0, full = 0;
+    for (const bot::GardenSpot& g : v.gardens) (g.full ? full : open) += 1;
+    std::fprintf(stderr,
+                 "%9.2f  seen dragged %d%s, catchable %zu, pen %zu, stack %d%s, gardens %d open + %d full, "
+                 "coins %zu, pads %zu, stations %zu, buttons %zu, money %d, waypoint %s, mission %d \"%s\"\n",
+                 t, v.dragged, v.ropesFull ? " (ropes full)" : "", v.catchable.size(), v.penCreatures.size(),
+                 v.stackCount, v.stackFull ? " (full)" : "", open, full, v.coins.size(),
+                 v.purchasablePads.size(), v.upgradeStations.size(), v.buttons.size(), v.money,
+                 v.waypoint ? "shown" : "none", v.missionIndex, v.missionText.c_str());
+  }
+}
+
+double Ms(Clock::duration d) {
+  return std::chrono::duration<double, std::milli>(d).count();
+}
+
+nlohmann::ordered_json Summary(const Options& o, const RunResult& r, engine::Scene& scene,
+                               const bot::RunObserver& observer,
+                               const std::vector<std::string>& loadFaults = {}) {
+  const bot::RunCounters& c = observer.Counters();
+  const StepStats s = Stats(r.stepMs);
+  const LevelManager* levels = LevelManager::Instance();
+  const GameManager* gm = GameManager::Instance();
+  const Tidewell::TwGameCurrency* money = gm ? gm->Money() : nullptr;
+  if (!money) money = scene.FindComponent<Tidewell::TwGameCurrency>(true);
+  const auto* missions = Tidewell::TwMissionsManager::Instance();
+  const ExperienceSystem* xp = ExperienceSystem::Instance();
+
+  nlohmann::ordered_json j;
+  j["seed"] = o.seed;
+  j["level_index"] = levels ? levels->CurrentLevelIndex() : 0;
+  j["simulated_seconds"] = r.simulated;
+  j["wall_seconds"] = r.wall;
+  j["speed_ratio"] = r.wall > 0 ? r.simulated / r.wall : 0.0;
+  j["fixed_steps"] = r.steps;
+  j["step_ms"] = {{"min", s.min}, {"median", s.median}, {"p99", s.p99}, {"max", s.max}};
+  j["missions_completed"] = c.missionsCompleted;
+  j["missions_jumped"] = c.missionsJumped;
+  j["mission_index"] = missions ? missions->CurrentMissionIndex() : -1;
+  j["creatures_caught"] = c.creaturesCaught;
+  j["creatures_dropped"] = c.creaturesDropped;
+  j["shrunk_created"] = c.shrunkCreated;
+  j["stacked"] = c.stacked;
+  j["placed_in_gardens"] = c.placedInGardens;
+  j["sold"] = c.sold;
+  j["money_collected"] = c.moneyCollected;
+  j["money"] = money ? money->CurrentAmount() : 0;
+  j["player_level"] = xp ? xp->CurrentLevel() : 0;
+  j["customers_spawned"] = c.customersSpawned;
+  j["max_customers_in_shop"] = c.maxCustomersInShop;
+  j["longest_stall_seconds"] = observer.LongestStallSeconds();
+  j["peak_rss_mb"] = PeakRssMb();
+  std::vector<std::string> errors = loadFaults;
+  errors.insert(errors.end(), observer.Errors().begin(), observer.Errors().end());
+  j["errors"] = errors;
+  return j;
+}
+
+void PrintText(const nlohmann::ordered_json& j) {
+  std::printf("keeper-sim: %.0f s simulated in %.2f s (x%.0f), %lld fixed steps, median step %.4f ms\n",
+              j["simulated_seconds"].get<double>(), j["wall_seconds"].get<double>(),
+              j["speed_ratio"].get<double>(), static_cast<long long>(j["fixed_steps"].get<int64_t>()),
+              j["step_ms"]["median"].get<double>());
+  std::printf("  level %d, mission %d (%lld done, %lld jumped), player level %d, money %d (%lld collected)\n",
+              j["level_index"].get<int>(), j["mission_index"].get<int>(),
+              static_cast<long long>(j["missions_completed"].get<int64_t>()),
+              static_cast<long long>(j["missions_jumped"].get<int64_t>()), j["player_level"].get<int>(),
+              j["money"].get<int>(), static_cast<long long>(j["money_collected"].get<int64_t>()));
+  std::printf("  caught %lld, dropped %lld, shrunk %lld, stacked %lld, in gardens %lld, sold %lld\n",
+              static_cast<long long>(j["creatures_caught"].get<int64_t>()),
+              static_cast<long long>(j["creatures_dropped"].get<int64_t>()),
+              static_cast<long long>(j["shrunk_created"].get<int64_t>()),
+              static_cast<long long>(j["stacked"].get<int64_t>()),
+              static_cast<long long>(j["placed_in_gardens"].get<int64_t>()),
+              static_cast<long long>(j["sold"].get<int64_t>()));
+  std::printf("  longest stall %.1f s, peak memory %.1f MB\n", j["longest_stall_seconds"].get<double>(),
+              j["peak_rss_mb"].get<double>());
+  const auto& errors = j["errors"];
+  if (errors.empty()) {
+    std::printf("  no errors\n");
+  } else {
+    std::printf("  %zu errors:\n", errors.size());
+    for (const auto& e : errors) std::printf("    %s\n", e.get<std::string>().c_str());
+  }
+}
+
+void PrintBenchmark(const RunResult& r, FILE* out) {
+  const auto line = [&](const char* name, const std::vector<float>& ms) {
+    const StepStats s = Stats(ms);
+    std::fprintf(out, "  %-6s min %.4f  median %.4f  mean %.4f  p99 %.4f  max %.4f ms\n", name, s.min,
+                 s.median, s.mean, s.p99, s.max);
+  };
+  std::fprintf(out, "keeper-sim: per fixed step (one frame each), %lld steps\n",
+               static_cast<long long>(r.steps));
+  line("frame", r.stepMs);
+  line("bot", r.botMs);
+  line("scene", r.sceneMs);
+  line("checks", r.checkMs);
+}
+
+int Run(int argc, char** argv) {
+  // "./dev sim -- --minutes 5" hands the separator on; it means nothing here.
+  std::vector<char*> args(argv, argv + argc);
+  if (args.size() > 1 && std::string(args[1]) == "--") args.erase(args.begin() + 1);
+
+  Options o;
+  CLI::App cli{"keeper-sim: the game headless, played by the autoplayer"};
+  cli.add_option("--minutes", o.minutes, "minutes of game time to simulate")
+      ->check(CLI::Range(0.0, kMaxMinutes))
+      ->capture_default_str();
+  cli.add_option("--seed", o.seed, "seed of the scene's random source")->capture_default_str();
+  cli.add_option("--save", o.save,
+                 "the save file to continue and keep (default: a fresh one, removed after)");
+  cli.add_flag("--bot,!--no-bot", o.bot, "let the autoplayer play (default on)");
+  cli.add_flag("--json", o.json, "print the summary as one JSON object on stdout");
+  cli.add_flag("--quiet", o.quiet, "no progress bar and no text summary");
+  cli.add_flag("--benchmark", o.benchmark,
+               "report per-step timings: frame, bot, scene, checks (on stderr with --json)");
+  cli.add_flag("--trace", o.trace, "print the bot's changes of task and its taps on stderr");
+  cli.add_option("--assets", o.assets, "the assets folder (default: $KEEPER_ASSETS, else the source tree's)");
+  cli.add_option("--scene", o.scene, "the scene to run: assets/scenes/NAME.json")->capture_default_str();
+  try {
+    cli.parse(static_cast<int>(args.size()), args.data());
+  } catch (const CLI::ParseError& e) {
+    return cli.exit(e) == 0 ? kClean : kUsage;
+  }
+  if (!std::isfinite(o.minutes)) {
+    std::fprintf(stderr, "keeper-sim: --minutes: expected minutes from 0 to %.0f\n", kMaxMinutes);
+    return kUsage;
+  }
+  std::string error;
+  const fs::path assetsFolder = FindAssets(o.assets, error);
+  if (assetsFolder.empty()) {
+    std::fprintf(stderr, "keeper-sim: %s\n", error.c_str());
+    return kUsage;
+  }
+  {
+    std::error_code ec;
+    if (!fs::is_regular_file(assetsFolder / "scenes" / (o.scene + ".json"), ec)) {
+      std::fprintf(stderr, "keeper-sim: --scene: there is no scene %s in %s\n", o.scene.c_str(),
+                   (assetsFolder / "scenes").string().c_str());
+      return kUsage;
+    }
+  }
+  if (!o.save.empty()) {
+    const fs::path parent = fs::path(o.save).parent_path();
+    std::error_code ec;
+    if (!parent.empty() && !fs::is_directory(parent, ec)) {
+      std::fprintf(stderr, "keeper-sim: --save: the folder %s does not exist\n", parent.string().c_str());
+      return kUsage;
+    }
+  }
+  RunFolder folder(o.save);
+  if (!folder.Ok()) {
+    std::fprintf(stderr, "keeper-sim: could not make a temporary folder for the run's save\n");
+    return kFaults;
+  }
+
+  // Everything the scene's components may use while it unloads is declared before it.
+  engine::TypeRegistry& registry = engine::TypeRegistry::Global();
+  RegisterGameTypes(registry);
+  engine::AssetDatabase assets(assetsFolder, registry);
+  engine::SqliteSaveStore saveStore(folder.SavePath());
+  const engine::Scene* clockOf = nullptr;
+  engine::JsonLinesAnalytics analyticsFile(folder.AnalyticsPath(),
+                                           [&clockOf] { return clockOf ? clockOf->GetTime().Now() : 0.0; });
+  engine::RecordingAnalytics recorder;
+  engine::TeeAnalytics analytics(analyticsFile, recorder);
+  engine::ScriptedAds ads(engine::ScriptedAdsMode::RewardAtOnce);  // headless: every ad plays out at once
+  engine::Input input;
+  engine::Application application;
+
+  engine::Services services;
+  services.assets = &assets;
+  services.saveStore = &saveStore;
+  services.analytics = &analytics;
+  services.ads = &ads;
+  services.input = &input;
+  services.application = &application;
+  engine::InstallSceneLoader(services, assets);
+
+  engine::Scene scene(services, o.seed);
+  clockOf = &scene;
+  bot::RunObserver observer(scene, recorder);
+  RunResult result;
+  engine::Diagnostics faults;
+  const bool loaded = engine::LoadSceneByName(scene, assets, o.scene, faults);
+  if (!loaded || !faults.Ok()) {
+    std::fprintf(stderr, "%s", faults.Format().c_str());
+    std::fprintf(stderr, "keeper-sim: the scene '%s' has faults (%zu); nothing was run\n", o.scene.c_str(),
+                 faults.Count());
+    if (o.json) {
+      // Tools read the summary whatever happened: the faults are its errors.
+      std::vector<std::string> lines;
+      std::string all = faults.Format();
+      for (size_t start = 0; start < all.size();) {
+        const size_t end = std::min(all.find('\n', start), all.size());
+        if (end > start) lines.push_back(all.substr(start, end - start));
+        start = end + 1;
+      }
+      if (lines.empty()) lines.push_back("the scene '" + o.scene + "' could not be loaded");
+      std::printf("%s\n", Summary(o, result, scene, observer, lines).dump(2).c_str());
+    }
+    return kFaults;
+  }
+
+  std::unique_ptr<bot::Autoplayer> player;
+  if (o.bot) player = std::make_unique<bot::Autoplayer>(scene);
+  const int64_t steps = static_cast<int64_t>(std::llround(o.minutes * 60.0 / kFixedStep));
+  result.stepMs.reserve(static_cast<size_t>(steps));
+  if (o.benchmark) {
+    result.botMs.reserve(static_cast<size_t>(steps));
+    result.sceneMs.reserve(static_cast<size_t>(steps));
+    result.checkMs.reserve(static_cast<size_t>(steps));
+  }
+  TraceState trace;
+  ProgressBar bar(!o.quiet && isatty(STDOUT_FILENO) == 1);
+  const double simulatedTotal = static_cast<double>(steps) * kFixedStep;
+  const Clock::time_point runStart = Clock::now();
+  for (int64_t i = 0; i < steps; ++i) {
+    const Clock::time_point t0 = Clock::now();
+    input.BeginFrame();
+    if (player) {
+      player->Frame();
+      if (o.trace) Trace(scene, *player, trace);
+    }
+    const Clock::time_point t1 = Clock::now();
+    scene.AdvanceFixedSteps(1);
+    const Clock::time_point t2 = Clock::now();
+    observer.AfterFrame();
+    const Clock::time_point t3 = Clock::now();
+    result.stepMs.push_back(static_cast<float>(Ms(t3 - t0)));
+    if (o.benchmark) {
+      result.botMs.push_back(static_cast<float>(Ms(t1 - t0)));
+      result.sceneMs.push_back(static_cast<float>(Ms(t2 - t1)));
+      result.checkMs.push_back(static_cast<float>(Ms(t3 - t2)));
+    }
+    ++result.steps;
+    if ((i & 63) == 0) {
+      bar.Update(static_cast<double>(result.steps) * kFixedStep, simulatedTotal,
+                 std::chrono::duration<double>(Clock::now() - runStart).count());
+    }
+  }
+  result.wall = std::chrono::duration<double>(Clock::now() - runStart).count();
+  result.simulated = static_cast<double>(result.steps) * kFixedStep;
+  bar.Update(result.simulated, simulatedTotal, result.wall, true);
+  bar.Clear();
+
+  // The player leaves: the game saves as it does on quitting (its failures are errors of the run).
+  scene.NotifyApplicationQuit();
+  observer.Finish();
+
+  const nlohmann::ordered_json summary = Summary(o, result, scene, observer);
+  if (o.json) {
+    std::printf("%s\n", summary.dump(2).c_str());
+  } else if (!o.quiet) {
+    PrintText(summary);
+  }
+  if (o.benchmark) PrintBenchmark(result, o.json ? stderr : stdout);
+  std::fflush(stdout);
+  const bool clean = observer.Errors().empty();
+  scene.Unload();  // while the observer, the stores and the assets still exist
+  return clean ? kClean : kFaults;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  try {
+    return Run(argc, argv);
+  } catch (const std::exception& e) {
+    std::fprintf(stderr, "keeper-sim: stopped by an unexpected error: %s\n", e.what());
+    return kFaults;
+  }
+}

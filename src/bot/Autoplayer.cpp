@@ -1,0 +1,135 @@
+#include "bot/Autoplayer.h"
+
+#include "bot/BotTasks.h"
+#include "engine/core/Scene.h"
+
+namespace bot {
+
+// --- memory ---
+
+bool BotMemory::Blocked(uint64_t key) const {
+  const auto it = blockedUntil_.find(key);
+  return it != blockedUntil_.end() && now < it->second;
+}
+
+double BotMemory::SinceMarked(uint64_t key) const {
+  const auto it = marked_.find(key);
+  return it == marked_.end() ? 1e12 : now - it->second;
+}
+
+void BotMemory::Forget() {
+  blockedUntil_.clear();
+  marked_.clear();
+}
+
+// --- autoplayer ---
+
+Autoplayer::Autoplayer(engine::Scene& scene)
+    : Autoplayer(scene, std::make_unique<SceneInputSink>(scene), DefaultTasks()) {}
+
+Autoplayer::Autoplayer(engine::Scene& scene, std::unique_ptr<InputSink> input,
+                       std::vector<std::unique_ptr<BotTask>> tasks)
+    : scene_(scene), input_(std::move(input)), tasks_(std::move(tasks)) {}
+
+Autoplayer::~Autoplayer() = default;
+
+void Autoplayer::Frame() {
+  if (scene_.LoadCount() != loadSeen_) {
+    loadSeen_ = scene_.LoadCount();
+    memory_.Forget();
+    navigator_.Reset();
+    goalKey_ = 0;
+    framesToDecide_ = 0;
+  }
+  if (framesToDecide_-- <= 0) {
+    framesToDecide_ = kDecideEvery - 1;
+    Decide();
+    return;
+  }
+  ReadKeeper(scene_, view_);
+  memory_.now = view_.now;
+  if (walking_ && view_.hasKeeper) {
+    WalkTo(walkGoal_, walkKey_, walkArrival_);
+  } else {
+    Stand();
+  }
+}
+
+void Autoplayer::Decide() {
+  view_ = Read(scene_, index_);
+  memory_.now = view_.now;
+  walking_ = false;
+
+  // One tap at most, then one walking task.
+  for (const auto& task : tasks_) {
+    if (task->GetKind() == BotTask::Kind::Taps && task->CanDo(view_, memory_)) {
+      task->Step(view_, *this);
+      break;
+    }
+  }
+  steered_ = false;
+  current_ = "Idle";
+  if (view_.hasKeeper) {
+    for (const auto& task : tasks_) {
+      if (task->GetKind() == BotTask::Kind::Walks && task->CanDo(view_, memory_)) {
+        current_ = task->Name();
+        task->Step(view_, *this);
+        break;
+      }
+    }
+  }
+  if (!steered_) Stand();
+}
+
+void Autoplayer::WalkTo(const engine::Vec3& goal, uint64_t key, float arrival) {
+  steered_ = true;
+  walking_ = true;
+  walkGoal_ = goal;
+  walkKey_ = key;
+  walkArrival_ = arrival;
+  const engine::Vec2 axes = navigator_.Steer(scene_, view_.keeper, goal, arrival);
+  input_->SetStick(axes);
+  if (axes.x == 0 && axes.y == 0) {
+    goalKey_ = 0;  // there: nothing to watch
+    return;
+  }
+  WatchProgress(goal, key);
+}
+
+void Autoplayer::WatchProgress(const engine::Vec3& goal, uint64_t key) {
+  const float distance = FlatDistance(view_.keeper, goal);
+  if (key == 0 || key != goalKey_ || !view_.keeperCanMove) {
+    // A new goal, or the keeper is held (a popup): start watching afresh.
+    goalKey_ = view_.keeperCanMove ? key : 0;
+    bestDistance_ = distance;
+    bestSince_ = view_.now;
+    return;
+  }
+  if (distance < bestDistance_ - kProgress) {
+    bestDistance_ = distance;
+    bestSince_ = view_.now;
+  } else if (view_.now - bestSince_ >= kStuckAfter) {
+    // Given up: stand until the next decision picks something else.
+    memory_.Block(key, kGiveUp);
+    navigator_.Reset();
+    goalKey_ = 0;
+    walking_ = false;
+    input_->SetStick({0, 0});
+  }
+}
+
+void Autoplayer::Stand() {
+  steered_ = true;
+  walking_ = false;
+  goalKey_ = 0;  // a later walk to the same goal is watched afresh
+  input_->SetStick({0, 0});
+}
+
+bool Autoplayer::Tap(const TapTarget& target) {
+  if (!input_->Tap(target)) return false;
+  ++taps_;
+  lastTap_ = target.name;
+  return true;
+}
+
+}  // namespace bot

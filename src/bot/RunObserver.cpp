@@ -1,0 +1,324 @@
+#include "bot/RunObserver.h"
+
+#include <algorithm>
+#include <string_view>
+
+#include "catching/AnimalDropPoint.h"
+#include "catching/CatchingChannels.h"
+#include "catching/CharacterDrag.h"
+#include "catching/DraggableAnimal.h"
+#include "core/GameManager.h"
+#include "core/Level.h"
+#include "core/LevelManager.h"
+#include "core/TwGameCurrency.h"
+#include "engine/core/Scene.h"
+#include "engine/services/AnalyticsSdk.h"
+#include "progression/TwMissionsManager.h"
+#include "services/AnalyticsManager.h"
+#include "shop/CharacterStack.h"
+#include "shop/CustomerController.h"
+#include "shop/CustomersManager.h"
+#include "shop/ShrinkManager.h"
+#include "shop/ShrinkedAnimal.h"
+#include "shop/ShrinkedArea.h"
+
+namespace bot {
+
+namespace {
+
+uint64_t KeyOf(const engine::Trackable& t) {
+  const engine::HandleTable::Id id = t.HandleId();
+  return (uint64_t{id.slot} << 32) | id.generation;
+}
+
+// Keys of the live creatures in `list`.
+template <class List>
+std::set<uint64_t> KeysOf(const List& list) {
+  std::set<uint64_t> keys;
+  for (const auto& ref : list) {
+    if (ref) keys.insert(KeyOf(ref->Object()));
+  }
+  return keys;
+}
+
+// How many of `now` were not in `before`.
+int64_t NewOnes(const std::set<uint64_t>& before, const std::set<uint64_t>& now) {
+  int64_t n = 0;
+  for (uint64_t k : now) n += before.count(k) == 0 ? 1 : 0;
+  return n;
+}
+
+template <class Channel, class Method>
+void Listen(Channel* channel, RunObserver* self, Method method, std::vector<const void*>& seen,
+            std::vector<std::function<void()>>& detach) {
+  if (!channel || std::find(seen.begin(), seen.end(), channel) != seen.end()) return;
+  seen.push_back(channel);
+  channel->RegisterListener(self, method);
+  detach.push_back([channel, self, method] { channel->UnregisterListener(self, method); });
+}
+
+}  // namespace
+
+RunObserver::RunObserver(engine::Scene& scene, const engine::RecordingAnalytics& analytics)
+    : scene_(scene), analytics_(analytics), lastProgress_(scene.GetTime().Now()) {}
+
+RunObserver::~RunObserver() {
+  Detach();
+}
+
+void RunObserver::Error(std::string message) {
+  if (std::find(errors_.begin(), errors_.end(), message) != errors_.end()) return;
+  if (errors_.size() >= kMaxErrors) {
+    ++droppedErrors_;
+    return;
+  }
+  errors_.push_back(std::move(message));
+}
+
+void RunObserver::Progress() {
+  lastProgress_ = scene_.GetTime().Now();
+}
+
+void RunObserver::Detach() {
+  for (auto& undo : detach_) undo();
+  detach_.clear();
+  listened_.clear();
+  money_.Reset(nullptr);
+}
+
+// The game is started (its start-up has run): listen to this load's channels and components and
+// open its ledgers.
+void RunObserver::Attach() {
+  Detach();
+  attachedLoad_ = scene_.LoadCount();
+  std::vector<const void*>& seen = listened_;
+  for (CharacterDrag* drag : scene_.FindComponents<CharacterDrag>(true)) {
+    Listen(drag->_startDragChannel, this, &RunObserver::OnStartDrag, seen, detach_);
+  }
+  for (AnimalDropPoint* point : scene_.FindComponents<AnimalDropPoint>(true)) {
+    Listen(point->_draggableReachedTargetChannel, this, &RunObserver::OnReachedDropTarget, seen, detach_);
+  }
+  for (ShrinkedArea* garden : scene_.FindComponents<ShrinkedArea>(true)) {
+    Listen(garden->_onAnimalPlacedChannel, this, &RunObserver::OnAnimalPlaced, seen, detach_);
+  }
+
+  const GameManager* gm = GameManager::Instance();
+  Tidewell::TwGameCurrency* money = gm ? gm->Money() : nullptr;
+  if (!money) money = scene_.FindComponent<Tidewell::TwGameCurrency>(true);
+  money_.Reset(money);
+  credited_ = toppedUp_ = paid_ = 0;
+  droppedThisLoad_ = 0;
+  ledgerBroken_ = dropsBroken_ = channelBroken_ = false;
+  if (money) {
+    moneyAtLoad_ = announcedMoney_ = money->CurrentAmount();
+    Listen(money->_currencyChangedChannel, this, &RunObserver::OnMoneyChanged, seen, detach_);
+    const engine::Ref<Tidewell::TwGameCurrency> ref(money);
+    const auto add = [&](engine::Event<int32_t> Tidewell::TwGameCurrency::*event,
+                         void (RunObserver::*method)(int32_t)) {
+      (money->*event).Add(engine::Callback<int32_t>(this, method));
+      detach_.push_back([ref, event, this, method] {
+        if (Tidewell::TwGameCurrency* m = ref.Get())
+          (m->*event).Remove(engine::Callback<int32_t>(this, method));
+      });
+    };
+    add(&Tidewell::TwGameCurrency::OnCredited, &RunObserver::OnCredited);
+    add(&Tidewell::TwGameCurrency::OnToppedUp, &RunObserver::OnToppedUp);
+    add(&Tidewell::TwGameCurrency::OnPaid, &RunObserver::OnPaid);
+  }
+
+  const ShrinkManager* machine = ShrinkManager::Instance();
+  pen_ = machine ? KeysOf(machine->ShrinkedAnimals()) : std::set<uint64_t>{};
+  stack_.clear();
+  if (const CharacterStack* stack = gm ? gm->CharacterStack() : scene_.FindComponent<CharacterStack>()) {
+    for (int32_t i = 0; i < stack->Count(); ++i) {
+      if (const ShrinkedAnimal* a = stack->AnimalAt(i)) stack_.insert(KeyOf(a->Object()));
+    }
+  }
+  customers_.clear();
+  for (CustomerController* customer : scene_.FindComponents<CustomerController>(true)) {
+    Listen(customer->_onAnimalSellChannel, this, &RunObserver::OnAnimalSold, listened_, detach_);
+  }
+  if (const CustomersManager* customers = CustomersManager::Instance())
+    customers_ = KeysOf(customers->Customers());
+  const auto* missions = Tidewell::TwMissionsManager::Instance();
+  haveMissionIndex_ = missions != nullptr;
+  missionIndex_ = missions ? missions->CurrentMissionIndex() : 0;
+}
+
+void RunObserver::AfterFrame() {
+  ReadAnalytics();
+  if (attachedLoad_ != scene_.LoadCount()) {
+    const GameManager* gm = GameManager::Instance();
+    if (!gm || gm->IsInitialized() || gm->IsDemoScene()) Attach();
+  }
+  if (attachedLoad_ == scene_.LoadCount()) {
+    Poll();
+    CheckLedgers();
+  }
+  longestStall_ = std::max(longestStall_, scene_.GetTime().Now() - lastProgress_);
+}
+
+void RunObserver::ReadAnalytics() {
+  const auto& records = analytics_.Records();
+  for (; analyticsSeen_ < records.size(); ++analyticsSeen_) {
+    const engine::AnalyticsRecord& r = records[analyticsSeen_];
+    if (r.kind == engine::AnalyticsKind::Error) {
+      Error("analytics error (" + std::string(engine::ToString(r.severity)) + "): " + r.text);
+    } else if (r.kind == engine::AnalyticsKind::TutorialStepCompleted) {
+      ++counters_.missionsCompleted;
+      Progress();
+    }
+  }
+}
+
+void RunObserver::Poll() {
+  const GameManager* gm = GameManager::Instance();
+  if (const ShrinkManager* machine = ShrinkManager::Instance()) {
+    std::set<uint64_t> now = KeysOf(machine->ShrinkedAnimals());
+    if (const int64_t n = NewOnes(pen_, now); n > 0) {
+      counters_.shrunkCreated += n;
+      Progress();
+    }
+    pen_ = std::move(now);
+  }
+  if (const CharacterStack* stack = gm ? gm->CharacterStack() : scene_.FindComponent<CharacterStack>()) {
+    std::set<uint64_t> now;
+    for (int32_t i = 0; i < stack->Count(); ++i) {
+      if (const ShrinkedAnimal* a = stack->AnimalAt(i)) now.insert(KeyOf(a->Object()));
+    }
+    if (const int64_t n = NewOnes(stack_, now); n > 0) {
+      counters_.stacked += n;
+      Progress();
+    }
+    stack_ = std::move(now);
+    if (stack->CurrentCapacity() > 0 && stack->Count() > stack->CurrentCapacity()) {
+      Error("the keeper's stack holds more than its capacity");
+    }
+  }
+  if (const auto* missions = Tidewell::TwMissionsManager::Instance()) {
+    const int32_t index = missions->CurrentMissionIndex();
+    if (haveMissionIndex_ && index != missionIndex_) {
+      if (index > missionIndex_ + 1) counters_.missionsJumped += index - missionIndex_ - 1;
+      Progress();
+    }
+    missionIndex_ = index;
+    haveMissionIndex_ = true;
+  }
+  if (const CustomersManager* customers = CustomersManager::Instance()) {
+    // Customers come from a pool: one that left and came back is a new customer.
+    std::set<uint64_t> now = KeysOf(customers->Customers());
+    if (const int64_t n = NewOnes(customers_, now); n > 0) {
+      counters_.customersSpawned += n;
+      Progress();
+      for (const auto& customer : customers->Customers()) {
+        if (customer)
+          Listen(customer->_onAnimalSellChannel, this, &RunObserver::OnAnimalSold, listened_, detach_);
+      }
+    }
+    customers_ = std::move(now);
+    const auto inShop = static_cast<int64_t>(customers_.size());
+    counters_.maxCustomersInShop = std::max(counters_.maxCustomersInShop, inShop);
+    if (inShop > customers->_maxCustomers) {
+      Error("more customers in the shop (" + std::to_string(inShop) + ") than the cap (" +
+            std::to_string(customers->_maxCustomers) + ")");
+    }
+  }
+  // The level's gardens (a scene without a level: every garden in it).
+  const LevelManager* levels = LevelManager::Instance();
+  const Level* level = levels ? levels->CurrentLevel() : nullptr;
+  std::vector<const ShrinkedArea*> gardens;
+  if (level) {
+    for (const auto& g : level->ShrinkedAreas()) {
+      if (g) gardens.push_back(g.Get());
+    }
+  } else {
+    for (const ShrinkedArea* g : scene_.FindComponents<ShrinkedArea>()) gardens.push_back(g);
+  }
+  for (const ShrinkedArea* garden : gardens) {
+    if (garden->ShrinkedAnimals().size() > static_cast<size_t>(std::max(garden->Capacity(), 0))) {
+      Error("the garden '" + garden->Object().Name() + "' holds more creatures than its capacity");
+    }
+  }
+}
+
+void RunObserver::CheckLedgers() {
+  if (const Tidewell::TwGameCurrency* money = money_.Get()) {
+    const int64_t amount = money->CurrentAmount();
+    if (amount < 0) Error("the money is negative");
+    const int64_t expected = moneyAtLoad_ + credited_ - paid_;
+    if (amount != expected && !ledgerBroken_) {
+      ledgerBroken_ = true;
+      Error("money ledger: " + std::to_string(amount) + " held, but " + std::to_string(moneyAtLoad_) +
+            " at load + " + std::to_string(credited_ - toppedUp_) + " coins + " + std::to_string(toppedUp_) +
+            " top-ups - " + std::to_string(paid_) + " paid = " + std::to_string(expected));
+    }
+    if (money->_currencyChangedChannel && amount != announcedMoney_ && !channelBroken_) {
+      channelBroken_ = true;
+      Error("the money changed to " + std::to_string(amount) + " without the money-changed channel");
+    }
+  }
+  if (const AnalyticsManager* analytics = AnalyticsManager::Instance()) {
+    if (analytics->AnimalsLevelCounter() != droppedThisLoad_ && !dropsBroken_) {
+      dropsBroken_ = true;
+      Error("drop ledger: the analytics counted " + std::to_string(analytics->AnimalsLevelCounter()) +
+            " creatures delivered in this level, the drop point's channel " +
+            std::to_string(droppedThisLoad_));
+    }
+  }
+}
+
+void RunObserver::Finish() {
+  ReadAnalytics();
+  if (attachedLoad_ == scene_.LoadCount()) CheckLedgers();
+  if (droppedErrors_ > 0)
+    errors_.push_back(std::to_string(droppedErrors_) + " more distinct errors were left out");
+}
+
+// --- listeners ---
+
+void RunObserver::OnStartDrag(DraggableItem* item) {
+  if (!dynamic_cast<DraggableAnimal*>(item)) return;
+  ++counters_.creaturesCaught;
+  Progress();
+}
+
+void RunObserver::OnReachedDropTarget(DraggableItem* item) {
+  if (!dynamic_cast<DraggableAnimal*>(item)) return;
+  ++counters_.creaturesDropped;
+  ++droppedThisLoad_;
+  Progress();
+}
+
+void RunObserver::OnAnimalPlaced(AnimalType /*type*/) {
+  ++counters_.placedInGardens;
+  Progress();
+}
+
+void RunObserver::OnAnimalSold(AnimalType /*type*/) {
+  ++counters_.sold;
+  Progress();
+}
+
+void RunObserver::OnMoneyChanged() {
+  if (const Tidewell::TwGameCurrency* money = money_.Get()) {
+    if (money->CurrentAmount() != announcedMoney_) Progress();
+    announcedMoney_ = money->CurrentAmount();
+  }
+}
+
+void RunObserver::OnCredited(int32_t amount) {
+  credited_ += amount;
+  counters_.moneyCollected += amount;
+}
+
+// A top-up is credited like a coin, later in the frame: it does not count as collected.
+void RunObserver::OnToppedUp(int32_t amount) {
+  toppedUp_ += amount;
+  counters_.moneyCollected -= amount;
+}
+
+void RunObserver::OnPaid(int32_t amount) {
+  paid_ += amount;
+}
+
+}  // namespace bot

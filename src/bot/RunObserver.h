@@ -1,0 +1,118 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <functional>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "core/CatalogueEnums.h"
+#include "engine/core/Handle.h"
+
+namespace engine {
+class RecordingAnalytics;
+class Scene;
+}  // namespace engine
+namespace Tidewell {
+class TwGameCurrency;
+}
+class DraggableItem;
+
+namespace bot {
+
+// What happened during a run, counted by watching only: analytics calls, channels the game raises
+// (listened to, never raised), notifications of components and read-only queries.
+struct RunCounters {
+  int64_t creaturesCaught = 0;   // wild creatures that started being dragged
+  int64_t creaturesDropped = 0;  // wild creatures that reached the machine's drop target
+  int64_t shrunkCreated = 0;     // shrunk creatures that appeared in the machine's pen
+  int64_t stacked = 0;           // shrunk creatures added to the keeper's stack
+  int64_t placedInGardens = 0;   // shrunk creatures landed in gardens
+  int64_t sold = 0;
+  int64_t moneyCollected = 0;  // money credited from coins (top-ups not included)
+  int64_t customersSpawned = 0;
+  int64_t maxCustomersInShop = 0;
+  int64_t missionsCompleted = 0;  // the analytics' tutorial-step-completed notifications
+  int64_t missionsJumped = 0;     // missions skipped by a jump of the mission index
+};
+
+// Watches a scene frame by frame: keeps the counters, checks the invariants the game must keep
+// (money never negative, gardens and stacks within capacity) and keeps ledgers that restart at
+// every scene load:
+//   money            = money at the load + coins credited + top-ups - payments
+//   creatures dropped = the analytics manager's drop counter
+//   the money last announced on the money-changed channel = the money held
+// Anything that breaks is recorded once as an error, with the analytics' error events.
+// Call AfterFrame() after every frame of the scene; Finish() before reading the result.
+class RunObserver {
+ public:
+  // `analytics` is the recorder the scene's analytics SDK feeds (through a tee); both outlive this.
+  RunObserver(engine::Scene& scene, const engine::RecordingAnalytics& analytics);
+  virtual ~RunObserver();  // unregisters from the channels (they outlive scenes)
+  RunObserver(const RunObserver&) = delete;
+  RunObserver& operator=(const RunObserver&) = delete;
+
+  void AfterFrame();
+  // The final cross-checks.
+  void Finish();
+
+  const RunCounters& Counters() const { return counters_; }
+  const std::vector<std::string>& Errors() const { return errors_; }
+  // The longest stretch of game time in which nothing was counted and the money did not change.
+  double LongestStallSeconds() const { return longestStall_; }
+  // Errors beyond this many distinct messages are counted, not kept.
+  static constexpr size_t kMaxErrors = 200;
+  size_t DroppedErrors() const { return droppedErrors_; }
+
+ private:
+  void Attach();
+  void Detach();
+  void Poll();
+  void CheckLedgers();
+  void ReadAnalytics();
+  void Error(std::string message);
+  void Progress();
+
+  // Listeners.
+  void OnStartDrag(DraggableItem* item);
+  void OnReachedDropTarget(DraggableItem* item);
+  void OnAnimalPlaced(AnimalType type);
+  void OnAnimalSold(AnimalType type);
+  void OnMoneyChanged();
+  void OnCredited(int32_t amount);
+  void OnToppedUp(int32_t amount);
+  void OnPaid(int32_t amount);
+
+  engine::Scene& scene_;
+  const engine::RecordingAnalytics& analytics_;
+  RunCounters counters_;
+  std::vector<std::string> errors_;
+  size_t droppedErrors_ = 0;
+  size_t analyticsSeen_ = 0;
+
+  // This load's attachments and ledgers.
+  int attachedLoad_ = -1;
+  std::vector<std::function<void()>> detach_;
+  std::vector<const void*> listened_;  // the channels listened to in this load
+  engine::Ref<Tidewell::TwGameCurrency> money_;
+  int64_t moneyAtLoad_ = 0;
+  int64_t credited_ = 0;
+  int64_t toppedUp_ = 0;
+  int64_t paid_ = 0;
+  int64_t announcedMoney_ = 0;
+  int64_t droppedThisLoad_ = 0;
+  int32_t missionIndex_ = 0;
+  bool haveMissionIndex_ = false;
+  std::set<uint64_t> pen_;        // handle keys of the pen's creatures last frame
+  std::set<uint64_t> stack_;      // and of the stack's
+  std::set<uint64_t> customers_;  // and of the customers in the shop
+  bool ledgerBroken_ = false;
+  bool dropsBroken_ = false;
+  bool channelBroken_ = false;
+
+  double lastProgress_ = 0;
+  double longestStall_ = 0;
+};
+
+}  // namespace bot

@@ -1,0 +1,256 @@
+#include "bot/WorldView.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "catching/CharacterDrag.h"
+#include "catching/DragDropPoint.h"
+#include "catching/DraggableItem.h"
+#include "character/CharacterMovement.h"
+#include "core/GameManager.h"
+#include "core/Level.h"
+#include "core/LevelManager.h"
+#include "core/TwGameCurrency.h"
+#include "engine/core/Scene.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/TextLabel.h"
+#include "engine/ui/UiRect.h"
+#include "engine/ui/UiSystem.h"
+#include "presentation/LineTowards.h"
+#include "presentation/PlayerInteractionPoint.h"
+#include "presentation/WaypointIndicationManager.h"
+#include "progression/AreaStates.h"
+#include "progression/PurchasableArea.h"
+#include "progression/TwMissionsManager.h"
+#include "shop/CharacterStack.h"
+#include "shop/CustomersQueue.h"
+#include "shop/PickableCoin.h"
+#include "shop/Reception.h"
+#include "shop/ShrinkManager.h"
+#include "shop/ShrinkedAnimal.h"
+#include "shop/ShrinkedArea.h"
+#include "shop/UpgradeArea.h"
+
+namespace bot {
+
+namespace {
+
+uint64_t KeyOf(const engine::Trackable& t) {
+  const engine::HandleTable::Id id = t.HandleId();
+  return (uint64_t{id.slot} << 32) | id.generation;
+}
+
+bool Live(const engine::Component* c) {
+  return c && !c->IsDestroyed() && c->IsActiveAndEnabled();
+}
+
+Spot SpotOf(const engine::Component& c) {
+  return Spot{c.GetTransform().Position(), KeyOf(c.Object())};
+}
+
+void SortByDistance(std::vector<Spot>& spots, const engine::Vec3& from) {
+  std::stable_sort(spots.begin(), spots.end(), [&](const Spot& a, const Spot& b) {
+    return FlatDistance(a.position, from) < FlatDistance(b.position, from);
+  });
+}
+
+// The canvas a UI object is laid out in; null when it is under none.
+const engine::Canvas* CanvasOf(const engine::SceneObject& object) {
+  for (const engine::Transform* t = &object.GetTransform(); t; t = t->Parent()) {
+    if (const auto* c = t->Object().GetComponent<engine::Canvas>()) return c;
+  }
+  return nullptr;
+}
+
+template <class T>
+void Collect(const engine::Scene& scene, std::vector<engine::Ref<T>>& out) {
+  out.clear();
+  for (T* t : scene.FindComponents<T>(true)) out.emplace_back(t);
+}
+
+}  // namespace
+
+void ReadKeeper(const engine::Scene& scene, WorldView& w) {
+  w.now = scene.GetTime().Now();
+  w.hasKeeper = false;
+  const GameManager* gm = GameManager::Instance();
+  const CharacterMovement* movement = gm ? gm->CharacterMovement() : nullptr;
+  if (!movement) movement = scene.FindComponent<CharacterMovement>();
+  if (!Live(movement)) return;
+  w.hasKeeper = true;
+  w.keeper = movement->GetTransform().Position();
+  w.keeperCanMove = movement->IsMovementAllowed() && movement->Joystick() != nullptr;
+}
+
+namespace {
+
+void ReadDrag(const engine::Scene& scene, const SceneIndex& index, WorldView& w) {
+  const GameManager* gm = GameManager::Instance();
+  const CharacterDrag* drag = gm ? gm->CharacterDrag() : nullptr;
+  if (!drag) drag = scene.FindComponent<CharacterDrag>();
+  if (!Live(drag)) return;
+  DraggableItem* first = nullptr;
+  for (const auto& item : drag->DraggableItems()) {
+    if (!item) continue;
+    ++w.dragged;
+    if (!first) first = item.Get();
+  }
+  w.ropesFull = drag->AreAllRopesOccupied();
+  if (first) {
+    for (const auto& point : index.dropPoints) {
+      if (Live(point.Get()) && point->CanDropItem(first)) w.dropPoints.push_back(SpotOf(*point));
+    }
+    SortByDistance(w.dropPoints, w.keeper);
+  }
+  for (const auto& ref : index.draggables) {
+    DraggableItem* item = ref.Get();
+    if (Live(item) && drag->CanDragItem(item) == TargetAttemptResult::Valid) {
+      w.catchable.push_back(SpotOf(*item));
+    }
+  }
+  SortByDistance(w.catchable, w.keeper);
+}
+
+void ReadShop(const engine::Scene& scene, const SceneIndex& index, WorldView& w) {
+  if (const ShrinkManager* machine = ShrinkManager::Instance()) {
+    for (const auto& animal : machine->ShrinkedAnimals()) {
+      if (animal) w.penCreatures.push_back(SpotOf(*animal));  // landing ones too: worth waiting for
+    }
+    SortByDistance(w.penCreatures, w.keeper);
+  }
+  const GameManager* gm = GameManager::Instance();
+  const CharacterStack* stack = gm ? gm->CharacterStack() : nullptr;
+  if (!stack) stack = scene.FindComponent<CharacterStack>();
+  if (Live(stack)) {
+    w.stackCount = stack->Count();
+    w.stackFull = stack->IsFull();
+    for (int32_t i = stack->Count() - 1; i >= 0; --i) {
+      const ShrinkedAnimal* animal = stack->AnimalAt(i);
+      if (animal &&
+          std::find(w.stackTypes.begin(), w.stackTypes.end(), animal->AnimalType()) == w.stackTypes.end()) {
+        w.stackTypes.push_back(animal->AnimalType());
+      }
+    }
+  }
+  for (const auto& ref : index.gardens) {
+    const ShrinkedArea* garden = ref.Get();
+    if (!Live(garden) || garden->IsColliderDisabled()) continue;
+    w.gardens.push_back(GardenSpot{garden->GetTransform().Position(), garden->AnimalType(),
+                                   garden->IsFullAnimals(), KeyOf(garden->Object())});
+  }
+  for (const auto& ref : index.pads) {
+    const PurchasableArea* pad = ref.Get();
+    if (Live(pad) && pad->CurrentState() == PurchableAreaState::Purchasable)
+      w.purchasablePads.push_back(SpotOf(*pad));
+  }
+  SortByDistance(w.purchasablePads, w.keeper);
+  for (const auto& ref : index.stations) {
+    const UpgradeArea* station = ref.Get();
+    if (!Live(station) || !station->IsEnabled()) continue;
+    const PlayerInteractionPoint* point = station->_interactionPoint.Get();
+    w.upgradeStations.push_back(Live(point) ? SpotOf(*point) : SpotOf(*station));
+  }
+  for (const auto& ref : index.coins) {
+    const PickableCoin* coin = ref.Get();
+    if (Live(coin) && !coin->IsPicked() && coin->Value() > 0) w.coins.push_back(SpotOf(*coin));
+  }
+  SortByDistance(w.coins, w.keeper);
+  if (const Reception* reception = Reception::Instance(); Live(reception)) {
+    const CustomersQueue* queue = reception->CustomerQueue();
+    const PlayerInteractionPoint* point = reception->_interactionPoint.Get();
+    if (queue && queue->QueueCount() > 0) w.reception = Live(point) ? SpotOf(*point) : SpotOf(*reception);
+  }
+  // Interaction points that are not a station's or the reception's (those have tasks of their own).
+  std::vector<const PlayerInteractionPoint*> owned;
+  for (const auto& ref : index.stations) {
+    if (ref) owned.push_back(ref->_interactionPoint.Get());
+  }
+  if (const Reception* reception = Reception::Instance()) owned.push_back(reception->_interactionPoint.Get());
+  for (const auto& ref : index.points) {
+    const PlayerInteractionPoint* point = ref.Get();
+    if (!Live(point) || point->IsFinished() || std::find(owned.begin(), owned.end(), point) != owned.end())
+      continue;
+    w.interactionPoints.push_back(SpotOf(*point));
+  }
+  SortByDistance(w.interactionPoints, w.keeper);
+  if (const auto* money = gm ? gm->Money() : scene.FindComponent<Tidewell::TwGameCurrency>()) {
+    w.money = money->CurrentAmount();
+  }
+  if (const auto* missions = Tidewell::TwMissionsManager::Instance())
+    w.missionIndex = missions->CurrentMissionIndex();
+  // The waypoint: the line's target while the line is on (hidden once reached, it is still the goal).
+  if (const WaypointIndicationManager* waypoints = WaypointIndicationManager::Instance()) {
+    const LineTowards* line = waypoints->_lineTowards.Get();
+    const engine::SceneObject* target = line && line->IsEnabled() ? line->Target() : nullptr;
+    if (target && target->ActiveInHierarchy()) w.waypoint = target->GetTransform().Position();
+  }
+}
+
+void ReadButtons(const engine::Scene& scene, const SceneIndex& index, WorldView& w) {
+  const auto* ui = scene.FindSystem<engine::UiSystem>();
+  for (const auto& ref : index.buttons) {
+    engine::Button* button = ref.Get();
+    if (!Live(button) || !button->IsInteractable()) continue;
+    const engine::Canvas* canvas = CanvasOf(button->Object());
+    if (!canvas || !canvas->IsActiveAndEnabled()) continue;
+    TapTarget t;
+    t.object = TapHandle(&button->Object());
+    t.worldSpace = canvas->RenderMode() == engine::CanvasRenderMode::WorldSpace;
+    t.sortOrder = canvas->SortOrder();
+    t.key = KeyOf(button->Object());
+    t.name = button->Object().Name();
+    if (!t.worldSpace) {
+      const engine::UiRect* rect = button->Object().GetComponent<engine::UiRect>();
+      if (!ui || !rect) continue;
+      t.screenPoint = ui->RectOf(*rect).Center();
+      // Whether a finger reaches it (nothing drawn over it) is checked when it is tapped: a hit test
+      // walks the whole scene, too much for every button at every decision.
+    }
+    w.buttons.push_back(std::move(t));
+  }
+  // Top first: higher sort order, and of equal orders the later in the scene (drawn later).
+  std::reverse(w.buttons.begin(), w.buttons.end());
+  std::stable_sort(w.buttons.begin(), w.buttons.end(),
+                   [](const TapTarget& a, const TapTarget& b) { return a.sortOrder > b.sortOrder; });
+}
+
+}  // namespace
+
+TapHandle::TapHandle(engine::SceneObject* object) : object_(object) {}
+
+float FlatDistance(const engine::Vec3& a, const engine::Vec3& b) {
+  return std::hypot(a.x - b.x, a.z - b.z);
+}
+
+void SceneIndex::Refresh(const engine::Scene& scene) {
+  const double now = scene.GetTime().Now();
+  if (load_ == scene.LoadCount() && now - refreshedAt_ < kRefreshSeconds && now >= refreshedAt_) return;
+  load_ = scene.LoadCount();
+  refreshedAt_ = now;
+  Collect(scene, dropPoints);
+  Collect(scene, draggables);
+  Collect(scene, gardens);
+  Collect(scene, pads);
+  Collect(scene, stations);
+  Collect(scene, points);
+  Collect(scene, coins);
+  Collect(scene, buttons);
+}
+
+WorldView Read(engine::Scene& scene, SceneIndex& index) {
+  index.Refresh(scene);
+  WorldView w;
+  ReadKeeper(scene, w);
+  if (w.hasKeeper) ReadDrag(scene, index, w);
+  ReadShop(scene, index, w);
+  ReadButtons(scene, index, w);
+  return w;
+}
+
+WorldView Read(engine::Scene& scene) {
+  SceneIndex index;
+  return Read(scene, index);
+}
+
+}  // namespace bot

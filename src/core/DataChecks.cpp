@@ -1,0 +1,307 @@
+#include "core/DataChecks.h"
+
+#include <algorithm>
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <system_error>
+#include <unordered_set>
+
+#include "catching/DraggableAnimal.h"
+#include "core/CatalogueTypes.h"
+#include "engine/data/AssetDatabase.h"
+#include "engine/data/Registry.h"
+#include "engine/data/Template.h"
+#include "shop/ShrinkedAnimal.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr int32_t kAnimalTypeCount = static_cast<int32_t>(AnimalType::BeeRare) + 1;
+constexpr int32_t kAreaTypeCount = static_cast<int32_t>(AreaType::Area4) + 1;
+
+// A place in the data: a file and a JSON pointer inside it.
+struct Site {
+  std::string file;
+  std::string pointer;
+
+  Site Field(std::string_view name) const { return {file, pointer + "/" + std::string(name)}; }
+  Site Index(size_t i) const { return {file, pointer + "/" + std::to_string(i)}; }
+  // Where the fields of `asset`, written at this site, live: its own file, or here when it is inline.
+  Site Of(const engine::DataAsset& asset) const {
+    return asset.AssetPath().empty() ? *this : Site{asset.AssetPath(), ""};
+  }
+};
+
+std::string AreaName(int64_t value) {
+  if (value >= 0 && value < kAreaTypeCount) return "Area" + std::to_string(value + 1);
+  return "AreaType(" + std::to_string(value) + ")";
+}
+
+std::string AnimalName(AnimalType type) {
+  const auto value = static_cast<int32_t>(type);
+  if (value >= 0 && value < kAnimalTypeCount) return AnimalTypeName(type);
+  return "AnimalType(" + std::to_string(value) + ")";
+}
+
+void Fault(engine::Diagnostics& d, const Site& site, const std::string& message) {
+  d.Error(site.file, site.pointer, message);
+}
+
+// The root site of one GameSettings asset.
+Site SettingsSite(const GameSettings& settings) { return {settings.AssetPath(), ""}; }
+
+// Calls `fn(level, site)` for each level of each root; null levels are skipped.
+template <class F>
+void ForEachLevel(const DataCheckContext& c, F fn) {
+  for (const GameSettings* settings : c.settings) {
+    const Site root = SettingsSite(*settings);
+    for (size_t i = 0; i < settings->Levels.size(); ++i) {
+      if (const LevelData* level = settings->Levels[i]) fn(*settings, *level, root.Field("Levels").Index(i).Of(*level));
+    }
+  }
+}
+
+// The first catalogue entry of `type` and its index; null when the type is not catalogued.
+const AnimalEntry* FindEntry(const AnimalEntryData& catalogue, AnimalType type, size_t& index) {
+  for (size_t i = 0; i < catalogue.Animals.size(); ++i) {
+    if (catalogue.Animals[i].Type == type) {
+      index = i;
+      return &catalogue.Animals[i];
+    }
+  }
+  return nullptr;
+}
+
+// True when the root object of `t` (following a root that is itself a copy of another template)
+// carries a component of the registered type `wanted` or one derived from it.
+bool TemplateRootHas(const engine::Template& t, const engine::TypeInfo& wanted) {
+  engine::AssetDatabase& db = t.Assets();
+  const engine::TypeRegistry& registry = db.Registry();
+  const engine::Template* current = &t;
+  std::unordered_set<const engine::Template*> seen;
+  while (current && seen.insert(current).second) {
+    const nlohmann::json& root = current->RootJson();
+    if (!root.is_object()) return false;
+    if (auto components = root.find("components"); components != root.end() && components->is_array()) {
+      for (const nlohmann::json& component : *components) {
+        const auto type = component.is_object() ? component.find("$type") : component.end();
+        if (type == component.end() || !type->is_string()) continue;
+        const engine::TypeInfo* info = registry.Find(type->get<std::string>());
+        if (info && info->IsA(wanted)) return true;
+      }
+    }
+    const auto inner = root.find("template");
+    if (inner == root.end() || !inner->is_string() || inner->get<std::string>().rfind('@', 0) != 0) return false;
+    engine::Diagnostics ignored;  // its own faults were reported when it was loaded
+    current = db.LoadTemplate(inner->get<std::string>().substr(1), ignored);
+  }
+  return false;
+}
+
+// --- rules ---
+
+// The references the game follows from the root: set, and to the kind of thing it expects.
+void CheckReferences(const DataCheckContext& c, engine::Diagnostics& d) {
+  const engine::TypeRegistry& registry = c.assets.Registry();
+  const engine::TypeInfo* draggable = registry.Of<DraggableAnimal>();
+  const engine::TypeInfo* shrunk = registry.Of<ShrinkedAnimal>();
+  for (const GameSettings* settings : c.settings) {
+    const Site root = SettingsSite(*settings);
+    if (!settings->AnimalsData) Fault(d, root.Field("AnimalsData"), "no creature catalogue (AnimalEntryData)");
+    if (!settings->XpSystem) Fault(d, root.Field("XpSystem"), "no experience table (ExperienceLevelsData)");
+    if (!settings->RopesData) Fault(d, root.Field("RopesData"), "no rope catalogue (RopesData)");
+    for (size_t i = 0; i < settings->Levels.size(); ++i) {
+      const LevelData* level = settings->Levels[i];
+      const Site site = root.Field("Levels").Index(i);
+      if (!level) {
+        Fault(d, site, "no level (LevelData) here");
+      } else if (!level->MissionsData) {
+        Fault(d, site.Of(*level).Field("MissionsData"), "the level has no missions (LevelMissionsData)");
+      }
+    }
+    for (size_t i = 0; i < settings->Weapons.size(); ++i) {
+      if (!settings->Weapons[i]) Fault(d, root.Field("Weapons").Index(i), "no weapon (WeaponData) here");
+    }
+    if (!settings->AnimalsData) continue;
+    const Site catalogue = root.Field("AnimalsData").Of(*settings->AnimalsData);
+    const std::vector<AnimalEntry>& animals = settings->AnimalsData->Animals;
+    for (size_t i = 0; i < animals.size(); ++i) {
+      const AnimalEntry& entry = animals[i];
+      const Site site = catalogue.Field("Animals").Index(i);
+      if (entry.WildZoneTemplate && draggable && !TemplateRootHas(*entry.WildZoneTemplate, *draggable)) {
+        Fault(d, site.Field("WildZoneTemplate"),
+              "template " + entry.WildZoneTemplate->Path() + " has no DraggableAnimal on its root object");
+      }
+      if (entry.ShopTemplate && shrunk && !TemplateRootHas(*entry.ShopTemplate, *shrunk)) {
+        Fault(d, site.Field("ShopTemplate"),
+              "template " + entry.ShopTemplate->Path() + " has no ShrinkedAnimal on its root object");
+      }
+      size_t ignored = 0;
+      if (!FindEntry(*settings->AnimalsData, entry.TypeRare, ignored)) {
+        Fault(d, site.Field("TypeRare"),
+              "rare variant " + AnimalName(entry.TypeRare) + " is not in the creature catalogue");
+      }
+    }
+  }
+}
+
+// Every creature type has exactly one catalogue entry.
+void CheckCatalogueListsEachTypeOnce(const DataCheckContext& c, engine::Diagnostics& d) {
+  for (const GameSettings* settings : c.settings) {
+    if (!settings->AnimalsData) continue;
+    const Site catalogue = SettingsSite(*settings).Field("AnimalsData").Of(*settings->AnimalsData);
+    const std::vector<AnimalEntry>& animals = settings->AnimalsData->Animals;
+    std::vector<size_t> firstAt(kAnimalTypeCount, animals.size());
+    for (size_t i = 0; i < animals.size(); ++i) {
+      const auto value = static_cast<int32_t>(animals[i].Type);
+      const Site site = catalogue.Field("Animals").Index(i).Field("Type");
+      if (value < 0 || value >= kAnimalTypeCount) {
+        Fault(d, site, AnimalName(animals[i].Type) + " is not a creature type");
+      } else if (firstAt[static_cast<size_t>(value)] < animals.size()) {
+        Fault(d, site,
+              "creature type " + AnimalName(animals[i].Type) + " is listed twice (first at /Animals/" +
+                  std::to_string(firstAt[static_cast<size_t>(value)]) + ")");
+      } else {
+        firstAt[static_cast<size_t>(value)] = i;
+      }
+    }
+    for (int32_t value = 0; value < kAnimalTypeCount; ++value) {
+      if (firstAt[static_cast<size_t>(value)] < animals.size()) continue;
+      Fault(d, catalogue.Field("Animals"),
+            "creature type " + AnimalName(static_cast<AnimalType>(value)) + " is not listed");
+    }
+  }
+}
+
+// AreasData[i] describes the area of value i.
+void CheckAreaIndex(const DataCheckContext& c, engine::Diagnostics& d) {
+  ForEachLevel(c, [&](const GameSettings&, const LevelData& level, const Site& site) {
+    for (size_t i = 0; i < level.AreasData.size(); ++i) {
+      const auto value = static_cast<int64_t>(level.AreasData[i].AreaType);
+      const Site at = site.Field("AreasData").Index(i).Field("AreaType");
+      if (static_cast<int64_t>(i) >= kAreaTypeCount) {
+        Fault(d, at, "a level has at most " + std::to_string(kAreaTypeCount) + " wild areas");
+      } else if (value != static_cast<int64_t>(i)) {
+        Fault(d, at,
+              "entry " + std::to_string(i) + " must describe " + AreaName(static_cast<int64_t>(i)) + ", not " +
+                  AreaName(value));
+      }
+    }
+  });
+}
+
+// The areas a level's missions name are among the level's wild areas.
+void CheckMissionAreas(const DataCheckContext& c, engine::Diagnostics& d) {
+  ForEachLevel(c, [&](const GameSettings&, const LevelData& level, const Site& site) {
+    if (!level.MissionsData) return;
+    const Site missions = site.Field("MissionsData").Of(*level.MissionsData).Field("Missions");
+    const auto areas = static_cast<int64_t>(level.AreasData.size());
+    const std::string levelName = site.file + (site.pointer.empty() ? "" : " at " + site.pointer);
+    auto check = [&](AreaType area, const Site& at) {
+      const auto value = static_cast<int64_t>(area);
+      if (value >= 0 && value < areas) return;
+      Fault(d, at,
+            AreaName(value) + " is not a wild area of level " + levelName + " (it has " + std::to_string(areas) +
+                (areas == 1 ? " area)" : " areas)"));
+    };
+    for (size_t i = 0; i < level.MissionsData->Missions.size(); ++i) {
+      const Tidewell::MissionData& mission = level.MissionsData->Missions[i];
+      const Site m = missions.Index(i);
+      check(mission.AreaType, m.Field("AreaType"));
+      for (size_t j = 0; j < mission.SpawnedCostumersRequestedAnimals.size(); ++j) {
+        check(mission.SpawnedCostumersRequestedAnimals[j], m.Field("SpawnedCostumersRequestedAnimals").Index(j));
+      }
+      for (size_t j = 0; j < mission.ValidateCostumersInShop.size(); ++j) {
+        check(mission.ValidateCostumersInShop[j], m.Field("ValidateCostumersInShop").Index(j));
+      }
+    }
+  });
+}
+
+// Each creature living in a level's wild area can be spawned wild, shrunk into the shop and upgraded.
+void CheckAreaCreatures(const DataCheckContext& c, engine::Diagnostics& d) {
+  ForEachLevel(c, [&](const GameSettings& settings, const LevelData& level, const Site& site) {
+    if (!settings.AnimalsData) return;
+    const Site catalogue = SettingsSite(settings).Field("AnimalsData").Of(*settings.AnimalsData);
+    for (size_t i = 0; i < level.AreasData.size(); ++i) {
+      const AnimalType type = level.AreasData[i].AnimalType;
+      size_t index = 0;
+      const AnimalEntry* entry = FindEntry(*settings.AnimalsData, type, index);
+      if (!entry) {
+        Fault(d, site.Field("AreasData").Index(i).Field("AnimalType"),
+              AnimalName(type) + " is not in the creature catalogue");
+        continue;
+      }
+      const std::string where = AnimalName(type) + " lives in " + AreaName(static_cast<int64_t>(i)) + " of " +
+                                site.file + " but has no ";
+      const Site at = catalogue.Field("Animals").Index(index);
+      if (!entry->WildZoneTemplate) Fault(d, at.Field("WildZoneTemplate"), where + "wild template");
+      if (!entry->ShopTemplate) Fault(d, at.Field("ShopTemplate"), where + "shop template");
+      if (!entry->ShrinkUpgrades) Fault(d, at.Field("ShrinkUpgrades"), where + "shrink-upgrade ladder");
+    }
+  });
+}
+
+}  // namespace
+
+const std::vector<DataCheckRule>& DataCheckRules() {
+  static const std::vector<DataCheckRule> rules = {
+      {"references-resolve", "the references the game follows are set and point at the right kind of thing",
+       CheckReferences},
+      {"catalogue-lists-each-type-once", "every creature type has exactly one catalogue entry",
+       CheckCatalogueListsEachTypeOnce},
+      {"area-entry-matches-its-index", "a level's AreasData[i] describes the area of value i", CheckAreaIndex},
+      {"mission-areas-exist", "the areas a level's missions name are wild areas of that level", CheckMissionAreas},
+      {"area-creatures-are-complete",
+       "every creature of a level's wild areas has a wild template, a shop template and a shrink-upgrade ladder",
+       CheckAreaCreatures},
+  };
+  return rules;
+}
+
+std::vector<std::string> DataFiles(const fs::path& root) {
+  std::vector<std::string> files;
+  std::error_code ec;
+  for (auto it = fs::recursive_directory_iterator(root, ec); !ec && it != fs::recursive_directory_iterator();
+       it.increment(ec)) {
+    if (it->path().extension() == ".json" && !it->is_directory(ec)) {
+      files.push_back(it->path().lexically_relative(root).generic_string());
+    }
+  }
+  std::sort(files.begin(), files.end());
+  return files;
+}
+
+DataCheckContext CollectDataCheckInputs(engine::AssetDatabase& assets, const std::vector<std::string>& files) {
+  DataCheckContext context{assets, {}, {}};
+  for (const std::string& file : files) {
+    std::string key;
+    std::string error;
+    nlohmann::json j;
+    if (!assets.ResolvePath(file, key, error) || !assets.ReadJson(key, j, error) || !j.is_object()) continue;
+    if (const auto type = j.find("$type"); type != j.end() && *type == "GameSettings") {
+      engine::Diagnostics reported;  // loading has reported this file's faults already
+      if (const auto* settings = assets.Load<GameSettings>(key, reported)) context.settings.push_back(settings);
+    } else if (j.contains("$scene")) {
+      context.scenes.push_back({key, std::move(j)});
+    }
+  }
+  return context;
+}
+
+void RunDataChecks(const DataCheckContext& context, engine::Diagnostics& d) {
+  for (const DataCheckRule& rule : DataCheckRules()) {
+    // Places with a fault already (a file that failed to load, an earlier rule) get no second one; a
+    // rule may report several faults at one place (the types missing from one list).
+    std::unordered_set<std::string> faulted;
+    for (const engine::Diagnostic& earlier : d.All()) faulted.insert(earlier.file + '\n' + earlier.pointer);
+    engine::Diagnostics found;
+    rule.check(context, found);
+    for (const engine::Diagnostic& fault : found.All()) {
+      if (faulted.count(fault.file + '\n' + fault.pointer)) continue;
+      d.Error(fault.file, fault.pointer, fault.message + " [" + rule.name + "]");
+    }
+  }
+}

@@ -1,0 +1,11 @@
+#include "presentation/PipeParticles.h"
+
+#include "engine/fx/ParticleEffect.h"
+
+void PipeParticles::Describe(engine::Describer<PipeParticles>& d) {
+  d.Field("particlesys", &PipeParticles::particlesys).Operation("StartParticles", &PipeParticles::StartParticles);
+}
+
+void PipeParticles::StartParticles() {
+  if (engine::ParticleEffect* effect = particlesys.Get()) effect->Play();
+}

@@ -1,0 +1,18 @@
+#include "progression/GateTypes.h"
+
+#include "catching/DragDropPoint.h"
+#include "catching/DraggableItem.h"
+#include "engine/data/Registry.h"
+#include "progression/DraggablePortalPart.h"
+#include "progression/Gate.h"
+#include "progression/LoadingSceneManager.h"
+#include "progression/NextLevelPoint.h"
+#include "progression/PortalPartDropPoint.h"
+
+void RegisterGateTypes(engine::TypeRegistry& r) {
+  r.Component<Gate>("Gate");
+  r.Component<DraggablePortalPart, DraggableItem>("DraggablePortalPart");
+  r.Component<PortalPartDropPoint, DragDropPoint>("PortalPartDropPoint");
+  r.Component<NextLevelPoint>("NextLevelPoint");
+  r.Component<LoadingSceneManager>("LoadingSceneManager");
+}

@@ -1,0 +1,55 @@
+# cmake -DSIM=<keeper-sim> -DASSETS=<assets> -P sim_summary.cmake
+# Runs `keeper-sim --minutes 1 --seed 1 --json` on the shipped assets and checks that stdout is one
+# JSON object with exactly the summary's keys (step_ms with exactly its four), errors a list, and
+# that the run completed (exit 0, or 1 when it reported errors: those are printed).
+execute_process(
+  COMMAND ${SIM} --minutes 1 --seed 1 --json --assets ${ASSETS}
+  OUTPUT_VARIABLE out ERROR_VARIABLE err RESULT_VARIABLE rc)
+if(NOT rc EQUAL 0 AND NOT rc EQUAL 1)
+  message(FATAL_ERROR "keeper-sim exited with ${rc}\n${err}")
+endif()
+
+set(expected seed level_index simulated_seconds wall_seconds speed_ratio fixed_steps step_ms
+    missions_completed missions_jumped mission_index creatures_caught creatures_dropped shrunk_created
+    stacked placed_in_gardens sold money_collected money player_level customers_spawned
+    max_customers_in_shop longest_stall_seconds peak_rss_mb errors)
+
+# The member names of the JSON object at `path...` of `json`, sorted.
+function(members json out)
+  string(JSON n ERROR_VARIABLE bad LENGTH "${json}" ${ARGN})
+  if(bad)
+    message(FATAL_ERROR "not JSON where expected (${ARGN}): ${bad}\n${json}")
+  endif()
+  set(names)
+  if(n GREATER 0)
+    math(EXPR last "${n} - 1")
+    foreach(i RANGE ${last})
+      string(JSON name MEMBER "${json}" ${ARGN} ${i})
+      list(APPEND names ${name})
+    endforeach()
+  endif()
+  list(SORT names)
+  set(${out} "${names}" PARENT_SCOPE)
+endfunction()
+
+members("${out}" got)
+list(SORT expected)
+if(NOT got STREQUAL expected)
+  message(FATAL_ERROR "summary keys differ\n  expected: ${expected}\n  got:      ${got}")
+endif()
+members("${out}" steps step_ms)
+if(NOT steps STREQUAL "max;median;min;p99")
+  message(FATAL_ERROR "step_ms keys differ: ${steps}")
+endif()
+string(JSON type TYPE "${out}" errors)
+if(NOT type STREQUAL "ARRAY")
+  message(FATAL_ERROR "errors is ${type}, expected a list")
+endif()
+string(JSON steps_run GET "${out}" fixed_steps)
+if(NOT steps_run EQUAL 3000)
+  message(FATAL_ERROR "one minute is 3000 fixed steps, the run reported ${steps_run}")
+endif()
+if(rc EQUAL 1)
+  string(JSON errors GET "${out}" errors)
+  message(STATUS "the run reported errors: ${errors}")
+endif()

@@ -1,0 +1,300 @@
+// The shipped level 1 (assets/scenes/MainScene.json with the shipped data), loaded headless on an
+// SQLite save in a temp folder and played through the joystick: what a broken scene would break shows
+// up here (a keeper off the navigation mesh, an empty wild area, a garden open that should be closed,
+// a station nobody switches on, a popup that does not start the missions, a loop that stops halfway).
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <string>
+#include <utility>
+
+#include "catching/Area.h"
+#include "catching/CharacterDrag.h"
+#include "catching/DraggableAnimal.h"
+#include "core/Level.h"
+#include "core/LevelManager.h"
+#include "core/TwGameCurrency.h"
+#include "engine/data/SceneLoader.h"
+#include "engine/input/Joystick.h"
+#include "engine/nav/NavMeshSystem.h"
+#include "engine/services/SqliteSaveStore.h"
+#include "engine/ui/Button.h"
+#include "game/support/GameFixture.h"
+#include "presentation/CameraManager.h"
+#include "presentation/CoinUIManager.h"
+#include "presentation/WaypointIndicationManager.h"
+#include "progression/ExperienceSystem.h"
+#include "progression/Gate.h"
+#include "progression/LevelLockedArea.h"
+#include "progression/PortalPartDropPoint.h"
+#include "progression/PurchasableArea.h"
+#include "progression/TwMissionsManager.h"
+#include "progression/UnlockManager.h"
+#include "progression/UnlockedItemUI.h"
+#include "progression/Zone.h"
+#include "shop/CharacterStack.h"
+#include "shop/CharacterUpgradeArea.h"
+#include "shop/CustomersManager.h"
+#include "shop/PickableCoin.h"
+#include "shop/Reception.h"
+#include "shop/ShrinkMachineUpgradeArea.h"
+#include "shop/ShrinkManager.h"
+#include "shop/ShrinkedArea.h"
+#include "support/TempDir.h"
+
+namespace game::test {
+namespace {
+
+class Level1ContentTest : public GameFixture {
+ protected:
+  Level1ContentTest() : sqlite(dir.Path() / "save.db") {
+    engine::Services& services = scene.MutableServices();
+    services.saveStore = &sqlite;
+    engine::InstallSceneLoader(services, assets);
+  }
+
+  // The scene goes before the store it saves to.
+  void TearDown() override { scene.Unload(); }
+
+  void Load() {
+    engine::Diagnostics d;
+    ASSERT_TRUE(engine::LoadSceneByName(scene, assets, "MainScene", d)) << d.Format();
+    ASSERT_TRUE(d.Ok()) << d.Format();
+  }
+
+  template <class T>
+  T& Named(const std::string& name) {
+    engine::SceneObject* object = scene.FindObject(name);
+    EXPECT_NE(object, nullptr) << name;
+    T* component = object ? object->GetComponent<T>() : nullptr;
+    EXPECT_NE(component, nullptr) << name;
+    return *component;
+  }
+  bool Shown(const std::string& name) {
+    engine::SceneObject* object = scene.FindObject(name);
+    return object && object->ActiveInHierarchy();
+  }
+
+  engine::SceneObject& Keeper() { return *scene.FindObject("Keeper"); }
+  engine::Vec3 KeeperPosition() { return Keeper().GetTransform().Position(); }
+
+  template <class F>
+  bool StepUntil(F done, int maxSteps) {
+    for (int i = 0; i < maxSteps && !done(); ++i) scene.AdvanceFixedSteps(1);
+    return done();
+  }
+
+  // Steers the stick towards (x, z) until the keeper is within `radius` of it or `done` holds.
+  template <class F>
+  bool WalkTo(float x, float z, float radius, F done, int maxSteps = 1500) {
+    engine::Joystick& stick = Named<engine::Joystick>("Joystick");
+    bool ok = false;
+    for (int i = 0; i < maxSteps; ++i) {
+      const engine::Vec3 p = KeeperPosition();
+      const float dx = x - p.x;
+      const float dz = z - p.z;
+      const float distance = std::hypot(dx, dz);
+      if (done() || distance <= radius) {
+        ok = true;
+        break;
+      }
+      stick.SetAxes(dx / distance, dz / distance);
+      scene.AdvanceFixedSteps(1);
+    }
+    stick.SetAxes(0, 0);
+    scene.AdvanceFixedSteps(1);
+    return ok;
+  }
+  bool WalkTo(float x, float z, float radius = 0.6f) {
+    return WalkTo(x, z, radius, [] { return false; });
+  }
+
+  // Closes the instructions popup through its button once the game has shown it.
+  void CloseInstructions() {
+    ASSERT_TRUE(StepUntil([&] { return Shown("InstructionsPanel"); }, 200)) << "the instructions popup never showed";
+    ASSERT_TRUE(Named<engine::Button>("instructionsClose").Click());
+    EXPECT_FALSE(Shown("InstructionsPanel"));
+  }
+
+  test_support::TempDir dir{"keeper-level1"};
+  engine::SqliteSaveStore sqlite;
+};
+
+TEST_F(Level1ContentTest, FirstStartHasItsAreasGardensMachineAndStationsInPlace) {
+  Load();
+  scene.AdvanceSeconds(3);
+  Level* level = LevelManager::Instance() ? LevelManager::Instance()->CurrentLevel() : nullptr;
+  ASSERT_NE(level, nullptr);
+
+  // The keeper stands on the walkable floor, and can walk from the shop to the open meadows.
+  engine::NavMeshSystem& nav = scene.GetSystem<engine::NavMeshSystem>();
+  engine::Vec3 onMesh;
+  ASSERT_TRUE(nav.SamplePosition(KeeperPosition(), 0.5f, onMesh)) << nav.LastError();
+
+  // Every wild area of the level data is filled with live creatures of its kind.
+  for (AreaType type : {AreaType::Area1, AreaType::Area2, AreaType::Area3, AreaType::Area4}) {
+    Area* area = level->GetArea(type);
+    ASSERT_NE(area, nullptr) << "Area" << static_cast<int>(type) + 1;
+    ASSERT_GT(area->GetSpawnCount(), 0) << "Area" << static_cast<int>(type) + 1;
+    ASSERT_EQ(static_cast<int32_t>(area->DraggableItems().size()), area->GetSpawnCount());
+    for (const auto& creature : area->DraggableItems()) {
+      ASSERT_TRUE(creature) << "Area" << static_cast<int>(type) + 1;
+      EXPECT_EQ(creature->CurrentState(), DraggableState::Initialized) << "Area" << static_cast<int>(type) + 1;
+      EXPECT_EQ(creature->AnimalType(), area->AreaData().AnimalType) << "Area" << static_cast<int>(type) + 1;
+    }
+    // Areas 3 and 4 lie behind the gate, which is closed on a first start.
+    const bool behindGate = type == AreaType::Area3 || type == AreaType::Area4;
+    EXPECT_EQ(nav.IsReachable(KeeperPosition(), area->GetTransform().Position()), !behindGate)
+        << "Area" << static_cast<int>(type) + 1;
+  }
+
+  // The first garden is open for ants; the others wait behind their level locks and pads.
+  const auto& gardens = level->ShrinkedAreas();
+  ASSERT_EQ(gardens.size(), 4u);
+  ASSERT_TRUE(gardens[0]);
+  EXPECT_TRUE(gardens[0]->Object().ActiveInHierarchy());
+  EXPECT_EQ(gardens[0]->AnimalType(), AnimalType::Ant);
+  for (size_t i = 1; i < gardens.size(); ++i) {
+    ASSERT_TRUE(gardens[i]);
+    EXPECT_FALSE(gardens[i]->Object().ActiveInHierarchy()) << "garden " << i + 1;
+    const std::string n = std::to_string(i + 1);
+    EXPECT_TRUE(Named<LevelLockedArea>("Zone" + n + "Lock").IsLocked()) << "zone " << n;
+    EXPECT_FALSE(Shown("Garden" + n + "Pad")) << "garden " << n << "'s pad is for a later level";
+    EXPECT_EQ(Named<PurchasableArea>("Garden" + n + "Pad").CurrentState(), PurchableAreaState::Purchasable)
+        << "set up at start, shown when its level comes";
+  }
+  ASSERT_FALSE(level->Zones().empty());
+  ASSERT_TRUE(level->Zones()[0]);
+  EXPECT_TRUE(level->Zones()[0]->IsInitialized());
+
+  // The gate is closed; the portal's parts wait in the far meadows.
+  ASSERT_NE(level->Gate(), nullptr);
+  EXPECT_TRUE(level->Gate()->IsLocked());
+  ASSERT_NE(level->Portal(), nullptr);
+  EXPECT_EQ(level->Portal()->_portalPartsInLevel.size(), level->Portal()->_portalStaticParts.size());
+  for (const auto& part : level->Portal()->_portalPartsInLevel) EXPECT_TRUE(part) << "a portal part is missing";
+
+  // The managers the shop loop reaches through Instance() are there; customers wait for the tutorial.
+  ASSERT_NE(CustomersManager::Instance(), nullptr);
+  EXPECT_FALSE(CustomersManager::Instance()->IsSpawnBrainEnabled());
+  EXPECT_NE(Reception::Instance(), nullptr);
+  EXPECT_NE(WaypointIndicationManager::Instance(), nullptr);
+  EXPECT_NE(CameraManager::Instance(), nullptr);
+  EXPECT_NE(CoinUIManager::Instance(), nullptr);
+
+  // The machine is running with its pen and drop point; both stations were switched on by level 1.
+  ShrinkManager* machine = ShrinkManager::Instance();
+  ASSERT_NE(machine, nullptr);
+  EXPECT_TRUE(machine->IsInitialized());
+  EXPECT_TRUE(Named<CharacterUpgradeArea>("KeeperUpgradeStation").IsEnabled());
+  EXPECT_TRUE(Named<ShrinkMachineUpgradeArea>("MachineUpgradeStation").IsEnabled());
+
+  EXPECT_TRUE(analytics.ErrorMessages().empty()) << analytics.ErrorMessages().front();
+}
+
+TEST_F(Level1ContentTest, LevelTwoOpensTheLadybugZoneItsGardenPadAndTheRareGarden) {
+  Load();
+  scene.AdvanceSeconds(2);
+  ExperienceSystem* experience = ExperienceSystem::Instance();
+  ASSERT_NE(experience, nullptr);
+  ASSERT_EQ(experience->CurrentLevel(), 1);
+  ASSERT_FALSE(Shown("Garden2Pad"));
+  ASSERT_FALSE(Shown("RareGardenPad"));
+
+  // The first milestone's XP: the level-up popup lists the new things; closing it reveals them.
+  experience->AddXp(10);
+  ASSERT_TRUE(StepUntil([&] { return Shown("LevelUpPopupCanvas"); }, 300)) << "no level-up popup";
+  EXPECT_EQ(experience->CurrentLevel(), 2);
+  EXPECT_TRUE(Named<UnlockedItemUI>("UnlockSlot0").Object().ActiveInHierarchy()) << "the popup lists what level 2 opens";
+  ASSERT_TRUE(Named<engine::Button>("levelUpClose").Click());
+  EXPECT_FALSE(Shown("LevelUpPopupCanvas"));
+  UnlockManager* unlocks = UnlockManager::Instance();
+  ASSERT_NE(unlocks, nullptr);
+  ASSERT_TRUE(StepUntil([&] { return !unlocks->IsUnlocking(); }, 1500));
+  EXPECT_TRUE(Shown("Garden2Pad"));
+  EXPECT_TRUE(Shown("RareGardenPad"));
+  EXPECT_FALSE(Shown("Garden3Pad")) << "level 3's";
+  EXPECT_FALSE(Named<LevelLockedArea>("Zone2Lock").IsLocked());
+  EXPECT_TRUE(Named<LevelLockedArea>("Zone3Lock").IsLocked());
+  EXPECT_TRUE(Named<Zone>("Zone2").IsInitialized());
+  EXPECT_TRUE(analytics.ErrorMessages().empty()) << analytics.ErrorMessages().front();
+}
+
+TEST_F(Level1ContentTest, TheInstructionsStartTheTutorialAndItsAntIsRopedShrunkStackedSoldAndPaidFor) {
+  Load();
+  auto* missions = Tidewell::TwMissionsManager::Instance();
+  ASSERT_NE(missions, nullptr);
+  EXPECT_EQ(missions->CurrentMissionIndex(), -1) << "a first play waits for the instructions";
+  CloseInstructions();
+  ASSERT_TRUE(StepUntil([&] { return missions->CurrentMission() && !missions->IsDelayBeforeMissionStart(); }, 300))
+      << "closing the popup did not start the first mission";
+  ASSERT_EQ(missions->CurrentMissionIndex(), 0);
+  ASSERT_EQ(missions->CurrentMission()->Type, Tidewell::MissionType::CatchAnimal);
+
+  // Into the ant meadow: the lasso ropes one ant by itself.
+  CharacterDrag& drag = Named<CharacterDrag>("Keeper");
+  ASSERT_TRUE(WalkTo(-15, 7));  // the meadow's gate
+  ASSERT_TRUE(WalkTo(-15, 12, 0.6f, [&] { return drag.CurrentDragCount() > 0; }));
+  ASSERT_TRUE(StepUntil([&] { return missions->CurrentMissionIndex() >= 1; }, 400)) << "the catch was not counted";
+
+  // Back to the machine's drop point, dragging it: the ant flies in and is shrunk into the pen.
+  ShrinkManager& machine = *ShrinkManager::Instance();
+  ASSERT_TRUE(WalkTo(-15, 7));
+  ASSERT_TRUE(WalkTo(0, -2, 1.0f, [&] { return drag.CurrentDragCount() == 0; }));
+  ASSERT_TRUE(StepUntil([&] { return !machine.ShrinkedAnimals().empty(); }, 600)) << "nothing came out of the machine";
+
+  // Into the pen, the small ant climbs onto the keeper's back, and he carries it into the ant garden.
+  CharacterStack& stack = Named<CharacterStack>("Keeper");
+  ASSERT_TRUE(WalkTo(-7, -5));  // the pen's gate
+  ASSERT_TRUE(WalkTo(-7, -9, 0.6f, [&] { return stack.Count() > 0; }));
+  ASSERT_TRUE(StepUntil([&] { return stack.Count() > 0; }, 300)) << "the small ant was never stacked";
+  ASSERT_TRUE(WalkTo(-7, -5));
+  ASSERT_TRUE(WalkTo(-13, -5));  // round the pen
+  ShrinkedArea& garden = Named<ShrinkedArea>("Garden1");
+  ASSERT_TRUE(WalkTo(-15, -20, 0.6f, [&] { return !garden.ShrinkedAnimals().empty(); }));
+  ASSERT_TRUE(StepUntil([&] { return !garden.ShrinkedAnimals().empty(); }, 300)) << "the garden took nothing";
+  EXPECT_EQ(stack.Count(), 0);
+  ASSERT_TRUE(StepUntil([&] { return missions->CurrentMissionIndex() >= 4; }, 400))
+      << "the tutorial is stuck at mission " << missions->CurrentMissionIndex();
+
+  // The sale: the mission's visitor buys the ant and queues at the reception, where the keeper takes
+  // the payment; its coins become money once he walks over them.
+  for (const auto& [x, z] : {std::pair{-13.0f, -13.5f}, {7.5f, -13.5f}, {7.5f, -7.8f}}) ASSERT_TRUE(WalkTo(x, z));
+  ASSERT_TRUE(WalkTo(11, -7.8f, 0.5f));  // behind the counter
+  ASSERT_TRUE(StepUntil([&] { return missions->CurrentMissionIndex() >= 5; }, 3000))
+      << "no visitor bought the ant; mission " << missions->CurrentMissionIndex();
+  auto& money = Named<Tidewell::TwGameCurrency>("Money");
+  ASSERT_TRUE(WalkTo(14.5f, -7.8f));  // round the counter, to the coins by the queue
+  ASSERT_TRUE(WalkTo(14.5f, -12.6f));
+  scene.AdvanceSeconds(1);  // the coins land
+  for (PickableCoin* coin : scene.FindComponents<PickableCoin>(true)) {
+    if (!coin->Object().ActiveInHierarchy()) continue;
+    const engine::Vec3 p = coin->GetTransform().Position();
+    WalkTo(p.x, p.z, 0.3f, [&] { return !coin->Object().ActiveInHierarchy(); });
+  }
+  ASSERT_TRUE(StepUntil([&] { return money.CurrentAmount() >= 5; }, 300)) << "the ant's price was not collected";
+
+  // Standing on the keeper's station opens its menu; its close button shuts it.
+  for (const auto& [x, z] : {std::pair{14.5f, -7.8f}, {14.5f, -1.0f}, {-18.0f, -1.0f}}) ASSERT_TRUE(WalkTo(x, z));
+  ASSERT_TRUE(WalkTo(-18, -6, 0.4f));
+  ASSERT_TRUE(StepUntil([&] { return Shown("KeeperMenuPanel"); }, 200)) << "the station did not open its menu";
+  ASSERT_TRUE(Named<engine::Button>("keeperMenuPanelClose").Click());
+  EXPECT_FALSE(Shown("KeeperMenuPanel"));
+
+  // Saved on pause and started again: the money and the tutorial go on where they were, no popup.
+  const int32_t savedMoney = money.CurrentAmount();
+  const int32_t savedMission = missions->CurrentMissionIndex();
+  scene.NotifyApplicationPause(true);
+  ASSERT_TRUE(scene.ReloadActiveScene());
+  scene.AdvanceSeconds(3);
+  EXPECT_EQ(Named<Tidewell::TwGameCurrency>("Money").CurrentAmount(), savedMoney);
+  ASSERT_NE(Tidewell::TwMissionsManager::Instance(), nullptr);
+  EXPECT_EQ(Tidewell::TwMissionsManager::Instance()->CurrentMissionIndex(), savedMission);
+  EXPECT_FALSE(Shown("InstructionsPanel"));
+
+  EXPECT_TRUE(analytics.ErrorMessages().empty()) << analytics.ErrorMessages().front();
+}
+
+}  // namespace
+}  // namespace game::test
