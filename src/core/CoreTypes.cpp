@@ -7,6 +7,7 @@
 #include "core/IntChannelEventListener.h"
 #include "core/StringEventChannelSO.h"
 #include "core/VoidChannelEventListener.h"
+#include "core/VoidChannelRaiser.h"
 #include "engine/data/Registry.h"
 
 void RegisterCoreTypes(engine::TypeRegistry& r) {
@@ -48,6 +49,7 @@ void RegisterCoreTypes(engine::TypeRegistry& r) {
   r.Asset<AnimalTypeChannelSO>("AnimalTypeChannelSO");
   r.Component<StringEventChannelSO>("StringEventChannelSO");
   r.Component<VoidChannelEventListener>("VoidChannelEventListener");
+  r.Component<VoidChannelRaiser>("VoidChannelRaiser");
   r.Component<IntChannelEventListener>("IntChannelEventListener");
   r.Component<AreaTypeChannelEventListener>("AreaTypeChannelEventListener");
 
