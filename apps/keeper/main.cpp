@@ -12,9 +12,11 @@
 #include <cstdlib>
 #include <exception>
 #include <filesystem>
+#include <memory>
 #include <string>
 #include <system_error>
 
+#include "bot/Autoplayer.h"
 #include "core/GameTypes.h"
 #include "engine/core/Scene.h"
 #include "engine/core/Services.h"
@@ -132,9 +134,6 @@ int Run(int argc, char** argv) {
     std::fprintf(stderr, "keeper: %s\n", error.c_str());
     return kUsage;
   }
-  if (o.bot) {
-    std::printf("keeper: --bot: the autoplayer is not available yet; play by hand\n");
-  }
 
   // Types, data, services, the window. Everything here outlives the scene (declared before it, so
   // destroyed after it): its components may still save, log or rumble while it unloads.
@@ -163,7 +162,6 @@ int Run(int argc, char** argv) {
   settings.framesReport = o.framesReport;
   render::GameWindow window(input, settings);
   window.AddOverlay(adOverlay);
-  // The autoplayer (--bot) will plug in here through window.SetInputDriver once it exists.
 
   engine::Services services;
   services.assets = &assets;
@@ -184,6 +182,13 @@ int Run(int argc, char** argv) {
     std::fprintf(stderr, "keeper: the scene '%s' has faults (%zu); nothing was started\n", o.scene.c_str(),
                  faults.Count());
     return kSceneFaults;
+  }
+
+  // --bot: the autoplayer plays through the same joystick and taps a player has, once per frame.
+  std::unique_ptr<bot::Autoplayer> autoplayer;
+  if (o.bot) {
+    autoplayer = std::make_unique<bot::Autoplayer>(scene);
+    window.SetInputDriver([&autoplayer](engine::Input&, double) { autoplayer->Frame(); });
   }
 
   if (!window.Open(error)) {

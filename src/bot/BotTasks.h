@@ -8,7 +8,7 @@
 namespace bot {
 
 // The bot's behaviours, highest priority first:
-//   TapButtons       close popups, claim rewards, buy in open menus (one tap per frame)
+//   TapButtons       close popups, claim rewards, buy in open menus (one tap per decision)
 //   DeliverDragged   take roped items to a drop point that accepts them (ropes full, or nothing
 //                    left to rope nearby)
 //   UnloadStack      carry the stack into an open garden of its type (full stack, or pen empty)

@@ -1,10 +1,31 @@
-# The screenshot test (label e2e): the real window under Xvfb, its picture checked loosely.
+# The screenshot tests (label e2e): the real window under Xvfb, its picture checked loosely.
 # Included from apps/keeper/CMakeLists.txt, where the keeper target is defined.
 add_executable(screenshot_check ${CMAKE_CURRENT_LIST_DIR}/screenshot_check.cpp)
 target_link_libraries(screenshot_check PRIVATE PkgConfig::STB)
 keeper_target_defaults(screenshot_check)
 
+# Regions: name:x0,y0,x1,y1 (fractions of the picture):#RRGGBB:tolerance:share.
+# RenderTest.json: the ground where only ground is, the red box at the screen centre (the camera looks
+# at it), the HUD's title panel (20,20)-(380,100) at 1280 x 720 and white text pixels inside it.
 add_test(NAME keeper_screenshot_shows_scene_and_hud
   COMMAND bash ${CMAKE_CURRENT_LIST_DIR}/screenshot_test.sh $<TARGET_FILE:keeper> $<TARGET_FILE:screenshot_check>
-          ${CMAKE_CURRENT_BINARY_DIR}/screenshot_RenderTest.png)
-set_tests_properties(keeper_screenshot_shows_scene_and_hud PROPERTIES LABELS e2e SKIP_RETURN_CODE 77 TIMEOUT 300)
+          ${CMAKE_CURRENT_BINARY_DIR}/screenshot_RenderTest.png "--scene RenderTest --seconds 2"
+          "ground-left:0.02,0.80,0.25,0.97:#5a9e4b:45:0.9"
+          "ground-right:0.75,0.80,0.98,0.97:#5a9e4b:45:0.9"
+          "red-box-at-centre:0.48,0.44,0.52,0.56:#ad2d26:75:0.85"
+          "hud-panel:0.02,0.045,0.045,0.12:#1e2a38:35:0.9"
+          "hud-text-white:0.055,0.065,0.26,0.105:#ffffff:80:0.08"
+          "hud-text-on-panel:0.055,0.065,0.26,0.105:#1e2a38:35:0.4")
+# Level 1 after 8 s of the autoplayer (it closes the instructions popup and walks into the first
+# meadow): meadow grass at the left, the keeper's blue shirt around the screen centre (the follow
+# camera keeps him there), the money counter's panel, coin and digits at the top right.
+add_test(NAME keeper_screenshot_shows_level1_keeper_and_money
+  COMMAND bash ${CMAKE_CURRENT_LIST_DIR}/screenshot_test.sh $<TARGET_FILE:keeper> $<TARGET_FILE:screenshot_check>
+          ${CMAKE_CURRENT_BINARY_DIR}/screenshot_Level1.png "--bot --seconds 8"
+          "grass-left:0.02,0.45,0.2,0.6:#5a9e4b:60:0.5"
+          "keeper-at-centre:0.46,0.42,0.54,0.58:#2f80ed:60:0.002"
+          "money-panel:0.82,0.035,0.98,0.045:#1e2a38:40:0.8"
+          "money-coin:0.81,0.05,0.85,0.1:#f5c542:60:0.5"
+          "money-digits:0.94,0.04,0.98,0.12:#f5c542:80:0.03")
+set_tests_properties(keeper_screenshot_shows_scene_and_hud keeper_screenshot_shows_level1_keeper_and_money
+  PROPERTIES LABELS e2e SKIP_RETURN_CODE 77 TIMEOUT 300)
