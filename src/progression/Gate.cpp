@@ -1,6 +1,8 @@
 #include "progression/Gate.h"
 
 #include "engine/anim/Animator.h"
+#include "engine/core/Scene.h"
+#include "engine/nav/NavMeshSystem.h"
 #include "presentation/CameraManager.h"
 
 void Gate::Describe(engine::Describer<Gate>& d) {
@@ -28,8 +30,15 @@ engine::Routine Gate::Opening() {
   co_await engine::WaitSeconds{delayUnlock};
   if (engine::Animator* anim = animator.Get()) anim->Play(animOpen);
   if (engine::SceneObject* body = collider.Get()) body->SetActive(false);
+  RebuildNavigation();
   co_await engine::WaitSeconds{delayDisableAfterOpen};
   Object().SetActive(false);
+}
+
+// The closed gate's body is a static blocker baked into the walkers' navigation mesh: walkers may
+// use the way once it is open, and never walk into a closed gate.
+void Gate::RebuildNavigation() {
+  if (auto* navigation = GetScene().FindSystem<engine::NavMeshSystem>()) navigation->RequestRebuild();
 }
 
 void Gate::Close() {
@@ -39,6 +48,7 @@ void Gate::Close() {
   _opening = {};
   if (engine::Animator* anim = animator.Get()) anim->Play(animClose);
   if (engine::SceneObject* body = collider.Get()) body->SetActive(true);
+  RebuildNavigation();
   _isLocked = true;
 }
 

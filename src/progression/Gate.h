@@ -41,6 +41,7 @@ class Gate : public engine::Component {
 
  private:
   engine::Routine Opening();
+  void RebuildNavigation();
 
   bool _isLocked = true;
   bool _openedWithCamera = false;

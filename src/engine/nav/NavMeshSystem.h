@@ -45,6 +45,9 @@ class NavMeshSystem final : public SceneSystem {
   // again at their transforms and their destinations are asked again. False (and LastError) when
   // nothing walkable came out or the scene's navigation data is faulty.
   bool Build();
+  // Bakes the mesh again before the next step: for a change of the scene's walkable floor or static
+  // blockers (a door opened, a wall taken away) once the level has loaded.
+  void RequestRebuild() { buildDue_ = true; }
   bool HasNavMesh() const;
   // Why the last build failed ("" after a success).
   const std::string& LastError() const { return lastError_; }

@@ -8,6 +8,9 @@
 #include "core/Level.h"
 #include "core/LevelManager.h"
 #include "engine/anim/Animator.h"
+#include "engine/nav/NavMeshSystem.h"
+#include "engine/nav/NavSurface.h"
+#include "engine/physics/BoxCollider.h"
 #include "game/support/GameFixture.h"
 #include "progression/Gate.h"
 #include "progression/MissionData.h"
@@ -56,6 +59,36 @@ TEST_F(GateTest, OpensAfterItsDelaysAndIsRemovedAfterwards) {
   EXPECT_TRUE(gate.Object().ActiveSelf());
   scene.AdvanceSeconds(1.0);
   EXPECT_FALSE(gate.Object().ActiveSelf()) << "removed delayDisableAfterOpen after the opening";
+}
+
+// A wall across the floor whose only gap is the gate's body: walkers find the way once it opens and
+// lose it when it closes again.
+TEST_F(GateTest, WalkersUseTheWayOnceTheGateIsOpen) {
+  scene.BeginBuild();
+  engine::SceneObject& floor = scene.CreateObject("Floor");
+  floor.AddComponent<engine::NavSurface>().SetSize(engine::Vec3(30, 0, 30));
+  for (float x : {-9.0f, 9.0f}) {
+    engine::SceneObject& wall = scene.CreateObject("Wall");
+    wall.GetTransform().SetPosition(engine::Vec3(x, 1, 0));
+    wall.AddComponent<engine::BoxCollider>().SetSize(engine::Vec3(14, 2, 1));
+  }
+  scene.EndBuild();
+  Gate& gate = SpawnGate(0.1f, 5.0f);
+  gate.GetTransform().SetPosition(engine::Vec3(0, 1, 0));
+  body->AddComponent<engine::BoxCollider>().SetSize(engine::Vec3(4.5f, 2, 1));
+  auto& nav = scene.GetSystem<engine::NavMeshSystem>();
+  const engine::Vec3 near(0, 0, -8), far(0, 0, 8);
+  scene.AdvanceFixedSteps(1);
+  ASSERT_TRUE(nav.HasNavMesh()) << nav.LastError();
+  EXPECT_FALSE(nav.IsReachable(near, far));
+
+  gate.Open(false);
+  scene.AdvanceSeconds(0.2);
+  EXPECT_TRUE(nav.IsReachable(near, far));
+
+  gate.Close();
+  scene.AdvanceFixedSteps(1);
+  EXPECT_FALSE(nav.IsReachable(near, far));
 }
 
 TEST_F(GateTest, OpenAndCloseAreIgnoredInTheStateTheyWouldReach) {
