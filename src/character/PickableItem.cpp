@@ -23,7 +23,9 @@ float PickableItem::TimeEnabled() const {
   return static_cast<float>(engine::Time::ToSeconds(GetTime().NowTicks() - _timeEnabled));
 }
 
+// Only a body picks: another trigger volume the item meets (a zone marker it lands in) is no picker.
 void PickableItem::OnTriggerEnter(engine::Collider& other) {
+  if (other.IsTrigger()) return;
   StartPick(other.Object());
 }
 

@@ -2,6 +2,7 @@
 
 #include "character/PickableItem.h"
 #include "character/PickableWeapon.h"
+#include "engine/physics/SphereCollider.h"
 #include "framework/MoveTowardsTarget.h"
 #include "game/support/GameFixture.h"
 
@@ -55,6 +56,23 @@ TEST_F(PickableItemTest, TooEarlyTouchIsIgnoredAndALaterTouchPicksOnce) {
   EXPECT_FALSE(item.Object().ActiveSelf());
   EXPECT_LT(glm::distance(item.GetTransform().Position(), keeper.GetTransform().Position()), 0.5f)
       << "it flew to the keeper";
+}
+
+// A coin landing inside a zone's marker volume must not fly off to the marker and pay out.
+TEST_F(PickableItemTest, OnlyABodyEnteringPicksNotAnotherTriggerVolume) {
+  CountingPickable& item = Item(0);
+  scene.BeginBuild();
+  engine::SceneObject& marker = scene.CreateObject("ShopMarker");
+  marker.AddComponent<engine::SphereCollider>().SetIsTrigger(true);
+  engine::SceneObject& keeper = Picker();
+  engine::Collider& body = keeper.AddComponent<engine::SphereCollider>();
+  scene.EndBuild();
+  scene.AdvanceFixedSteps(1);
+  item.OnTriggerEnter(*marker.GetComponent<engine::Collider>());
+  EXPECT_FALSE(item.IsMovingTowardsTarget());
+  item.OnTriggerEnter(body);
+  scene.AdvanceSeconds(0.4);
+  EXPECT_EQ(item.picked, 1);
 }
 
 TEST_F(PickableItemTest, ItemThatStopsBeingPickableInFlightArrivesUncollectedUntilReenabled) {
