@@ -15,6 +15,7 @@
 #include "engine/physics/CharacterController.h"
 #include "game/catching/CatchingFixture.h"
 #include "game/catching/RopeRig.h"
+#include "game/catching/ScenarioRig.h"
 
 namespace game::test {
 namespace {
@@ -24,34 +25,8 @@ using Tidewell::MissionType;
 constexpr float kRespawnInSec = 3;
 constexpr float kDelaySpawn = 0.5f;
 
-class CatchingScenario : public RopeRig {
+class CatchingScenario : public ScenarioRig {
  protected:
-  CatchingScenario() {
-    RegisterCatchingTypes(engine::TypeRegistry::Global());
-    RegisterWeaponTypes(engine::TypeRegistry::Global());
-    engine::RegisterPhysicsTypes(engine::TypeRegistry::Global());
-    // The creature template names its channels by path: the rig's channels go into the asset
-    // database under those paths (the database owns them from now on).
-    Publish(healthEmpty, "data/test/HealthEmpty.json");
-    Publish(startDrag, "data/test/StartDrag.json");
-    assets.Add("data/test/ReachedTarget.json", std::unique_ptr<DraggableItemEventChannelSO>(&reachedTarget));
-    assets.Add("data/test/Trash.json", std::make_unique<SceneObjectEventChannelSO>());
-    assets.Add("data/test/Bike.json", std::make_unique<VoidEventChannelSO>());
-  }
-
-  template <class T>
-  void Publish(T& asset, const std::string& path) {
-    for (auto it = ownedAssets.begin(); it != ownedAssets.end(); ++it) {
-      if (it->get() == &asset) {
-        it->release();
-        ownedAssets.erase(it);
-        assets.Add(path, std::unique_ptr<T>(&asset));
-        return;
-      }
-    }
-    ADD_FAILURE() << "not an asset of the fixture: " << path;
-  }
-
   void BuildWorld() {
     // Catalogue: ants (level 1) from the test creature template, living in Area1.
     CreatureTuning t;
@@ -167,7 +142,6 @@ class CatchingScenario : public RopeRig {
   }
 
   engine::PhysicsWorld& physics = scene.GetSystem<engine::PhysicsWorld>();
-  DraggableItemEventChannelSO& reachedTarget = *new DraggableItemEventChannelSO;  // owned by the database
   AnimalEntryData& animals = MakeAsset<AnimalEntryData>();
   LevelData& levelData = MakeAsset<LevelData>();
   LevelMissionsData& missionsData = MakeAsset<LevelMissionsData>();

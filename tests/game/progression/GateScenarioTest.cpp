@@ -25,6 +25,7 @@
 #include "engine/ui/TextLabel.h"
 #include "game/catching/CatchingFixture.h"
 #include "game/catching/RopeRig.h"
+#include "game/catching/ScenarioRig.h"
 #include "progression/DraggablePortalPart.h"
 #include "progression/Gate.h"
 #include "progression/LoadingSceneManager.h"
@@ -40,37 +41,13 @@ constexpr float kGateZ = 7;
 constexpr float kPortalZ = 20;
 constexpr float kNextLevelZ = 26;
 
-class GateScenario : public RopeRig {
+class GateScenario : public ScenarioRig {
  protected:
-  GateScenario() {
-    RegisterCatchingTypes(engine::TypeRegistry::Global());
-    RegisterWeaponTypes(engine::TypeRegistry::Global());
-    engine::RegisterPhysicsTypes(engine::TypeRegistry::Global());
-    // The creature template names its channels by path.
-    Publish(healthEmpty, "data/test/HealthEmpty.json");
-    Publish(startDrag, "data/test/StartDrag.json");
-    assets.Add("data/test/ReachedTarget.json", std::unique_ptr<DraggableItemEventChannelSO>(&reachedTarget));
-    assets.Add("data/test/Trash.json", std::make_unique<SceneObjectEventChannelSO>());
-    assets.Add("data/test/Bike.json", std::make_unique<VoidEventChannelSO>());
-    WriteNextScene();
-  }
+  GateScenario() { WriteNextScene(); }
 
   void TearDown() override {
     scene.Unload();
     std::filesystem::remove_all(root);
-  }
-
-  template <class T>
-  void Publish(T& asset, const std::string& path) {
-    for (auto it = ownedAssets.begin(); it != ownedAssets.end(); ++it) {
-      if (it->get() == &asset) {
-        it->release();
-        ownedAssets.erase(it);
-        assets.Add(path, std::unique_ptr<T>(&asset));
-        return;
-      }
-    }
-    ADD_FAILURE() << "not an asset of the fixture: " << path;
   }
 
   // The game scene on disk that the level end reloads: the managers and two levels from templates.
@@ -278,7 +255,6 @@ class GateScenario : public RopeRig {
   }
 
   engine::PhysicsWorld& physics = scene.GetSystem<engine::PhysicsWorld>();
-  DraggableItemEventChannelSO& reachedTarget = *new DraggableItemEventChannelSO;  // owned by the database
   AnimalEntryData& animals = MakeAsset<AnimalEntryData>();
   ExperienceLevelsData& xp = MakeAsset<ExperienceLevelsData>();
   LevelData& levelA = MakeAsset<LevelData>();
