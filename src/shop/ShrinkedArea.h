@@ -10,6 +10,7 @@
 #include "engine/core/Object.h"
 #include "engine/data/Registry.h"
 #include "presentation/PointType.h"
+#include "progression/IInitable.h"
 #include "shop/IShrinkDropPoint.h"
 
 namespace engine {
@@ -27,7 +28,7 @@ class ShrinkedAreaEventChannelSO;
 // A garden: holds landed shrunk creatures of its area's type, in landing order, and hands the oldest to
 // the first waiting customer. A carrier standing in its trigger volume drops one creature per pop
 // cooldown of its stack. Its count is saved under "_shrinked{area}{_keySavingIndex}_{_keySavingAnimalsCount}".
-class ShrinkedArea : public engine::Component, public IShrinkDropPoint {
+class ShrinkedArea : public engine::Component, public IShrinkDropPoint, public IInitable {
  public:
   static void Describe(engine::Describer<ShrinkedArea>& d);
 
@@ -50,8 +51,8 @@ class ShrinkedArea : public engine::Component, public IShrinkDropPoint {
   std::string _keySavingAnimalsCount;
 
   // Makes the garden available (customers manager) and restores its saved creatures.
-  void InitOnEnable();
-  void InitOnUnlock() {}
+  void InitOnEnable() override;
+  void InitOnUnlock() override {}
   // Stores the landed count (deletes the key when empty); nothing while the object is inactive.
   void Save();
   // "_shrinked{0}{1}_{2}": area name, _keySavingIndex, _keySavingAnimalsCount.

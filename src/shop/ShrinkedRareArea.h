@@ -10,6 +10,7 @@
 #include "engine/core/Object.h"
 #include "engine/data/Registry.h"
 #include "presentation/PointType.h"
+#include "progression/IInitable.h"
 #include "shop/IShrinkDropPoint.h"
 
 namespace engine {
@@ -22,7 +23,7 @@ class ShrinkedAnimal;
 // A rare garden: bought, it makes its wild area spawn the big rare creature; the keeper brings the
 // shrunk rare creature here, it is placed for good (trigger off) and pays a reward. Saved under
 // "_shrinkedRare_{rare type name}": absent = not bought, false = bought and waiting, true = occupied.
-class ShrinkedRareArea : public engine::Component, public IShrinkDropPoint {
+class ShrinkedRareArea : public engine::Component, public IShrinkDropPoint, public IInitable {
  public:
   static void Describe(engine::Describer<ShrinkedRareArea>& d);
 
@@ -40,9 +41,9 @@ class ShrinkedRareArea : public engine::Component, public IShrinkDropPoint {
   float _delaySpawnMoneyRewardOnPlacing = 1;             // seconds
 
   // Restores the rare garden (once).
-  void InitOnEnable();
+  void InitOnEnable() override;
   // Buys it: the big rare creature appears in the wild with effects. Nothing when already bought.
-  void InitOnUnlock();
+  void InitOnUnlock() override;
   void SetPurchased() { _isPurchased = true; }
   void Save();
   // "_shrinkedRare_{0}" with the rare creature type's name.

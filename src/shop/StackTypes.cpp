@@ -3,6 +3,7 @@
 #include "catching/Detector.h"
 #include "engine/data/Registry.h"
 #include "shop/CharacterStack.h"
+#include "progression/IInitable.h"
 #include "shop/IShrinkDropPoint.h"
 #include "shop/ShopChannels.h"
 #include "shop/ShrinkedAnimal.h"
@@ -17,6 +18,6 @@ void RegisterStackTypes(engine::TypeRegistry& r) {
   r.Component<ShrinkedAnimal>("ShrinkedAnimal");
   r.Component<ShrinkedDetector, Detector>("ShrinkedDetector");
   r.Component<CharacterStack>("CharacterStack");
-  r.Component<ShrinkedArea, IShrinkDropPoint>("ShrinkedArea");
-  r.Component<ShrinkedRareArea, IShrinkDropPoint>("ShrinkedRareArea");
+  r.Component<ShrinkedArea, IShrinkDropPoint, IInitable>("ShrinkedArea");
+  r.Component<ShrinkedRareArea, IShrinkDropPoint, IInitable>("ShrinkedRareArea");
 }

@@ -23,6 +23,7 @@
 #include "progression/UpgradableItem.h"
 #include "progression/Zone.h"
 #include "progression/ZoneUnlockItem.h"
+#include "shop/ShrinkedArea.h"
 #include "progression/ZoneUpgradeItem.h"
 #include "services/AnalyticsManager.h"
 
@@ -554,6 +555,20 @@ TEST_F(ZoneItemsTest, AnUnlockItemShowsItselfThenSetsUpItsInitableAndSpawnsNothi
   item.Enable(false);
   EXPECT_FALSE(item.Object().ActiveSelf());
   EXPECT_EQ(initable.calls.size(), 2u);
+}
+
+// Gardens are what unlock items set up: revealing one makes it learn its creature from the catalogue.
+TEST_F(ZoneItemsTest, AnUnlockItemSetsUpTheGardenItReveals) {
+  SpawnManagers();
+  StartLevel();
+  ZoneUnlockItem& item = SpawnUnlockItem("Garden2");
+  ShrinkedArea& garden = Spawn<ShrinkedArea>("Garden2Logic", [](ShrinkedArea& g) {
+    g._animalAreaType = AreaType::Area2;
+    g._keySavingIndex = "2";
+  });
+  item.InitOnUnlock.Reset(&garden.Object());
+  item.Unlock();
+  EXPECT_EQ(garden.AnimalType(), AnimalType::Bee);
 }
 
 TEST_F(ZoneItemsTest, ItemsAnswerWithTheirOwnPositionUnlessOneIsSet) {
