@@ -9,6 +9,7 @@
 
 #include "catching/DraggableAnimal.h"
 #include "core/CatalogueTypes.h"
+#include "core/SceneChecks.h"
 #include "engine/data/AssetDatabase.h"
 #include "engine/data/Registry.h"
 #include "engine/data/Template.h"
@@ -257,6 +258,9 @@ const std::vector<DataCheckRule>& DataCheckRules() {
       {"area-creatures-are-complete",
        "every creature of a level's wild areas has a wild template, a shop template and a shrink-upgrade ladder",
        CheckAreaCreatures},
+      {"scene-wiring",
+       "a level scene has the managers its parts call, and its level, gardens, stations and popup are wired",
+       CheckSceneWiring},
   };
   return rules;
 }

@@ -124,6 +124,97 @@ INSTANTIATE_TEST_SUITE_P(
                   kAnimals, "/Animals/2/ShrinkUpgrades", "no shrink-upgrade ladder"}),
     [](const ::testing::TestParamInfo<FaultCase>& row) { return std::string(row.param.name); });
 
+// --- the level scene's wiring ---
+
+constexpr const char* kMainScene = "scenes/MainScene.json";
+
+// The JSON pointer of the object with `id` in a scene file's object tree; "" when there is none.
+std::string PointerOf(const json& objects, const std::string& id, const std::string& at) {
+  for (size_t i = 0; i < objects.size(); ++i) {
+    const json& o = objects[i];
+    const std::string here = at + "/" + std::to_string(i);
+    if (o.value("id", "") == id) return here;
+    if (o.contains("children")) {
+      if (std::string found = PointerOf(o["children"], id, here + "/children"); !found.empty()) return found;
+    }
+  }
+  return "";
+}
+
+json& ObjectWithId(json& objects, const std::string& id) {
+  for (json& o : objects) {
+    if (o.value("id", "") == id) return o;
+    if (o.contains("children")) {
+      json& found = ObjectWithId(o["children"], id);
+      if (!found.is_null()) return found;
+    }
+  }
+  static json none;
+  none = nullptr;
+  return none;
+}
+
+json& ComponentOf(json& scene, const std::string& id, const std::string& type) {
+  for (json& c : ObjectWithId(scene["objects"], id)["components"]) {
+    if (c["$type"] == type) return c;
+  }
+  static json none;
+  none = nullptr;
+  return none;
+}
+
+// One broken piece of wiring per row: the file edited (MainScene or a template it uses), the edit, the
+// MainScene object the fault names, and its text.
+struct WiringCase {
+  const char* name;
+  const char* file;  // the file edited
+  void (*edit)(json&);
+  const char* objectId;
+  const char* text;
+};
+
+class SceneWiringTest : public DataChecksTest, public ::testing::WithParamInterface<WiringCase> {};
+
+TEST_P(SceneWiringTest, NamesTheObjectInTheSceneFile) {
+  const WiringCase& c = GetParam();
+  Edit(c.file, c.edit);
+  json scene;
+  std::ifstream(root() / kMainScene) >> scene;
+  const std::string pointer = PointerOf(scene["objects"], c.objectId, "/objects");
+  ASSERT_FALSE(pointer.empty()) << c.objectId;
+  const engine::Diagnostics d = Check();
+  EXPECT_TRUE(HasFault(d, kMainScene, pointer, c.text)) << pointer << "\n" << d.Format();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Rules, SceneWiringTest,
+    ::testing::Values(
+        WiringCase{"LevelWithoutNextLevelPoint", kMainScene,
+                   [](json& j) { ComponentOf(j, "level", "Level").erase("_nextLevelPoint"); }, "level",
+                   "_nextLevelPoint is not set"},
+        WiringCase{"GardenWithoutQueue", "scenes/templates/Garden.json",
+                   [](json& j) {
+                     for (json& c : j["root"]["components"]) {
+                       if (c["$type"] == "ShrinkedArea") c.erase("_queue");
+                     }
+                   },
+                   "garden3", "ShrinkedArea: _queue is not set"},
+        WiringCase{"StationNobodySwitchesOn", kMainScene,
+                   [](json& j) {
+                     for (json& entry : ComponentOf(j, "level", "Level")["_levelUnlocks"]) {
+                       for (json& item : entry["Unlocks"]) item.erase("UpgradeArea");
+                     }
+                     ComponentOf(j, "keeperStation", "CharacterUpgradeArea")["$enabled"] = false;
+                   },
+                   "keeperStation", "neither enabled in the scene nor switched on"},
+        WiringCase{"InstructionsCloseRaisesTheWrongChannel", kMainScene,
+                   [](json& j) {
+                     ComponentOf(j, "instructionsCloseRelay", "VoidChannelRaiser")["_channel"] =
+                         "@data/channels/TutorialFinished.json";
+                   },
+                   "missions", "nothing in the scene raises"}),
+    [](const ::testing::TestParamInfo<WiringCase>& row) { return std::string(row.param.name); });
+
 TEST_F(DataChecksTest, AreaCreatureNotCataloguedIsNamedAtTheArea) {
   Edit(kAnimals, [](json& j) { j["Animals"].erase(0); });  // Ant, the creature of Area1
   const engine::Diagnostics d = Check();
