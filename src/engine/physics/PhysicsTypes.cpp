@@ -6,6 +6,7 @@
 #include "engine/physics/CapsuleCollider.h"
 #include "engine/physics/CharacterController.h"
 #include "engine/physics/FixedJoint.h"
+#include "engine/physics/PhysicsSettings.h"
 #include "engine/physics/RagdollBlender.h"
 #include "engine/physics/Rigidbody.h"
 #include "engine/physics/RopeActor.h"
@@ -42,6 +43,7 @@ void RegisterPhysicsTypes(TypeRegistry& r) {
   r.Component<RopeActor>("RopeActor");
   r.Component<RopeAttachment>("RopeAttachment");
   r.Component<RagdollBlender>("RagdollBlender");
+  r.Component<PhysicsSettings>("PhysicsSettings");
 }
 
 }  // namespace engine

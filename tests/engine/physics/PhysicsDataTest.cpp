@@ -19,6 +19,7 @@
 #include "engine/physics/BoxCollider.h"
 #include "engine/physics/CapsuleCollider.h"
 #include "engine/physics/CharacterController.h"
+#include "engine/physics/PhysicsSettings.h"
 #include "engine/physics/PhysicsWorld.h"
 #include "engine/physics/RagdollBlender.h"
 #include "engine/physics/Rigidbody.h"
@@ -141,6 +142,31 @@ TEST_F(PhysicsData, AMistypedSettingIsReportedWithItsPlace) {
   EXPECT_NE(report.find("Bad.json"), std::string::npos) << report;
   EXPECT_NE(report.find("/root/components/0/radius"), std::string::npos) << report;
   EXPECT_NE(report.find("/root/components/1/direction"), std::string::npos) << report;
+}
+
+// A scene's collision matrix lasts as long as its settings object: the next scene starts with layers
+// that collide again, and a pair someone else switched off stays off.
+TEST_F(PhysicsData, IgnoredLayerPairsHoldWhileTheirSettingsLive) {
+  Write("scenes/templates/Settings.json", R"({"$template": "Settings", "root": {"name": "Physics",
+    "components": [{"$type": "PhysicsSettings", "ignoredLayerPairs": [{"a": 8, "b": 10}, {"a": 8, "b": 8}, {"a": 3, "b": 4}]}]}})");
+  AssetDatabase assets(root, registry);
+  const Template* settings = assets.LoadTemplate("scenes/templates/Settings.json", faults);
+  ASSERT_NE(settings, nullptr);
+  ASSERT_TRUE(faults.Ok()) << faults.Format();
+  PhysicsWorld& world = scene.GetSystem<PhysicsWorld>();
+  world.SetLayersCollide(3, 4, false);
+
+  SceneObject* copy = Instantiate(scene, *settings);
+  ASSERT_NE(copy, nullptr);
+  EXPECT_FALSE(world.LayersCollide(10, 8));
+  EXPECT_FALSE(world.LayersCollide(8, 8));
+  EXPECT_TRUE(world.LayersCollide(8, 9));
+
+  scene.Destroy(*copy);
+  scene.AdvanceFixedSteps(1);
+  EXPECT_TRUE(world.LayersCollide(8, 10));
+  EXPECT_TRUE(world.LayersCollide(8, 8));
+  EXPECT_FALSE(world.LayersCollide(3, 4)) << "not this scene's to undo";
 }
 
 }  // namespace
