@@ -192,6 +192,11 @@ int GameWindow::Run(engine::Scene& scene) {
     window_.DrawableSize(w, h);
     std::printf("keeper: %dx%d, %s%s\nkeeper: %s\n", w, h, window_.GlDescription().c_str(),
                 window_.VsyncOn() ? ", vsync" : ", no vsync", frames_.Report().c_str());
+    const SceneGatherer::Stats& g = gatherer_.LastStats();
+    const SceneRenderer::Stats& r = sceneRenderer_.LastStats();
+    std::printf("keeper: last frame: %zu meshes drawn (%zu culled), %zu shadows, %zu line segments, %zu draw calls, "
+                "%zu instances\n",
+                g.meshes, g.culled, g.shadows, g.lineSegments, r.drawCalls, r.instances);
   }
   scene_ = nullptr;
   return exitCode;
