@@ -19,6 +19,7 @@
 #include <cstdlib>
 #include <exception>
 #include <filesystem>
+#include <fstream>
 #include <memory>
 #include <nlohmann/json.hpp>
 #include <string>
@@ -29,6 +30,7 @@
 #include "bot/RunObserver.h"
 #include "core/GameManager.h"
 #include "core/GameTypes.h"
+#include "core/Level.h"
 #include "core/LevelManager.h"
 #include "core/TwGameCurrency.h"
 #include "engine/core/Scene.h"
@@ -43,6 +45,12 @@
 #include "engine/services/SqliteSaveStore.h"
 #include "progression/ExperienceSystem.h"
 #include "progression/TwMissionsManager.h"
+#include "progression/Zone.h"
+#include "shop/CharacterStack.h"
+#include "shop/CustomersManager.h"
+#include "shop/CustomersQueue.h"
+#include "shop/ShrinkedAnimal.h"
+#include "shop/ShrinkedArea.h"
 
 namespace fs = std::filesystem;
 using Clock = std::chrono::steady_clock;
@@ -64,6 +72,7 @@ struct Options {
   bool quiet = false;
   bool benchmark = false;
   bool trace = false;
+  std::string report;
   std::string assets;
   std::string scene = "MainScene";
 };
@@ -194,8 +203,62 @@ struct TraceState {
   double nextStatus = 0;
 };
 
+std::string Where(const engine::Vec3& p) {
+  return "(" + std::to_string(static_cast<int>(p.x)) + "," + std::to_string(static_cast<int>(p.z)) + ")";
+}
+
+// The --trace status line's second half: what the bot sees in more detail, and what it cannot see (the
+// gardens' fill and queues, the zones, the XP, the stack's kinds, the customers).
+std::string GameDetail(engine::Scene& scene, const bot::WorldView& v) {
+  std::string d;
+  const LevelManager* levels = LevelManager::Instance();
+  if (const Level* level = levels ? levels->CurrentLevel() : nullptr) {
+    for (const auto& g : level->ShrinkedAreas()) {
+      if (!g || !g->Object().ActiveInHierarchy()) continue;
+      const auto landed = static_cast<int32_t>(g->ShrinkedAnimals().size());
+      const CustomersQueue* queue = g->CustomerQueue();
+      d += " " + g->Object().Name() + " " + AnimalTypeName(g->AnimalType()) + " " + std::to_string(landed) + "+" +
+           std::to_string(g->CurrentAmount() - landed) + "/" + std::to_string(g->Capacity()) + " queue " +
+           std::to_string(queue ? queue->QueueCount() : 0) + ";";
+    }
+  }
+  for (const Zone* zone : scene.FindComponents<Zone>()) {
+    if (!zone->IsInitialized()) continue;
+    d += " " + zone->Object().Name() + " m" + std::to_string(zone->MilestoneIndex()) + " " +
+         std::to_string(zone->CurrentMilestoneSellCounter()) + "/" + std::to_string(zone->CurrentMilestoneSellTarget()) +
+         (zone->IsUpgradeAvailable() ? " UP" : "") + ";";
+  }
+  if (const ExperienceSystem* xp = ExperienceSystem::Instance()) {
+    d += " xp " + std::to_string(xp->CurrentXp()) + " level " + std::to_string(xp->CurrentLevel()) + ";";
+  }
+  d += " points " + std::to_string(v.interactionPoints.size()) + ";";
+  for (const bot::Spot& p : v.interactionPoints) d += " " + Where(p.position);
+  if (!v.dropPoints.empty()) d += " drop at " + Where(v.dropPoints.front().position);
+  if (v.draggingPortalPart) d += " dragging a portal part";
+  for (AnimalType kind : v.draggedTypes) d += std::string(" dragging ") + AnimalTypeName(kind);
+  for (const bot::Spot& c : v.catchable) {
+    if (c.portalPart) d += " part at " + Where(c.position);
+  }
+  if (v.exitPoint) d += " way out at " + Where(v.exitPoint->position);
+  d += " keeper " + Where(v.keeper);
+  const GameManager* gm = GameManager::Instance();
+  if (const CharacterStack* stack = gm ? gm->CharacterStack() : nullptr) {
+    d += " stack";
+    for (int32_t i = 0; i < stack->Count(); ++i) {
+      const ShrinkedAnimal* a = stack->AnimalAt(i);
+      d += std::string(" ") + (a ? AnimalTypeName(a->AnimalType()) : "-");
+    }
+    d += ";";
+  }
+  if (const CustomersManager* customers = CustomersManager::Instance()) {
+    d += " customers " + std::to_string(customers->Customers().size()) +
+         (customers->IsSpawnBrainEnabled() ? " (spawning)" : " (not spawning)");
+  }
+  return d;
+}
+
 // One stderr line per change of the bot's task and per tap, with the game time.
-void Trace(const engine::Scene& scene, const bot::Autoplayer& player, TraceState& state) {
+void Trace(engine::Scene& scene, const bot::Autoplayer& player, TraceState& state) {
   const double t = scene.GetTime().Now();
   if (player.CurrentTask() != state.task) {
     state.task = player.CurrentTask();
@@ -208,7 +271,7 @@ void Trace(const engine::Scene& scene, const bot::Autoplayer& player, TraceState
     std::fprintf(stderr, "%9.2f  tap  %s (tappable:%s)\n", t, player.LastTap().c_str(), others.c_str());
   }
   if (t >= state.nextStatus) {
-    // What the bot sees, every ten seconds.
+    // What the bot sees, every ten seconds, then the game's side.
     state.nextStatus = t + 10;
     const bot::WorldView& v = player.LastView();
     int open = 0, full = 0;
@@ -220,6 +283,7 @@ void Trace(const engine::Scene& scene, const bot::Autoplayer& player, TraceState
                  v.stackCount, v.stackFull ? " (full)" : "", open, full, v.coins.size(),
                  v.purchasablePads.size(), v.upgradeStations.size(), v.buttons.size(), v.money,
                  v.waypoint ? "shown" : "none", v.missionIndex, v.missionText.c_str());
+    std::fprintf(stderr, "%9.2f  game%s\n", t, GameDetail(scene, v).c_str());
   }
 }
 
@@ -266,6 +330,35 @@ nlohmann::ordered_json Summary(const Options& o, const RunResult& r, engine::Sce
   std::vector<std::string> errors = loadFaults;
   errors.insert(errors.end(), observer.Errors().begin(), observer.Errors().end());
   j["errors"] = errors;
+  return j;
+}
+
+// What --report adds to the summary: the session's moments, the levels left, the missions passed over,
+// the coins ledger and where the longest stall began.
+nlohmann::ordered_json Details(const bot::RunObserver& observer) {
+  const bot::RunCounters& c = observer.Counters();
+  nlohmann::ordered_json j;
+  // Game-time seconds of the session's moments (null: never reached).
+  const bot::RunMoments& m = observer.Moments();
+  const auto when = [](double t) { return t < 0 ? nlohmann::ordered_json() : nlohmann::ordered_json(t); };
+  j["pacing"] = {{"first_caught", when(m.firstCaught)},       {"first_sold", when(m.firstSold)},
+                 {"customers_on", when(m.customersOn)},       {"first_upgrade", when(m.firstUpgrade)},
+                 {"player_level_2", when(m.playerLevel2)},    {"gate_open", when(m.gateOpen)},
+                 {"portal_complete", when(m.portalComplete)}, {"next_level", when(m.nextLevel)}};
+  nlohmann::ordered_json left = nlohmann::ordered_json::array();
+  for (const bot::LevelRecord& l : observer.LevelsLeft()) {
+    left.push_back({{"level_index", l.levelIndex},
+                    {"mission_index", l.missionIndex},
+                    {"mission_count", l.missionCount},
+                    {"left_at_seconds", l.endedAt}});
+  }
+  j["levels_left"] = left;
+  nlohmann::ordered_json jumped = nlohmann::ordered_json::array();
+  for (const auto& [level, mission] : observer.JumpedMissions()) jumped.push_back({level, mission});
+  j["jumped"] = jumped;  // [level counter, mission index] of each mission passed over
+  j["coins_requested"] = c.coinsRequested;
+  j["coins_spawned"] = c.coinsSpawned;
+  j["longest_stall_from"] = observer.LongestStallFrom();
   return j;
 }
 
@@ -329,6 +422,9 @@ int Run(int argc, char** argv) {
   cli.add_flag("--quiet", o.quiet, "no progress bar and no text summary");
   cli.add_flag("--benchmark", o.benchmark,
                "report per-step timings: frame, bot, scene, checks (on stderr with --json)");
+  cli.add_option("--report", o.report,
+                 "write the summary with the run's details (pacing, levels left, jumped missions, coins) "
+                 "to this JSON file");
   cli.add_flag("--trace", o.trace, "print the bot's changes of task and its taps on stderr");
   cli.add_option("--assets", o.assets, "the assets folder (default: $KEEPER_ASSETS, else the source tree's)");
   cli.add_option("--scene", o.scene, "the scene to run: assets/scenes/NAME.json")->capture_default_str();
@@ -355,11 +451,11 @@ int Run(int argc, char** argv) {
       return kUsage;
     }
   }
-  if (!o.save.empty()) {
-    const fs::path parent = fs::path(o.save).parent_path();
+  for (const auto& [option, path] : {std::pair{"--save", &o.save}, std::pair{"--report", &o.report}}) {
+    const fs::path parent = fs::path(*path).parent_path();
     std::error_code ec;
-    if (!parent.empty() && !fs::is_directory(parent, ec)) {
-      std::fprintf(stderr, "keeper-sim: --save: the folder %s does not exist\n", parent.string().c_str());
+    if (!path->empty() && !parent.empty() && !fs::is_directory(parent, ec)) {
+      std::fprintf(stderr, "keeper-sim: %s: the folder %s does not exist\n", option, parent.string().c_str());
       return kUsage;
     }
   }
@@ -464,6 +560,18 @@ int Run(int argc, char** argv) {
   observer.Finish();
 
   const nlohmann::ordered_json summary = Summary(o, result, scene, observer);
+  bool reportWritten = true;
+  if (!o.report.empty()) {
+    nlohmann::ordered_json report = summary;
+    report["details"] = Details(observer);
+    std::ofstream out(o.report);
+    out << report.dump(2) << "\n";
+    out.close();
+    if (!out) {
+      std::fprintf(stderr, "keeper-sim: --report: cannot write %s\n", o.report.c_str());
+      reportWritten = false;
+    }
+  }
   if (o.json) {
     std::printf("%s\n", summary.dump(2).c_str());
   } else if (!o.quiet) {
@@ -471,7 +579,7 @@ int Run(int argc, char** argv) {
   }
   if (o.benchmark) PrintBenchmark(result, o.json ? stderr : stdout);
   std::fflush(stdout);
-  const bool clean = observer.Errors().empty();
+  const bool clean = observer.Errors().empty() && reportWritten;
   scene.Unload();  // while the observer, the stores and the assets still exist
   return clean ? kClean : kFaults;
 }

@@ -88,6 +88,15 @@ void Autoplayer::WalkTo(const engine::Vec3& goal, uint64_t key, float arrival) {
   walkKey_ = key;
   walkArrival_ = arrival;
   const engine::Vec2 axes = navigator_.Steer(scene_, view_.keeper, goal, arrival);
+  if (navigator_.Unreachable() && key != 0) {
+    // No way there over the mesh: try something else for a while.
+    memory_.Block(key, kUnreachableFor);
+    navigator_.Reset();
+    goalKey_ = 0;
+    walking_ = false;
+    input_->SetStick({0, 0});
+    return;
+  }
   input_->SetStick(axes);
   if (axes.x == 0 && axes.y == 0) {
     goalKey_ = 0;  // there: nothing to watch

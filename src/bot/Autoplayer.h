@@ -29,6 +29,8 @@ class Autoplayer final : private BotActions {
   static constexpr double kStuckAfter = 3.0;
   static constexpr float kProgress = 0.2f;
   static constexpr double kGiveUp = 20.0;
+  // Seconds a goal the navigation mesh has no way to is left alone.
+  static constexpr double kUnreachableFor = 10.0;
   // Frames between two decisions (a full read of the scene); in between, the keeper keeps walking to
   // the last goal, steered every frame.
   static constexpr int kDecideEvery = 5;

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cctype>
 #include <cmath>
+#include <string>
 #include <string_view>
 
 #include "bot/WorldView.h"
@@ -38,6 +39,112 @@ const Spot* FirstFree(const std::vector<Spot>& spots, const BotMemory& memory) {
     if (!memory.Blocked(s.key)) return &s;
   }
   return nullptr;
+}
+
+// --- what the shop needs ---
+
+// How the open gardens of one kind stand: free places left once everything already on its way there
+// (on the stack, in the pen, on the ropes) has landed, customers waiting beyond that, and that supply.
+struct Demand {
+  bool garden = false;  // an open garden takes the kind
+  int32_t room = 0;
+  int32_t wanted = 0;
+  int32_t supply = 0;
+};
+
+int32_t CountOf(const std::vector<AnimalType>& types, AnimalType type) {
+  return static_cast<int32_t>(std::count(types.begin(), types.end(), type));
+}
+
+// `withPen`: count the pen's creatures as on their way (false when deciding about the pen itself).
+Demand DemandFor(const WorldView& v, AnimalType type, bool withPen = true) {
+  Demand d;
+  int32_t capacity = 0, amount = 0, waiting = 0;
+  for (const GardenSpot& g : v.gardens) {
+    if (g.type != type) continue;
+    d.garden = true;
+    capacity += g.capacity;
+    amount += g.amount;
+    waiting += g.waiting;
+  }
+  d.supply = amount + CountOf(v.stackContents, type) + CountOf(v.draggedTypes, type);
+  if (withPen) {
+    for (const Spot& s : v.penCreatures) d.supply += s.typed && s.type == type ? 1 : 0;
+  }
+  d.room = capacity - d.supply;
+  d.wanted = waiting - d.supply;
+  return d;
+}
+
+int32_t PenCount(const WorldView& v, AnimalType type) {
+  return static_cast<int32_t>(std::count_if(v.penCreatures.begin(), v.penCreatures.end(),
+                                            [type](const Spot& s) { return s.typed && s.type == type; }));
+}
+
+// Whether the mission shown on the HUD asks for creatures of `type` to be roped ("Rope 2 ladybugs").
+bool AskedToRope(const WorldView& v, AnimalType type) {
+  if (!Contains(v.missionText, "rope")) return false;
+  std::string name = AnimalTypeName(type);
+  for (char& c : name) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  return Contains(v.missionText, name);
+}
+
+// The creature or part to rope next, by groups, nearest first in each: portal parts; the creatures
+// the mission asks for; creatures customers wait for (the kind with the least already on its way
+// first); creatures for a garden that stands empty (customers come for what a garden shows); creatures
+// a garden has room for; a creature no open garden takes only where the mission points (the tutorial
+// asks for a few); untyped things (a bare scene); last, with the ropes empty, a spare of a kind the
+// shop sells.
+const Spot* ChoosePrey(const WorldView& v, const BotMemory& m) {
+  constexpr float kNearWaypoint = 12.0f;
+  // With nothing better to do the keeper still ropes a few of a kind the shop sells (a mission may ask
+  // for a drop while the gardens are full), as long as the pen keeps few of them.
+  constexpr int32_t kSparesInPen = 3;
+  enum Group { kPart, kAsked, kWanted, kEmptyGarden, kRoom, kOther, kSpare, kGroups };
+  const Spot* best[kGroups] = {};
+  int32_t leastSupply = 0;
+  for (const Spot& s : v.catchable) {  // nearest first
+    if (m.Blocked(s.key)) continue;
+    Group group = kOther;
+    if (s.portalPart) {
+      group = kPart;
+    } else if (s.typed) {
+      const Demand d = DemandFor(v, s.type);
+      if (AskedToRope(v, s.type) && (d.garden ? d.room > 0 : CountOf(v.draggedTypes, s.type) == 0)) {
+        if (!best[kAsked]) best[kAsked] = &s;
+        continue;
+      }
+      if (d.garden && d.room > 0 && d.wanted > 0) {
+        if (!best[kWanted] || d.supply < leastSupply) {
+          best[kWanted] = &s;
+          leastSupply = d.supply;
+        }
+        continue;
+      }
+      if (d.garden && d.room > 0) {
+        group = d.supply == 0 ? kEmptyGarden : kRoom;
+      } else if (!d.garden && v.waypoint && FlatDistance(*v.waypoint, s.position) <= kNearWaypoint &&
+                 CountOf(v.draggedTypes, s.type) == 0) {
+        group = kRoom;
+      } else if (d.garden && v.dragged == 0 && PenCount(v, s.type) < kSparesInPen) {
+        group = kSpare;
+      } else {
+        continue;
+      }
+    }
+    if (!best[group]) best[group] = &s;
+  }
+  for (const Spot* s : best) {
+    if (s) return s;
+  }
+  return nullptr;
+}
+
+// A shrunk creature worth picking up: its kind has room in an open garden (untyped ones always).
+bool WorthStacking(const WorldView& v, const Spot& s) {
+  if (!s.typed) return true;
+  const Demand d = DemandFor(v, s.type, false);
+  return d.garden && d.room > 0;
 }
 
 // --- taps ---
@@ -93,7 +200,8 @@ class DeliverDragged final : public BotTask {
   const char* Name() const override { return "DeliverDragged"; }
   bool CanDo(const WorldView& v, const BotMemory& m) const override {
     if (v.dragged == 0 || !FirstFree(v.dropPoints, m)) return false;
-    const Spot* prey = FirstFree(v.catchable, m);
+    if (v.draggingPortalPart) return true;  // the level's way out: nothing else is worth the detour
+    const Spot* prey = ChoosePrey(v, m);
     return v.ropesFull || !prey || FlatDistance(prey->position, v.keeper) > kHuntRange;
   }
   void Step(const WorldView& v, BotActions& act) override {
@@ -106,7 +214,7 @@ class UnloadStack final : public BotTask {
  public:
   const char* Name() const override { return "UnloadStack"; }
   bool CanDo(const WorldView& v, const BotMemory& m) const override {
-    return v.stackCount > 0 && (v.stackFull || !FirstFree(v.penCreatures, m)) && Garden(v, m);
+    return v.stackCount > 0 && (v.stackFull || !PenToCollect(v, m) || CustomersWait(v)) && Garden(v, m);
   }
   void Step(const WorldView& v, BotActions& act) override {
     const GardenSpot* g = Garden(v, act.Memory());
@@ -114,6 +222,19 @@ class UnloadStack final : public BotTask {
   }
 
  private:
+  static bool PenToCollect(const WorldView& v, const BotMemory& m) {
+    for (const Spot& s : v.penCreatures) {
+      if (!m.Blocked(s.key) && WorthStacking(v, s)) return true;
+    }
+    return false;
+  }
+  // Customers stand at a garden of a carried kind that has nothing for them.
+  static bool CustomersWait(const WorldView& v) {
+    for (const GardenSpot& g : v.gardens) {
+      if (g.waiting > g.amount && CountOf(v.stackContents, g.type) > 0) return true;
+    }
+    return false;
+  }
   // The nearest open garden, not full, for the topmost type that has one.
   static const GardenSpot* Garden(const WorldView& v, const BotMemory& m) {
     for (AnimalType type : v.stackTypes) {
@@ -158,16 +279,18 @@ class WalkToNearest final : public BotTask {
  public:
   using Pick = const std::vector<Spot>& (*)(const WorldView&);
   using Enabled = bool (*)(const WorldView&);
+  using Wanted = bool (*)(const WorldView&, const Spot&);
   WalkToNearest(const char* name, Pick pick, Enabled enabled, float arrival, double linger = 0,
-                double rest = 0)
-      : name_(name), pick_(pick), enabled_(enabled), arrival_(arrival), lingering_(linger, rest) {}
+                double rest = 0, Wanted wanted = nullptr)
+      : name_(name), pick_(pick), enabled_(enabled), wanted_(wanted), arrival_(arrival),
+        lingering_(linger, rest) {}
 
   const char* Name() const override { return name_; }
   bool CanDo(const WorldView& v, const BotMemory& m) const override {
-    return v.hasKeeper && enabled_(v) && FirstFree(pick_(v), m);
+    return v.hasKeeper && enabled_(v) && First(v, m);
   }
   void Step(const WorldView& v, BotActions& act) override {
-    const Spot* s = FirstFree(pick_(v), act.Memory());
+    const Spot* s = First(v, act.Memory());
     if (FlatDistance(s->position, v.keeper) <= arrival_ + 0.1f) {
       lingering_.Arrived(s->key, act.Memory());
     } else {
@@ -177,9 +300,17 @@ class WalkToNearest final : public BotTask {
   }
 
  private:
+  const Spot* First(const WorldView& v, const BotMemory& m) const {
+    for (const Spot& s : pick_(v)) {
+      if (!m.Blocked(s.key) && (!wanted_ || wanted_(v, s))) return &s;
+    }
+    return nullptr;
+  }
+
   const char* name_;
   Pick pick_;
   Enabled enabled_;
+  Wanted wanted_;
   float arrival_;
   Lingering lingering_;
 };
@@ -228,12 +359,22 @@ class VisitUpgrades final : public BotTask {
   }
 
  private:
+  // While the mission's arrow is shown only the station it points at is visited (the tutorial asks
+  // for one upgrade at a time, and money spent elsewhere would not count), and that one more often.
   static const Spot* Station(const WorldView& v, const BotMemory& m) {
     for (const Spot& s : v.upgradeStations) {
-      if (!m.Blocked(s.key) && m.SinceMarked(s.key) >= kRevisit) return &s;
+      if (m.Blocked(s.key)) continue;
+      if (v.waypoint) {
+        if (FlatDistance(*v.waypoint, s.position) <= kAtWaypoint && m.SinceMarked(s.key) >= kRevisitPointed)
+          return &s;
+        continue;
+      }
+      if (m.SinceMarked(s.key) >= kRevisit) return &s;
     }
     return nullptr;
   }
+  static constexpr float kAtWaypoint = 3.0f;
+  static constexpr double kRevisitPointed = 12.0;
   uint64_t standing_ = 0;
   double since_ = 0;
 };
@@ -317,10 +458,10 @@ class Hunt final : public BotTask {
  public:
   const char* Name() const override { return "Hunt"; }
   bool CanDo(const WorldView& v, const BotMemory& m) const override {
-    return !v.ropesFull && FirstFree(v.catchable, m);
+    return !v.ropesFull && ChoosePrey(v, m);
   }
   void Step(const WorldView& v, BotActions& act) override {
-    const Spot* prey = FirstFree(v.catchable, act.Memory());
+    const Spot* prey = ChoosePrey(v, act.Memory());
     if (FlatDistance(prey->position, v.keeper) <= kNear + 0.5f) {
       lingering_.Arrived(prey->key, act.Memory());
     } else {
@@ -334,16 +475,31 @@ class Hunt final : public BotTask {
   Lingering lingering_{10.0, 15.0};
 };
 
+// The way to the next level, once shown: walk onto it and stay until the level ends.
+class FinishLevel final : public BotTask {
+ public:
+  const char* Name() const override { return "FinishLevel"; }
+  bool CanDo(const WorldView& v, const BotMemory&) const override { return v.hasKeeper && v.exitPoint; }
+  void Step(const WorldView& v, BotActions& act) override {
+    if (FlatDistance(v.exitPoint->position, v.keeper) <= 0.4f) {
+      act.Stand();
+      return;
+    }
+    act.WalkTo(v.exitPoint->position, v.exitPoint->key, 0.3f);
+  }
+};
+
 }  // namespace
 
 std::vector<std::unique_ptr<BotTask>> DefaultTasks() {
   std::vector<std::unique_ptr<BotTask>> tasks;
   tasks.push_back(std::make_unique<TapButtons>());
+  tasks.push_back(std::make_unique<FinishLevel>());
   tasks.push_back(std::make_unique<DeliverDragged>());
   tasks.push_back(std::make_unique<UnloadStack>());
   tasks.push_back(std::make_unique<WalkToNearest>(
       "CollectPen", [](const WorldView& v) -> const std::vector<Spot>& { return v.penCreatures; },
-      [](const WorldView& v) { return !v.stackFull; }, 0.5f, 4.0, 10.0));
+      [](const WorldView& v) { return !v.stackFull; }, 0.5f, 4.0, 10.0, &WorthStacking));
   tasks.push_back(std::make_unique<WalkToNearest>(
       "CollectCoins", [](const WorldView& v) -> const std::vector<Spot>& { return v.coins; },
       [](const WorldView&) { return true; }, 0.25f, 1.5, 3.0));

@@ -24,6 +24,7 @@ void Navigator::Reset() {
   path_ = {};
   corner_ = 0;
   havePath_ = false;
+  unreachable_ = false;
   planned_ = false;
   framesSincePlan_ = 0;
 }
@@ -34,9 +35,14 @@ void Navigator::Plan(engine::Scene& scene, const engine::Vec3& from, const engin
   framesSincePlan_ = 0;
   corner_ = 0;
   havePath_ = false;
+  unreachable_ = false;
   // Only a scene that has navigation: asking for the system would make one and bake an empty mesh.
   engine::NavMeshSystem* nav = scene.FindSystem<engine::NavMeshSystem>();
-  if (!nav || !nav->CalculatePath(from, goal, path_)) return;
+  if (!nav) return;
+  if (!nav->CalculatePath(from, goal, path_)) {
+    unreachable_ = nav->HasNavMesh();  // a mesh without a way there; none at all: head straight on
+    return;
+  }
   havePath_ = !path_.corners.empty();
 }
 

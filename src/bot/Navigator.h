@@ -28,6 +28,9 @@ class Navigator {
   // Forgets the path (a scene load, a new task).
   void Reset();
   bool HasPath() const { return havePath_; }
+  // The last plan found the goal off the keeper's part of the mesh (a closed gate between them): the
+  // keeper cannot get there now. False without a mesh (heading straight for the goal is all there is).
+  bool Unreachable() const { return unreachable_; }
 
  private:
   void Plan(engine::Scene& scene, const engine::Vec3& from, const engine::Vec3& goal);
@@ -36,6 +39,7 @@ class Navigator {
   size_t corner_ = 0;
   engine::Vec3 plannedGoal_{0, 0, 0};
   bool havePath_ = false;
+  bool unreachable_ = false;
   bool planned_ = false;
   int framesSincePlan_ = 0;
 };

@@ -14,10 +14,15 @@
 #include "engine/core/Scene.h"
 #include "engine/services/AnalyticsSdk.h"
 #include "progression/TwMissionsManager.h"
+#include "core/CatalogueTypes.h"
+#include "progression/ExperienceSystem.h"
+#include "progression/Gate.h"
+#include "progression/PortalPartDropPoint.h"
 #include "services/AnalyticsManager.h"
 #include "shop/CharacterStack.h"
 #include "shop/CustomerController.h"
 #include "shop/CustomersManager.h"
+#include "shop/MoneySpawner.h"
 #include "shop/ShrinkManager.h"
 #include "shop/ShrinkedAnimal.h"
 #include "shop/ShrinkedArea.h"
@@ -89,6 +94,13 @@ void RunObserver::Detach() {
 // The game is started (its start-up has run): listen to this load's channels and components and
 // open its ledgers.
 void RunObserver::Attach() {
+  const LevelManager* levels = LevelManager::Instance();
+  const int32_t levelIndex = levels ? levels->CurrentLevelIndex() : 0;
+  if (attachedLoad_ >= 0 && levelIndex != levelIndex_) {
+    levelsLeft_.push_back(LevelRecord{levelIndex_, furthestMission_, missionCount_, scene_.GetTime().Now()});
+    if (levelIndex > levelIndex_) Moment(moments_.nextLevel);
+  }
+  levelIndex_ = levelIndex;
   Detach();
   attachedLoad_ = scene_.LoadCount();
   std::vector<const void*>& seen = listened_;
@@ -143,6 +155,31 @@ void RunObserver::Attach() {
   const auto* missions = Tidewell::TwMissionsManager::Instance();
   haveMissionIndex_ = missions != nullptr;
   missionIndex_ = missions ? missions->CurrentMissionIndex() : 0;
+  furthestMission_ = missionIndex_;
+  const ::LevelData* levelData = levels ? levels->LevelData() : nullptr;
+  missionCount_ = levelData && levelData->MissionsData
+                      ? static_cast<int32_t>(levelData->MissionsData->Missions.size())
+                      : 0;
+
+  spawners_.clear();
+  requestedThisLoad_ = spawnedThisLoad_ = payoutsRunning_ = 0;
+  coinsBroken_ = false;
+  for (MoneySpawner* spawner : scene_.FindComponents<MoneySpawner>(true)) AttachSpawner(spawner);
+}
+
+void RunObserver::AttachSpawner(MoneySpawner* spawner) {
+  if (!spawner || !spawners_.insert(KeyOf(spawner->Object())).second) return;
+  const engine::Ref<MoneySpawner> ref(spawner);
+  spawner->OnSpawnRequested.Add(engine::Callback<int32_t>(this, &RunObserver::OnSpawnRequested));
+  spawner->OnCoinSpawned.Add(engine::Callback<int32_t>(this, &RunObserver::OnCoinSpawned));
+  spawner->OnSpawnCompleted.Add(engine::Callback<>(this, &RunObserver::OnSpawnCompleted));
+  detach_.push_back([ref, this] {
+    if (MoneySpawner* s = ref.Get()) {
+      s->OnSpawnRequested.Remove(engine::Callback<int32_t>(this, &RunObserver::OnSpawnRequested));
+      s->OnCoinSpawned.Remove(engine::Callback<int32_t>(this, &RunObserver::OnCoinSpawned));
+      s->OnSpawnCompleted.Remove(engine::Callback<>(this, &RunObserver::OnSpawnCompleted));
+    }
+  });
 }
 
 void RunObserver::AfterFrame() {
@@ -153,9 +190,14 @@ void RunObserver::AfterFrame() {
   }
   if (attachedLoad_ == scene_.LoadCount()) {
     Poll();
+    PollMoments();
     CheckLedgers();
   }
-  longestStall_ = std::max(longestStall_, scene_.GetTime().Now() - lastProgress_);
+  const double stall = scene_.GetTime().Now() - lastProgress_;
+  if (stall > longestStall_) {
+    longestStall_ = stall;
+    longestStallFrom_ = lastProgress_;
+  }
 }
 
 void RunObserver::ReadAnalytics() {
@@ -164,9 +206,21 @@ void RunObserver::ReadAnalytics() {
     const engine::AnalyticsRecord& r = records[analyticsSeen_];
     if (r.kind == engine::AnalyticsKind::Error) {
       Error("analytics error (" + std::string(engine::ToString(r.severity)) + "): " + r.text);
+    } else if (r.kind == engine::AnalyticsKind::TutorialStepStarted) {
+      missionStarted_ = r.number;
     } else if (r.kind == engine::AnalyticsKind::TutorialStepCompleted) {
-      ++counters_.missionsCompleted;
+      // A jump ends the mission before the one it lands on without starting it: every mission from the
+      // one being played to the one ended was passed over.
+      if (missionStarted_ >= 0 && r.number > missionStarted_) {
+        counters_.missionsJumped += r.number - missionStarted_ + 1;
+        for (int32_t m = missionStarted_; m <= r.number; ++m) jumped_.emplace_back(levelIndex_, m);
+      } else {
+        ++counters_.missionsCompleted;
+      }
+      missionStarted_ = -1;
       Progress();
+    } else if (r.kind == engine::AnalyticsKind::Design && r.text.rfind("upgrade:", 0) == 0) {
+      Moment(moments_.firstUpgrade);
     }
   }
 }
@@ -198,10 +252,11 @@ void RunObserver::Poll() {
   if (const auto* missions = Tidewell::TwMissionsManager::Instance()) {
     const int32_t index = missions->CurrentMissionIndex();
     if (haveMissionIndex_ && index != missionIndex_) {
-      if (index > missionIndex_ + 1) counters_.missionsJumped += index - missionIndex_ - 1;
+
       Progress();
     }
     missionIndex_ = index;
+    furthestMission_ = std::max(furthestMission_, index);
     haveMissionIndex_ = true;
   }
   if (const CustomersManager* customers = CustomersManager::Instance()) {
@@ -211,8 +266,9 @@ void RunObserver::Poll() {
       counters_.customersSpawned += n;
       Progress();
       for (const auto& customer : customers->Customers()) {
-        if (customer)
-          Listen(customer->_onAnimalSellChannel, this, &RunObserver::OnAnimalSold, listened_, detach_);
+        if (!customer) continue;
+        Listen(customer->_onAnimalSellChannel, this, &RunObserver::OnAnimalSold, listened_, detach_);
+        AttachSpawner(customer->_moneySpawner.Get());
       }
     }
     customers_ = std::move(now);
@@ -241,6 +297,29 @@ void RunObserver::Poll() {
   }
 }
 
+void RunObserver::Moment(double& when) {
+  if (when < 0) when = scene_.GetTime().Now();
+}
+
+void RunObserver::PollMoments() {
+  if (moments_.customersOn < 0) {
+    if (const CustomersManager* customers = CustomersManager::Instance(); customers && customers->IsSpawnBrainEnabled())
+      Moment(moments_.customersOn);
+  }
+  if (moments_.playerLevel2 < 0) {
+    if (const ExperienceSystem* xp = ExperienceSystem::Instance(); xp && xp->CurrentLevel() >= 2)
+      Moment(moments_.playerLevel2);
+  }
+  const LevelManager* levels = LevelManager::Instance();
+  const Level* level = levels ? levels->CurrentLevel() : nullptr;
+  if (const Gate* gate = level ? level->Gate() : nullptr; moments_.gateOpen < 0 && gate && !gate->IsLocked())
+    Moment(moments_.gateOpen);
+  if (moments_.portalComplete < 0 && level) {
+    if (const PortalPartDropPoint* portal = level ? level->Portal() : nullptr; portal && portal->IsCompleted())
+      Moment(moments_.portalComplete);
+  }
+}
+
 void RunObserver::CheckLedgers() {
   if (const Tidewell::TwGameCurrency* money = money_.Get()) {
     const int64_t amount = money->CurrentAmount();
@@ -255,6 +334,14 @@ void RunObserver::CheckLedgers() {
     if (money->_currencyChangedChannel && amount != announcedMoney_ && !channelBroken_) {
       channelBroken_ = true;
       Error("the money changed to " + std::to_string(amount) + " without the money-changed channel");
+    }
+  }
+  if (spawnedThisLoad_ > requestedThisLoad_ || (payoutsRunning_ <= 0 && spawnedThisLoad_ != requestedThisLoad_)) {
+    if (!coinsBroken_) {
+      coinsBroken_ = true;
+      Error("coins ledger: the money spawners put out coins worth " + std::to_string(spawnedThisLoad_) +
+            " for payouts of " + std::to_string(requestedThisLoad_) + " (" + std::to_string(payoutsRunning_) +
+            " still running)");
     }
   }
   if (const AnalyticsManager* analytics = AnalyticsManager::Instance()) {
@@ -278,6 +365,7 @@ void RunObserver::Finish() {
 
 void RunObserver::OnStartDrag(DraggableItem* item) {
   if (!dynamic_cast<DraggableAnimal*>(item)) return;
+  Moment(moments_.firstCaught);
   ++counters_.creaturesCaught;
   Progress();
 }
@@ -295,6 +383,7 @@ void RunObserver::OnAnimalPlaced(AnimalType /*type*/) {
 }
 
 void RunObserver::OnAnimalSold(AnimalType /*type*/) {
+  Moment(moments_.firstSold);
   ++counters_.sold;
   Progress();
 }
@@ -319,6 +408,21 @@ void RunObserver::OnToppedUp(int32_t amount) {
 
 void RunObserver::OnPaid(int32_t amount) {
   paid_ += amount;
+}
+
+void RunObserver::OnSpawnRequested(int32_t amount) {
+  requestedThisLoad_ += amount;
+  counters_.coinsRequested += amount;
+  ++payoutsRunning_;
+}
+
+void RunObserver::OnCoinSpawned(int32_t value) {
+  spawnedThisLoad_ += value;
+  counters_.coinsSpawned += value;
+}
+
+void RunObserver::OnSpawnCompleted() {
+  --payoutsRunning_;
 }
 
 }  // namespace bot

@@ -5,6 +5,7 @@
 #include <functional>
 #include <set>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "core/CatalogueEnums.h"
@@ -18,6 +19,7 @@ namespace Tidewell {
 class TwGameCurrency;
 }
 class DraggableItem;
+class MoneySpawner;
 
 namespace bot {
 
@@ -33,8 +35,31 @@ struct RunCounters {
   int64_t moneyCollected = 0;  // money credited from coins (top-ups not included)
   int64_t customersSpawned = 0;
   int64_t maxCustomersInShop = 0;
-  int64_t missionsCompleted = 0;  // the analytics' tutorial-step-completed notifications
-  int64_t missionsJumped = 0;     // missions skipped by a jump of the mission index
+  int64_t missionsCompleted = 0;  // missions started and then completed (the analytics' steps)
+  int64_t missionsJumped = 0;     // missions passed over by a jump of the mission index
+  int64_t coinsRequested = 0;     // money the spawners were asked to pay out as coins
+  int64_t coinsSpawned = 0;       // the values of the coins they put out
+};
+
+// Game-time seconds of the first time each moment of a session happened (negative: not yet).
+struct RunMoments {
+  double firstCaught = -1;
+  double firstSold = -1;
+  double customersOn = -1;   // the customers' spawning switched on (the tutorial's shop phase ends)
+  double firstUpgrade = -1;  // a keeper or machine upgrade bought
+  double playerLevel2 = -1;
+  double gateOpen = -1;
+  double portalComplete = -1;
+  double nextLevel = -1;  // the next level was reached (the scene reloaded into it)
+};
+
+// One level as it was left: its index, the furthest its mission index got (past the last mission:
+// the list was done) and when it ended.
+struct LevelRecord {
+  int32_t levelIndex = 0;
+  int32_t missionIndex = -1;
+  int32_t missionCount = 0;
+  double endedAt = 0;  // game time of the load that left it
 };
 
 // Watches a scene frame by frame: keeps the counters, checks the invariants the game must keep
@@ -43,6 +68,8 @@ struct RunCounters {
 //   money            = money at the load + coins credited + top-ups - payments
 //   creatures dropped = the analytics manager's drop counter
 //   the money last announced on the money-changed channel = the money held
+//   coins put out by the money spawners = the amounts they were asked for once every payout is
+//                      done (no more while some are running)
 // Anything that breaks is recorded once as an error, with the analytics' error events.
 // Call AfterFrame() after every frame of the scene; Finish() before reading the result.
 class RunObserver {
@@ -58,9 +85,16 @@ class RunObserver {
   void Finish();
 
   const RunCounters& Counters() const { return counters_; }
+  const RunMoments& Moments() const { return moments_; }
+  // The missions a jump of the mission index passed over, as (level counter, mission index).
+  const std::vector<std::pair<int32_t, int32_t>>& JumpedMissions() const { return jumped_; }
+  // The levels left during the run (a scene load that moved the level counter on), oldest first.
+  const std::vector<LevelRecord>& LevelsLeft() const { return levelsLeft_; }
   const std::vector<std::string>& Errors() const { return errors_; }
   // The longest stretch of game time in which nothing was counted and the money did not change.
   double LongestStallSeconds() const { return longestStall_; }
+  // Game time at which that stretch began.
+  double LongestStallFrom() const { return longestStallFrom_; }
   // Errors beyond this many distinct messages are counted, not kept.
   static constexpr size_t kMaxErrors = 200;
   size_t DroppedErrors() const { return droppedErrors_; }
@@ -83,10 +117,21 @@ class RunObserver {
   void OnCredited(int32_t amount);
   void OnToppedUp(int32_t amount);
   void OnPaid(int32_t amount);
+  void OnSpawnRequested(int32_t amount);
+  void OnCoinSpawned(int32_t value);
+  void OnSpawnCompleted();
+  void AttachSpawner(MoneySpawner* spawner);
+  void PollMoments();
+  void Moment(double& when);
 
   engine::Scene& scene_;
   const engine::RecordingAnalytics& analytics_;
   RunCounters counters_;
+  RunMoments moments_;
+  std::vector<LevelRecord> levelsLeft_;
+  std::vector<std::pair<int32_t, int32_t>> jumped_;
+  int32_t levelIndex_ = -1;  // the level counter of the attached load
+  int32_t missionCount_ = 0;
   std::vector<std::string> errors_;
   size_t droppedErrors_ = 0;
   size_t analyticsSeen_ = 0;
@@ -103,6 +148,8 @@ class RunObserver {
   int64_t announcedMoney_ = 0;
   int64_t droppedThisLoad_ = 0;
   int32_t missionIndex_ = 0;
+  int32_t furthestMission_ = 0;
+  int32_t missionStarted_ = -1;  // the analytics' last step started and not yet completed  // a finished level's missions are cleared back to 0
   bool haveMissionIndex_ = false;
   std::set<uint64_t> pen_;        // handle keys of the pen's creatures last frame
   std::set<uint64_t> stack_;      // and of the stack's
@@ -110,9 +157,16 @@ class RunObserver {
   bool ledgerBroken_ = false;
   bool dropsBroken_ = false;
   bool channelBroken_ = false;
+  // The coins ledger of this load.
+  std::set<uint64_t> spawners_;  // handle keys of the spawners listened to
+  int64_t requestedThisLoad_ = 0;
+  int64_t spawnedThisLoad_ = 0;
+  int64_t payoutsRunning_ = 0;
+  bool coinsBroken_ = false;
 
   double lastProgress_ = 0;
   double longestStall_ = 0;
+  double longestStallFrom_ = 0;
 };
 
 }  // namespace bot

@@ -5,6 +5,7 @@
 
 #include "catching/CharacterDrag.h"
 #include "catching/DragDropPoint.h"
+#include "catching/DraggableAnimal.h"
 #include "catching/DraggableItem.h"
 #include "character/CharacterMovement.h"
 #include "core/GameManager.h"
@@ -21,6 +22,8 @@
 #include "presentation/PlayerInteractionPoint.h"
 #include "presentation/WaypointIndicationManager.h"
 #include "progression/AreaStates.h"
+#include "progression/DraggablePortalPart.h"
+#include "progression/NextLevelPoint.h"
 #include "progression/PurchasableArea.h"
 #include "progression/TwMissionsManager.h"
 #include "shop/CharacterStack.h"
@@ -95,6 +98,11 @@ void ReadDrag(const engine::Scene& scene, const SceneIndex& index, WorldView& w)
     if (!item) continue;
     ++w.dragged;
     if (!first) first = item.Get();
+    if (const auto* animal = dynamic_cast<const DraggableAnimal*>(item.Get())) {
+      w.draggedTypes.push_back(animal->AnimalType());
+    } else if (dynamic_cast<const DraggablePortalPart*>(item.Get())) {
+      w.draggingPortalPart = true;
+    }
   }
   w.ropesFull = drag->AreAllRopesOccupied();
   if (first) {
@@ -106,7 +114,14 @@ void ReadDrag(const engine::Scene& scene, const SceneIndex& index, WorldView& w)
   for (const auto& ref : index.draggables) {
     DraggableItem* item = ref.Get();
     if (Live(item) && drag->CanDragItem(item) == TargetAttemptResult::Valid) {
-      w.catchable.push_back(SpotOf(*item));
+      Spot spot = SpotOf(*item);
+      if (const auto* animal = dynamic_cast<const DraggableAnimal*>(item)) {
+        spot.typed = true;
+        spot.type = animal->AnimalType();
+      } else if (dynamic_cast<const DraggablePortalPart*>(item)) {
+        spot.portalPart = true;
+      }
+      w.catchable.push_back(spot);
     }
   }
   SortByDistance(w.catchable, w.keeper);
@@ -115,7 +130,11 @@ void ReadDrag(const engine::Scene& scene, const SceneIndex& index, WorldView& w)
 void ReadShop(const engine::Scene& scene, const SceneIndex& index, WorldView& w) {
   if (const ShrinkManager* machine = ShrinkManager::Instance()) {
     for (const auto& animal : machine->ShrinkedAnimals()) {
-      if (animal) w.penCreatures.push_back(SpotOf(*animal));  // landing ones too: worth waiting for
+      if (!animal) continue;
+      Spot spot = SpotOf(*animal);  // landing ones too: worth waiting for
+      spot.typed = true;
+      spot.type = animal->AnimalType();
+      w.penCreatures.push_back(spot);
     }
     SortByDistance(w.penCreatures, w.keeper);
   }
@@ -127,6 +146,7 @@ void ReadShop(const engine::Scene& scene, const SceneIndex& index, WorldView& w)
     w.stackFull = stack->IsFull();
     for (int32_t i = stack->Count() - 1; i >= 0; --i) {
       const ShrinkedAnimal* animal = stack->AnimalAt(i);
+      if (animal) w.stackContents.push_back(animal->AnimalType());
       if (animal &&
           std::find(w.stackTypes.begin(), w.stackTypes.end(), animal->AnimalType()) == w.stackTypes.end()) {
         w.stackTypes.push_back(animal->AnimalType());
@@ -136,8 +156,10 @@ void ReadShop(const engine::Scene& scene, const SceneIndex& index, WorldView& w)
   for (const auto& ref : index.gardens) {
     const ShrinkedArea* garden = ref.Get();
     if (!Live(garden) || garden->IsColliderDisabled()) continue;
+    const CustomersQueue* queue = garden->CustomerQueue();
     w.gardens.push_back(GardenSpot{garden->GetTransform().Position(), garden->AnimalType(),
-                                   garden->IsFullAnimals(), KeyOf(garden->Object())});
+                                   garden->IsFullAnimals(), KeyOf(garden->Object()), garden->CurrentAmount(),
+                                   garden->Capacity(), queue ? queue->QueueCount() : 0});
   }
   for (const auto& ref : index.pads) {
     const PurchasableArea* pad = ref.Get();
@@ -169,21 +191,37 @@ void ReadShop(const engine::Scene& scene, const SceneIndex& index, WorldView& w)
   if (const Reception* reception = Reception::Instance()) owned.push_back(reception->_interactionPoint.Get());
   for (const auto& ref : index.points) {
     const PlayerInteractionPoint* point = ref.Get();
-    if (!Live(point) || point->IsFinished() || std::find(owned.begin(), owned.end(), point) != owned.end())
-      continue;
+    // A finished point that is shown again is worth standing on: it fired the last time and was hidden
+    // under the keeper, so it never heard him leave (entering it again starts a new stay).
+    if (!Live(point) || std::find(owned.begin(), owned.end(), point) != owned.end()) continue;
     w.interactionPoints.push_back(SpotOf(*point));
   }
   SortByDistance(w.interactionPoints, w.keeper);
   if (const auto* money = gm ? gm->Money() : scene.FindComponent<Tidewell::TwGameCurrency>()) {
     w.money = money->CurrentAmount();
   }
-  if (const auto* missions = Tidewell::TwMissionsManager::Instance())
+  if (const auto* missions = Tidewell::TwMissionsManager::Instance()) {
     w.missionIndex = missions->CurrentMissionIndex();
+    const engine::SceneObject* panel = missions->_objMissionText.Get();
+    const engine::TextLabel* label = missions->_txtMissionText.Get();
+    if (panel && panel->ActiveInHierarchy() && label) w.missionText = label->Text();
+  }
   // The waypoint: the line's target while the line is on (hidden once reached, it is still the goal).
   if (const WaypointIndicationManager* waypoints = WaypointIndicationManager::Instance()) {
     const LineTowards* line = waypoints->_lineTowards.Get();
     const engine::SceneObject* target = line && line->IsEnabled() ? line->Target() : nullptr;
     if (target && target->ActiveInHierarchy()) w.waypoint = target->GetTransform().Position();
+  }
+}
+
+void ReadExit(const SceneIndex& index, WorldView& w) {
+  for (const auto& ref : index.exits) {
+    const NextLevelPoint* exit = ref.Get();
+    if (!Live(exit) || exit->IsFinished()) continue;
+    const engine::SceneObject* shown = exit->toEnable.Get();
+    if (shown && !shown->ActiveInHierarchy()) continue;
+    w.exitPoint = SpotOf(*exit);
+    return;
   }
 }
 
@@ -236,6 +274,7 @@ void SceneIndex::Refresh(const engine::Scene& scene) {
   Collect(scene, points);
   Collect(scene, coins);
   Collect(scene, buttons);
+  Collect(scene, exits);
 }
 
 WorldView Read(engine::Scene& scene, SceneIndex& index) {
@@ -244,6 +283,7 @@ WorldView Read(engine::Scene& scene, SceneIndex& index) {
   ReadKeeper(scene, w);
   if (w.hasKeeper) ReadDrag(scene, index, w);
   ReadShop(scene, index, w);
+  ReadExit(index, w);
   ReadButtons(scene, index, w);
   return w;
 }

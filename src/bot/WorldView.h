@@ -16,6 +16,7 @@ class SceneObject;
 }  // namespace engine
 class DragDropPoint;
 class DraggableItem;
+class NextLevelPoint;
 class PickableCoin;
 class PlayerInteractionPoint;
 class PurchasableArea;
@@ -53,6 +54,10 @@ struct TapTarget {
 struct Spot {
   engine::Vec3 position{0, 0, 0};
   uint64_t key = 0;
+  // What the thing is, where the player can tell: a creature's kind (wild or shrunk), a portal part.
+  bool typed = false;
+  AnimalType type = AnimalType::Ant;
+  bool portalPart = false;
 };
 
 struct GardenSpot {
@@ -60,6 +65,9 @@ struct GardenSpot {
   AnimalType type = AnimalType::Ant;
   bool full = false;
   uint64_t key = 0;
+  int32_t amount = 0;    // creatures in it (its sign reads "amount / capacity")
+  int32_t capacity = 0;
+  int32_t waiting = 0;   // customers queued at it
 };
 
 // What the player can see this frame: where things are, what is carried, what the HUD says. Read from
@@ -71,6 +79,8 @@ struct WorldView {
   bool keeperCanMove = false;
 
   int32_t dragged = 0;           // items on the keeper's ropes
+  std::vector<AnimalType> draggedTypes;  // the kinds of the creatures among them
+  bool draggingPortalPart = false;
   bool ropesFull = false;        // every rope is out
   std::vector<Spot> dropPoints;  // where the first dragged item can be handed over, nearest first
 
@@ -78,6 +88,7 @@ struct WorldView {
   int32_t stackCount = 0;
   bool stackFull = false;
   std::vector<AnimalType> stackTypes;  // distinct types on the stack, top first
+  std::vector<AnimalType> stackContents;  // every creature's type, top first
   std::vector<GardenSpot> gardens;     // open gardens
 
   std::vector<Spot> catchable;           // what the keeper may rope now (wild creatures, portal parts)
@@ -87,6 +98,7 @@ struct WorldView {
   std::vector<Spot> upgradeStations;     // enabled stations: where the keeper stands to open the menu
   std::vector<Spot> interactionPoints;   // other points to stand on (a zone's upgrade), nearest first
   std::optional<engine::Vec3> waypoint;  // the mission's target, while its arrow is shown
+  std::optional<Spot> exitPoint;         // the way to the next level, once shown
 
   std::vector<TapTarget> buttons;  // buttons that may be tapped, topmost canvas first
   int32_t money = 0;
@@ -112,6 +124,7 @@ class SceneIndex {
   std::vector<engine::Ref<PlayerInteractionPoint>> points;
   std::vector<engine::Ref<PickableCoin>> coins;
   std::vector<engine::Ref<engine::Button>> buttons;
+  std::vector<engine::Ref<NextLevelPoint>> exits;
 
  private:
   int load_ = -1;

@@ -26,6 +26,7 @@ void MoneySpawner::SpawnMoney(int32_t amount, float spawnDelay, bool updateMoney
   if (MoneyIndicator* indicator = MoneyIndicator::Instance(); indicator && updateMoneyIndicator) {
     indicator->AddAmountToMoneyCanvas(amount);
   }
+  OnSpawnRequested.Raise(amount);
   StartRoutine(SpawnRoutine(amount, spawnDelay));
 }
 
@@ -66,7 +67,10 @@ void MoneySpawner::SpawnCoin(int32_t value) {
   object->GetTransform().SetPosition(spawnPos);
   object->SetActive(true);
   const engine::Vec3 landing = GetRandomCirclePoint(spawnPos);
-  if (PickableCoin* coin = object->GetComponent<PickableCoin>()) coin->Init(value, landing, _posCurve.Get());
+  if (PickableCoin* coin = object->GetComponent<PickableCoin>()) {
+    coin->Init(value, landing, _posCurve.Get());
+    OnCoinSpawned.Raise(value);
+  }
 }
 
 engine::Vec3 MoneySpawner::GetRandomCirclePoint(const engine::Vec3& spawnPos) {

@@ -33,6 +33,10 @@ class MoneySpawner : public engine::Component {
 
   // Raised when all coins of one payment are out (after the wait that follows the last coin).
   engine::Event<> OnSpawnCompleted;
+  // Raised by SpawnMoney with the amount asked for (before any coin is out).
+  engine::Event<int32_t> OnSpawnRequested;
+  // Raised by SpawnCoin with the coin's value once the coin is out.
+  engine::Event<int32_t> OnCoinSpawned;
 
   // Starts paying out `amount` after `spawnDelay` seconds. With `updateMoneyIndicator` the money
   // indicator shows the amount. An amount of 0 (without delay) completes before this returns.

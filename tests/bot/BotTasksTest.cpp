@@ -4,6 +4,7 @@
 
 #include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "bot/BotTask.h"
@@ -22,6 +23,39 @@ std::string Chosen(const WorldView& view, const BotMemory& memory = {}) {
 
 Spot At(float x, float z, uint64_t key) {
   return Spot{engine::Vec3(x, 0, z), key};
+}
+
+Spot Creature(float x, float z, uint64_t key, AnimalType type) {
+  Spot s = At(x, z, key);
+  s.typed = true;
+  s.type = type;
+  return s;
+}
+
+GardenSpot Garden(float x, AnimalType type, int32_t amount, int32_t waiting, uint64_t key) {
+  return GardenSpot{engine::Vec3(x, 0, -20), type, amount >= 8, key, amount, 8, waiting};
+}
+
+// What a task does in one step: the key of the goal it walks to (0 when it stands or taps).
+class Recorder final : public BotActions {
+ public:
+  void WalkTo(const engine::Vec3&, uint64_t key, float) override { walkedTo = key; }
+  void Stand() override {}
+  bool Tap(const TapTarget&) override { return false; }
+  BotMemory& Memory() override { return memory; }
+  BotMemory memory;
+  uint64_t walkedTo = 0;
+};
+
+// The walking task the default list picks, and the key of the goal it walks to.
+std::pair<std::string, uint64_t> Decision(const WorldView& view) {
+  Recorder act;
+  for (const auto& task : DefaultTasks()) {
+    if (task->GetKind() != BotTask::Kind::Walks || !task->CanDo(view, act.memory)) continue;
+    task->Step(view, act);
+    return {task->Name(), act.walkedTo};
+  }
+  return {"Idle", 0};
 }
 
 WorldView Keeper() {
@@ -122,6 +156,118 @@ TEST(BotTasks, PriorityFollowsWhatTheKeeperCarriesAndWhatLiesAround) {
     WorldView v = Keeper();
     c.set(v);
     EXPECT_EQ(Chosen(v), c.task) << c.what;
+  }
+}
+
+// The keeper ropes and picks up what the shop can sell: what customers wait for before what a garden
+// merely has room for, nothing no open garden takes (unless the mission asks for it), a portal part
+// before any creature; and the way out, once shown, before everything.
+TEST(BotTasks, WhatIsRopedAndCarriedFollowsWhatTheShopCanSell) {
+  struct Case {
+    const char* what;
+    std::function<void(WorldView&)> set;
+    const char* task;
+    uint64_t goal;
+  };
+  const std::vector<Case> cases = {
+      {"customers wait for ants: the farther ant before the nearer bee",
+       [](WorldView& v) {
+         v.gardens = {Garden(-15, AnimalType::Ant, 0, 3, 50), Garden(5, AnimalType::Bee, 2, 0, 51)};
+         v.catchable = {Creature(2, 2, 1, AnimalType::Bee), Creature(9, 9, 2, AnimalType::Ant)};
+       },
+       "Hunt", 2},
+      {"the ants on the ropes and the stack cover the customers: the bees' empty garden first",
+       [](WorldView& v) {
+         v.gardens = {Garden(-15, AnimalType::Ant, 0, 2, 50), Garden(5, AnimalType::Bee, 0, 0, 51)};
+         v.stackContents = {AnimalType::Ant};
+         v.draggedTypes = {AnimalType::Ant};
+         v.dragged = 1;
+         v.catchable = {Creature(9, 9, 2, AnimalType::Ant), Creature(12, 12, 1, AnimalType::Bee)};
+       },
+       "Hunt", 1},
+      {"a kind no open garden takes is left alone, and so is a full garden's with spares in the pen",
+       [](WorldView& v) {
+         v.gardens = {Garden(-15, AnimalType::Ant, 8, 0, 50)};
+         v.penCreatures = {Creature(-7, -9, 11, AnimalType::Ant), Creature(-7, -9, 12, AnimalType::Ant),
+                           Creature(-7, -9, 13, AnimalType::Ant)};
+         v.catchable = {Creature(2, 2, 1, AnimalType::Frog), Creature(4, 4, 2, AnimalType::Ant)};
+       },
+       "Idle", 0},
+      {"nothing better to do: a spare of a kind the shop sells, never one it does not",
+       [](WorldView& v) {
+         v.gardens = {Garden(-15, AnimalType::Ant, 8, 0, 50)};
+         v.catchable = {Creature(2, 2, 1, AnimalType::Frog), Creature(4, 4, 2, AnimalType::Ant)};
+       },
+       "Hunt", 2},
+      {"unless the mission asks for it",
+       [](WorldView& v) {
+         v.missionText = "Rope 2 ladybugs";
+         v.gardens = {Garden(-15, AnimalType::Ant, 0, 3, 50)};
+         v.catchable = {Creature(2, 2, 1, AnimalType::Ant), Creature(9, 9, 2, AnimalType::LadyBug)};
+       },
+       "Hunt", 2},
+      {"a portal part before creatures customers wait for",
+       [](WorldView& v) {
+         v.gardens = {Garden(-15, AnimalType::Ant, 0, 3, 50)};
+         Spot part = At(20, 20, 3);
+         part.portalPart = true;
+         v.catchable = {Creature(2, 2, 1, AnimalType::Ant), part};
+       },
+       "Hunt", 3},
+      {"a part on a rope goes to the portal at once",
+       [](WorldView& v) {
+         v.dragged = 1;
+         v.draggingPortalPart = true;
+         v.dropPoints = {At(0, 45, 9)};
+         v.gardens = {Garden(-15, AnimalType::Ant, 0, 3, 50)};
+         v.catchable = {Creature(2, 2, 1, AnimalType::Ant)};
+       },
+       "DeliverDragged", 9},
+      {"the pen holds only a kind whose garden is full",
+       [](WorldView& v) {
+         v.gardens = {Garden(-15, AnimalType::Bee, 8, 0, 50)};
+         v.penCreatures = {Creature(1, 1, 4, AnimalType::Bee)};
+       },
+       "Idle", 0},
+      {"customers wait for what is carried: unload before the pen is empty",
+       [](WorldView& v) {
+         v.gardens = {Garden(-15, AnimalType::Ant, 0, 2, 50)};
+         v.stackCount = 1;
+         v.stackTypes = {AnimalType::Ant};
+         v.stackContents = {AnimalType::Ant};
+         v.penCreatures = {Creature(1, 1, 4, AnimalType::Ant)};
+       },
+       "UnloadStack", 50},
+      {"the way out before coins and creatures",
+       [](WorldView& v) {
+         v.exitPoint = At(0, 49, 7);
+         v.coins = {At(1, 1, 6)};
+         v.catchable = {At(2, 2, 1)};
+       },
+       "FinishLevel", 7},
+      {"the arrow at one station: only that one is visited",
+       [](WorldView& v) {
+         v.money = 30;
+         v.upgradeStations = {At(-18, -6, 20), At(7, -3, 21)};
+         v.waypoint = engine::Vec3(7, 0, -3.5f);
+       },
+       "VisitUpgrades", 21},
+      {"the arrow elsewhere: no station",
+       [](WorldView& v) {
+         v.money = 30;
+         v.upgradeStations = {At(-18, -6, 20)};
+         v.waypoint = engine::Vec3(-15, 0, 14);
+       },
+       "FollowWaypoint", 0},
+  };
+  for (const Case& c : cases) {
+    WorldView v = Keeper();
+    c.set(v);
+    const auto [task, goal] = Decision(v);
+    EXPECT_EQ(task, c.task) << c.what;
+    if (c.goal != 0) {
+      EXPECT_EQ(goal, c.goal) << c.what;
+    }
   }
 }
 

@@ -13,6 +13,7 @@
 #include "core/TwGameCurrency.h"
 #include "engine/services/AnalyticsSdk.h"
 #include "services/AnalyticsManager.h"
+#include "shop/MoneySpawner.h"
 
 namespace bot::test {
 namespace {
@@ -102,6 +103,58 @@ TEST_F(RunObserverTest, ANegativeAmountFromTheSaveIsReported) {
   ASSERT_TRUE(world.Scene().ReloadActiveScene());
   Frames(2);
   EXPECT_TRUE(HasError("the money is negative"));
+}
+
+// Coins put out against the payouts asked for: equal once every payout is done, never more while one
+// runs; a coin that never appears (a pooled object that is no coin) breaks the ledger.
+TEST(RunObserverCoins, CoinsPutOutMatchThePayoutsAskedFor) {
+  struct Case {
+    const char* what;
+    const char* coin;  // the pool's template
+    bool broken;
+  };
+  const Case cases[] = {
+      {"coins", R"({"$template": "Coin", "root": {"id": "root", "name": "Coin",
+                    "components": [{"$type": "MoveTowardsTarget"},
+                      {"$type": "PickableCoin", "value": 1, "_moveTowardsTarget": "#root:MoveTowardsTarget"}]}})",
+       false},
+      {"pooled objects that are no coins", R"({"$template": "Coin", "root": {"id": "root", "name": "Blank"}})",
+       true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    BotWorld world;
+    world.Write("data/MoneyChanged.json", R"({"$type": "VoidEventChannelSO"})");
+    world.Write("scenes/templates/Coin.json", c.coin);
+    ASSERT_TRUE(world.Load("Coins", R"([
+      {"id": "gm", "name": "GameManager", "components": [{"$type": "GameManager", "money": "#money", "savingCooldown": 0}]},
+      {"id": "money", "name": "Money", "components": [{"$type": "TwGameCurrency", "savingKey": "money",
+        "_currencyChangedChannel": "@data/MoneyChanged.json"}]},
+      {"id": "till", "name": "Till", "components": [
+        {"$type": "ObjectPool", "prefab": "@scenes/templates/Coin.json", "size": 2, "canGrow": true},
+        {"$type": "MoneySpawner", "_objectPooler": "#till:ObjectPool",
+         "_spawnRateAnimationCurve": [[0, 0.1, 0, 0], [1, 0.1, 0, 0]]}]}
+    ])"));
+    RunObserver observer(world.Scene(), world.Analytics());
+    const auto frame = [&] {
+      world.Scene().AdvanceFixedSteps(1);
+      observer.AfterFrame();
+    };
+    frame();
+    MoneySpawner* till = world.Scene().FindComponent<MoneySpawner>();
+    ASSERT_NE(till, nullptr);
+    till->SpawnMoney(8, 0, false);  // two coins, 5 and 3, a tenth of a second apart
+    frame();
+    EXPECT_TRUE(observer.Errors().empty()) << "a payout still running is no fault";
+    for (int i = 0; i < 30; ++i) frame();
+    observer.Finish();
+    EXPECT_EQ(observer.Counters().coinsRequested, 8);
+    EXPECT_EQ(observer.Counters().coinsSpawned, c.broken ? 0 : 8);
+    const bool reported = std::any_of(observer.Errors().begin(), observer.Errors().end(), [](const std::string& e) {
+      return e.find("coins ledger") != std::string::npos;
+    });
+    EXPECT_EQ(reported, c.broken);
+  }
 }
 
 }  // namespace

@@ -89,7 +89,7 @@ constexpr const char* kSettings = "data/GameSettings.json";
 INSTANTIATE_TEST_SUITE_P(
     Rules, DataChecksFaultTest,
     ::testing::Values(
-        FaultCase{"NullLevel", kSettings, [](json& j) { j["Levels"].push_back(nullptr); }, kSettings, "/Levels/1",
+        FaultCase{"NullLevel", kSettings, [](json& j) { j["Levels"].push_back(nullptr); }, kSettings, "/Levels/2",
                   "no level"},
         FaultCase{"NullWeapon", kSettings, [](json& j) { j["Weapons"] = json::array({nullptr}); }, kSettings,
                   "/Weapons/0", "no weapon"},
@@ -226,7 +226,7 @@ TEST_F(DataChecksTest, EveryFaultOfARunIsReportedWithItsRuleAndAnInlineCatalogue
   // The catalogue written inline into the root, with three faults; a level entry out of place besides.
   json catalogue;
   std::ifstream(root() / kAnimals) >> catalogue;
-  catalogue["Animals"][7]["ShopTemplate"] = nullptr;  // Caterpillar: lives in no area, so no fault
+  catalogue["Animals"][12]["ShopTemplate"] = nullptr;  // Gecko: lives in no area, so no fault
   catalogue["Animals"][0]["ShopTemplate"] = nullptr;  // Ant: lives in Area1
   catalogue["Animals"].erase(13);                     // MantisRare, the rare variant of Mantis
   json settings;
