@@ -66,3 +66,5 @@ void PlayerInteractionPoint::OnTriggerStay(engine::Collider& other) {
 void PlayerInteractionPoint::OnTriggerExit(engine::Collider& other) {
   if (IsKeeper(other)) OnPlayerExitTrigger();
 }
+
+void PlayerInteractionPoint::OnDisable() { OnPlayerExitTrigger(); }

@@ -45,6 +45,8 @@ class PlayerInteractionPoint : public engine::Component {
   void OnTriggerEnter(engine::Collider& other) override;
   void OnTriggerStay(engine::Collider& other) override;
   void OnTriggerExit(engine::Collider& other) override;
+  // Hidden, it hears no exit: the stay ends here, so a point shown again under the keeper counts afresh.
+  void OnDisable() override;
 
  private:
   // False when an interactable is set and refuses.

@@ -641,6 +641,15 @@ TEST_F(UpgradeStationsTest, TheInteractionPointFiresOnceAfterTwoSecondsPerStay) 
   keeperPoint->OnPlayerEnterTrigger();
   for (int i = 0; i < 99; ++i) keeperPoint->OnPlayerStaysInTrigger();
   EXPECT_EQ(fired, 1);
+
+  // A point hidden under the keeper (a stand refilled, a zone upgraded) forgets the stay: shown again,
+  // it counts afresh, though no trigger told it he left.
+  keeperPoint->OnPlayerStaysInTrigger();
+  EXPECT_EQ(fired, 2);
+  keeperPoint->Object().SetActive(false);
+  keeperPoint->Object().SetActive(true);
+  for (int i = 0; i < 100; ++i) keeperPoint->OnPlayerStaysInTrigger();
+  EXPECT_EQ(fired, 3);
 }
 
 using DataManagerUpgradeLevelsTest = UpgradeStationsTest;
