@@ -36,6 +36,7 @@
 #include "engine/core/Scene.h"
 #include "engine/core/Services.h"
 #include "engine/data/AssetDatabase.h"
+#include "engine/data/AssetsFolder.h"
 #include "engine/data/Diagnostics.h"
 #include "engine/data/Registry.h"
 #include "engine/data/SceneLoader.h"
@@ -76,29 +77,6 @@ struct Options {
   std::string assets;
   std::string scene = "MainScene";
 };
-
-// The assets folder: --assets, else $KEEPER_ASSETS, else the source tree this binary was built from.
-fs::path FindAssets(const std::string& option, std::string& error) {
-  fs::path folder;
-  std::string from;
-  if (!option.empty()) {
-    folder = option;
-    from = "--assets";
-  } else if (const char* env = std::getenv("KEEPER_ASSETS"); env && *env) {
-    folder = env;
-    from = "KEEPER_ASSETS";
-  } else {
-    folder = fs::path(KEEPER_SOURCE_DIR) / "assets";
-    from = "the source tree";
-  }
-  std::error_code ec;
-  if (!fs::is_directory(folder / "scenes", ec)) {
-    error = "the assets folder from " + from + " (" + folder.string() +
-            ") has no scenes/ folder; name one with --assets or KEEPER_ASSETS";
-    return {};
-  }
-  return folder;
-}
 
 // A fresh folder for a run's save and analytics, removed at the end unless the run was given --save.
 class RunFolder {
@@ -438,7 +416,8 @@ int Run(int argc, char** argv) {
     return kUsage;
   }
   std::string error;
-  const fs::path assetsFolder = FindAssets(o.assets, error);
+  const fs::path assetsFolder =
+      engine::FindAssetsFolder(o.assets, fs::path(KEEPER_SOURCE_DIR) / "assets", error);
   if (assetsFolder.empty()) {
     std::fprintf(stderr, "keeper-sim: %s\n", error.c_str());
     return kUsage;

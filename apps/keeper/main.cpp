@@ -21,6 +21,7 @@
 #include "engine/core/Scene.h"
 #include "engine/core/Services.h"
 #include "engine/data/AssetDatabase.h"
+#include "engine/data/AssetsFolder.h"
 #include "engine/data/Diagnostics.h"
 #include "engine/data/Registry.h"
 #include "engine/data/SceneLoader.h"
@@ -53,30 +54,6 @@ struct Options {
   int width = 1280;
   int height = 720;
 };
-
-// The assets folder: --assets, else $KEEPER_ASSETS, else the source tree this binary was built from.
-// Empty, with the reason, when the chosen folder holds no scenes.
-fs::path FindAssets(const std::string& option, std::string& error) {
-  fs::path folder;
-  std::string from;
-  if (!option.empty()) {
-    folder = option;
-    from = "--assets";
-  } else if (const char* env = std::getenv("KEEPER_ASSETS"); env && *env) {
-    folder = env;
-    from = "KEEPER_ASSETS";
-  } else {
-    folder = fs::path(KEEPER_SOURCE_DIR) / "assets";
-    from = "the source tree";
-  }
-  std::error_code ec;
-  if (!fs::is_directory(folder / "scenes", ec)) {
-    error = "the assets folder from " + from + " (" + folder.string() +
-            ") has no scenes/ folder; name one with --assets or KEEPER_ASSETS";
-    return {};
-  }
-  return folder;
-}
 
 // Checks what the parser cannot; false, with the option named, for a bad value.
 bool Validate(const Options& o, bool secondsGiven, std::string& error) {
@@ -129,7 +106,8 @@ int Run(int argc, char** argv) {
     std::fprintf(stderr, "keeper: %s\n", error.c_str());
     return kUsage;
   }
-  const fs::path assetsFolder = FindAssets(o.assets, error);
+  const fs::path assetsFolder =
+      engine::FindAssetsFolder(o.assets, fs::path(KEEPER_SOURCE_DIR) / "assets", error);
   if (assetsFolder.empty()) {
     std::fprintf(stderr, "keeper: %s\n", error.c_str());
     return kUsage;
