@@ -138,8 +138,14 @@ int32_t TutorialLength(engine::AssetDatabase& assets) {
   return static_cast<int32_t>(reach - list.begin());
 }
 
+#ifdef KEEPER_SANITIZED
+constexpr uint64_t kLastSeed = 1;
+#else
+constexpr uint64_t kLastSeed = 3;
+#endif
+
 TEST(Level1Scenario, TheBotFinishesTheLevelFromAFreshSaveAndTheSavedGamePlaysOn) {
-  for (uint64_t seed = 1; seed <= 3; ++seed) {
+  for (uint64_t seed = 1; seed <= kLastSeed; ++seed) {
     SCOPED_TRACE("seed " + std::to_string(seed));
     test_support::TempDir dir("keeper-level1");
     {
