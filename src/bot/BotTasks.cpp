@@ -332,16 +332,14 @@ class ServeReception final : public BotTask {
   }
 };
 
-// Stands on a station's point long enough for its menu to open, then leaves it alone for a while.
-class VisitUpgrades final : public BotTask {
+// Walks onto a spot and stands on it for kStand seconds (an interaction point's ring takes 2), then
+// marks it so that it is left alone for a while. The derived task says which spot.
+class StandOnSpot : public BotTask {
  public:
-  static constexpr double kStand = 3.0;     // seconds on the point (the ring takes 2)
-  static constexpr double kRevisit = 45.0;  // seconds before the same station is visited again
+  static constexpr double kStand = 3.0;
 
-  const char* Name() const override { return "VisitUpgrades"; }
-  bool CanDo(const WorldView& v, const BotMemory& m) const override { return v.money > 0 && Station(v, m); }
   void Step(const WorldView& v, BotActions& act) override {
-    const Spot* s = Station(v, act.Memory());
+    const Spot* s = Target(v, act.Memory());
     if (FlatDistance(s->position, v.keeper) > 0.3f) {
       standing_ = 0;
       act.WalkTo(s->position, s->key, 0.25f);
@@ -358,10 +356,26 @@ class VisitUpgrades final : public BotTask {
     }
   }
 
+ protected:
+  virtual const Spot* Target(const WorldView& v, const BotMemory& m) const = 0;
+
+ private:
+  uint64_t standing_ = 0;
+  double since_ = 0;
+};
+
+// A station's point, long enough for its menu to open.
+class VisitUpgrades final : public StandOnSpot {
+ public:
+  static constexpr double kRevisit = 45.0;  // seconds before the same station is visited again
+
+  const char* Name() const override { return "VisitUpgrades"; }
+  bool CanDo(const WorldView& v, const BotMemory& m) const override { return v.money > 0 && Target(v, m); }
+
  private:
   // While the mission's arrow is shown only the station it points at is visited (the tutorial asks
   // for one upgrade at a time, and money spent elsewhere would not count), and that one more often.
-  static const Spot* Station(const WorldView& v, const BotMemory& m) {
+  const Spot* Target(const WorldView& v, const BotMemory& m) const override {
     for (const Spot& s : v.upgradeStations) {
       if (m.Blocked(s.key)) continue;
       if (v.waypoint) {
@@ -375,45 +389,23 @@ class VisitUpgrades final : public BotTask {
   }
   static constexpr float kAtWaypoint = 3.0f;
   static constexpr double kRevisitPointed = 12.0;
-  uint64_t standing_ = 0;
-  double since_ = 0;
 };
 
-// Stands on a point (a zone's upgrade) until its ring has filled, then leaves it be for a while.
-class UseInteractionPoints final : public BotTask {
+// Another point (a zone's upgrade), until its ring has filled.
+class UseInteractionPoints final : public StandOnSpot {
  public:
-  static constexpr double kStand = 3.0;
   static constexpr double kRevisit = 30.0;
 
   const char* Name() const override { return "UseInteractionPoints"; }
-  bool CanDo(const WorldView& v, const BotMemory& m) const override { return v.hasKeeper && Point(v, m); }
-  void Step(const WorldView& v, BotActions& act) override {
-    const Spot* s = Point(v, act.Memory());
-    if (FlatDistance(s->position, v.keeper) > 0.3f) {
-      standing_ = 0;
-      act.WalkTo(s->position, s->key, 0.25f);
-      return;
-    }
-    if (standing_ != s->key) {
-      standing_ = s->key;
-      since_ = act.Memory().now;
-    }
-    act.Stand();
-    if (act.Memory().now - since_ >= kStand) {
-      act.Memory().Mark(s->key);
-      standing_ = 0;
-    }
-  }
+  bool CanDo(const WorldView& v, const BotMemory& m) const override { return v.hasKeeper && Target(v, m); }
 
  private:
-  static const Spot* Point(const WorldView& v, const BotMemory& m) {
+  const Spot* Target(const WorldView& v, const BotMemory& m) const override {
     for (const Spot& s : v.interactionPoints) {
       if (!m.Blocked(s.key) && m.SinceMarked(s.key) >= kRevisit) return &s;
     }
     return nullptr;
   }
-  uint64_t standing_ = 0;
-  double since_ = 0;
 };
 
 // The mission's arrow: walk to its target and stay a little (it may be a point to stand on).
