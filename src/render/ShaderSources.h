@@ -18,8 +18,9 @@ layout(location = 11) in float iOutlineWidth;
 uniform mat4 uViewProjection;
 uniform vec2 uViewport;
 uniform int uOutline;
-out vec3 vNormal;
-out vec3 vWorld;
+uniform vec3 uToLight;
+uniform vec3 uCameraPosition;
+out vec3 vFromCamera;
 out vec4 vColor;
 void main() {
   vec4 world = iModel * vec4(aPosition, 1.0);
@@ -29,21 +30,24 @@ void main() {
     vec2 dir = (uViewProjection * vec4(n, 0.0)).xy;
     float len = length(dir);
     if (len > 1e-6) clip.xy += dir / len * iOutlineWidth * 2.0 / uViewport * clip.w;
+    vColor = iColor;
+  } else {
+    // Lit per vertex: the shapes are flat-faced or finely divided, and software GL pays per pixel.
+    vec3 n = normalize(iNormalMatrix * aNormal);
+    float diffuse = max(dot(n, uToLight), 0.0);
+    float hemisphere = 0.5 + 0.5 * n.y;
+    vec3 ambient = mix(vec3(0.26, 0.24, 0.23), vec3(0.46, 0.48, 0.54), hemisphere);
+    vColor = vec4(iColor.rgb * (ambient + vec3(1.0, 0.97, 0.9) * 0.62 * diffuse), iColor.a);
   }
   gl_Position = clip;
-  vNormal = iNormalMatrix * aNormal;
-  vWorld = world.xyz;
-  vColor = iColor;
+  vFromCamera = world.xyz - uCameraPosition;
 }
 )";
 
 inline constexpr const char* kMeshFragment = R"(#version 330 core
-in vec3 vNormal;
-in vec3 vWorld;
+in vec3 vFromCamera;
 in vec4 vColor;
 uniform int uOutline;
-uniform vec3 uToLight;
-uniform vec3 uCameraPosition;
 uniform vec3 uSkyColor;
 uniform vec2 uFog;
 out vec4 oColor;
@@ -52,14 +56,8 @@ void main() {
     oColor = vColor;
     return;
   }
-  vec3 n = normalize(vNormal);
-  float diffuse = max(dot(n, uToLight), 0.0);
-  float hemisphere = 0.5 + 0.5 * n.y;
-  vec3 ambient = mix(vec3(0.26, 0.24, 0.23), vec3(0.46, 0.48, 0.54), hemisphere);
-  vec3 lit = vColor.rgb * (ambient + vec3(1.0, 0.97, 0.9) * 0.62 * diffuse);
-  float distance = length(vWorld - uCameraPosition);
-  float fog = clamp((distance - uFog.x) / max(uFog.y - uFog.x, 1e-3), 0.0, 1.0);
-  oColor = vec4(mix(lit, uSkyColor, fog * 0.85), vColor.a);
+  float fog = clamp((length(vFromCamera) - uFog.x) / max(uFog.y - uFog.x, 1e-3), 0.0, 1.0);
+  oColor = vec4(mix(vColor.rgb, uSkyColor, fog * 0.85), vColor.a);
 }
 )";
 
