@@ -29,6 +29,8 @@ ImVec2 Im(const Vec2& v) {
   return ImVec2(v.x, v.y);
 }
 
+constexpr float kLargeRectShare = 0.5f;
+
 ImU32 Packed(const Color& c, float alpha) {
   return ImGui::ColorConvertFloat4ToU32(ImVec4(c.r, c.g, c.b, c.a * alpha));
 }
@@ -79,6 +81,7 @@ void HudRenderer::DrawCanvases(const engine::Scene& scene, const CameraView& cam
   font_ = font ? font : ImGui::GetFont();
   surfaceSize_ = surface.Size();
   worldTargets_.Clear();
+  solidRects_.BeginFrame();
 
   canvases_.clear();
   for (const engine::Canvas* c : scene.FindComponents<engine::Canvas>()) {
@@ -221,6 +224,11 @@ void HudRenderer::DrawImage(const engine::Image& image, const engine::ScreenRect
     list_->PushClipRect(Im(shown.min), Im(shown.Max()), true);
     list_->AddCircleFilled(Im(centre), radius, packed, 48);
     list_->PopClipRect();
+    return;
+  }
+  // A plain rectangle over half the screen or more (a popup's dim) goes square and flat.
+  if (shown.size.x * shown.size.y >= kLargeRectShare * surfaceSize_.x * surfaceSize_.y) {
+    solidRects_.Add(*list_, shown.min, shown.Max(), Color{colour.r, colour.g, colour.b, colour.a * alpha});
     return;
   }
   const float rounding = std::min(shown.size.x, shown.size.y) * 0.12f;

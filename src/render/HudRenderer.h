@@ -4,6 +4,7 @@
 
 #include "engine/ui/UiTypes.h"
 #include "render/RenderTypes.h"
+#include "render/SolidRectPass.h"
 #include "render/UiHitList.h"
 #include "render/WorldCanvasPlacement.h"
 
@@ -67,6 +68,7 @@ class HudRenderer {
   void DrawText(const engine::TextLabel& label, const engine::ScreenRect& rect, float unit, float alpha);
 
   ImDrawList* list_ = nullptr;
+  SolidRectPass solidRects_;
   ImFont* font_ = nullptr;
   Vec2 surfaceSize_{1, 1};
   UiHitList worldTargets_;
