@@ -29,6 +29,7 @@ class BotWorld {
   BotWorld(const BotWorld&) = delete;
   BotWorld& operator=(const BotWorld&) = delete;
 
+  const std::filesystem::path& Root() const { return dir_.Path(); }
   void Write(const std::string& path, const std::string& text) {
     test_support::WriteFile(dir_.Path(), path, text);
   }

@@ -1,9 +1,7 @@
 #include <gtest/gtest.h>
 
-#include <unistd.h>
 
 #include <filesystem>
-#include <fstream>
 #include <memory>
 #include <string>
 
@@ -15,7 +13,7 @@
 #include "engine/data/AssetDatabase.h"
 #include "engine/data/SceneLoader.h"
 #include "engine/services/SqliteSaveStore.h"
-#include "game/support/GameFixture.h"
+#include "game/support/DiskSceneFixture.h"
 
 void RegisterLevelTypes(engine::TypeRegistry& r);
 
@@ -24,11 +22,10 @@ namespace {
 
 // A small game on disk: two levels, each spawned from its own template, a scene with the game, data
 // and level managers, and the progress in an SQLite save next to it.
-class LevelReloadScenarioTest : public GameFixture {
+class LevelReloadScenarioTest : public DiskSceneFixture {
  protected:
-  LevelReloadScenarioTest() {
+  LevelReloadScenarioTest() : DiskSceneFixture("keeper-level-reload") {
     RegisterLevelTypes(engine::TypeRegistry::Global());
-    std::filesystem::remove_all(root);
     Write("data/GameSettings.json",
           R"({"$type": "GameSettings", "Levels": ["@data/LevelA.json", "@data/LevelB.json"],
               "AnimalsData": {"$type": "AnimalEntryData"}, "RopesData": {"$type": "RopesData"},
@@ -54,25 +51,9 @@ class LevelReloadScenarioTest : public GameFixture {
         {"id": "levels", "name": "LevelManager", "components": [{"$type": "LevelManager",
          "keyLevel": "levelIndex", "keyLevelCompleted": "levelCompleted", "delayLoadNextLevel": 1.5}]}
       ]})");
-    gameAssets = std::make_unique<engine::AssetDatabase>(root);
-    sqlite = std::make_unique<engine::SqliteSaveStore>(root / "save.db");
-    engine::Services& services = scene.MutableServices();
-    services.assets = gameAssets.get();
-    services.saveStore = sqlite.get();
-    engine::InstallSceneLoader(services, *gameAssets);
+    UseDiskAssets();
   }
 
-  // The scene goes before the store and the assets it uses.
-  void TearDown() override {
-    scene.Unload();
-    std::filesystem::remove_all(root);
-  }
-
-  void Write(const std::string& path, const std::string& text) {
-    const std::filesystem::path file = root / path;
-    std::filesystem::create_directories(file.parent_path());
-    std::ofstream(file) << text;
-  }
 
   // The level manager of the scene as it stands after its first frame.
   LevelManager& Started() {
@@ -92,11 +73,6 @@ class LevelReloadScenarioTest : public GameFixture {
     IntEventChannelSO* channel = gameAssets->Load<IntEventChannelSO>("data/PlayerLevelInitialized.json", d);
     return channel ? channel->ListenerCount() : 0;
   }
-
-  std::filesystem::path root = std::filesystem::temp_directory_path() /
-                               ("keeper-level-reload-" + std::to_string(::getpid()));
-  std::unique_ptr<engine::AssetDatabase> gameAssets;
-  std::unique_ptr<engine::SqliteSaveStore> sqlite;
 };
 
 TEST_F(LevelReloadScenarioTest, FinishedLevelReloadsTheSceneIntoTheNextLevelWithTheCounterSaved) {

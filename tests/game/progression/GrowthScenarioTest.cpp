@@ -26,7 +26,7 @@
 #include "engine/services/AdsSdk.h"
 #include "engine/services/SqliteSaveStore.h"
 #include "engine/ui/Button.h"
-#include "game/support/GameFixture.h"
+#include "game/support/DiskSceneFixture.h"
 #include "progression/ExperienceSystem.h"
 #include "progression/LevelUpPopup.h"
 #include "progression/MilestoneDisplay.h"
@@ -44,9 +44,9 @@
 namespace game::test {
 namespace {
 
-class GrowthScenario : public GameFixture {
+class GrowthScenario : public DiskSceneFixture {
  protected:
-  GrowthScenario() {
+  GrowthScenario() : DiskSceneFixture("keeper-growth-scenario") {
     Write("data/GameSettings.json",
           R"({"$type": "GameSettings", "Levels": ["@data/Level1.json"], "CountAnimalsWhenPlacing": true,
               "Weapons": ["@data/Reel.json"],
@@ -195,36 +195,8 @@ class GrowthScenario : public GameFixture {
            {"id": "space", "name": "Space", "active": false, "position": [0, 0, 9]},
            {"id": "shelf", "name": "Shelf", "active": false, "position": [3, 0, 9]}]}
       ]})");
-    gameAssets = std::make_unique<engine::AssetDatabase>(root);
-    sqlite = std::make_unique<engine::SqliteSaveStore>(root / "save.db");
-    engine::Services& services = scene.MutableServices();
-    services.assets = gameAssets.get();
-    services.saveStore = sqlite.get();
-    services.ads = &ads;
-    engine::InstallSceneLoader(services, *gameAssets);
-  }
-
-  // The scene goes before the store, the ads and the assets it uses.
-  void TearDown() override {
-    scene.Unload();
-    std::filesystem::remove_all(root);
-  }
-
-  void Write(const std::string& path, const std::string& text) { test_support::WriteFile(root, path, text); }
-
-  template <class T>
-  T& Asset(const std::string& path) {
-    engine::Diagnostics d;
-    T* asset = gameAssets->Load<T>(path, d);
-    EXPECT_TRUE(asset && d.Ok()) << path << ": " << d.Format();
-    return *asset;
-  }
-
-  template <class T>
-  T& Only() {
-    const auto found = scene.FindComponents<T>(true);
-    EXPECT_EQ(found.size(), 1u);
-    return *found.front();
+    UseDiskAssets();
+    scene.MutableServices().ads = &ads;
   }
 
   template <class T>
@@ -243,12 +215,6 @@ class GrowthScenario : public GameFixture {
     Asset<VoidEventChannelSO>("data/StartAreas.json").RaiseEvent();
   }
 
-  template <class F>
-  bool StepUntil(F done, int maxSteps) {
-    for (int i = 0; i < maxSteps && !done(); ++i) scene.AdvanceFixedSteps(1);
-    return done();
-  }
-
   // Holds the stick until `arrived`, then lets go.
   template <class F>
   bool Walk(float x, float y, F arrived) {
@@ -260,12 +226,8 @@ class GrowthScenario : public GameFixture {
     return ok;
   }
 
-  engine::Vec3 KeeperPosition() { return scene.FindObject("Keeper")->GetTransform().Position(); }
   bool Shown(const std::string& name) { return scene.FindObject(name)->ActiveInHierarchy(); }
 
-  std::filesystem::path root = test_support::UniqueTempDir("keeper-growth-scenario");
-  std::unique_ptr<engine::AssetDatabase> gameAssets;
-  std::unique_ptr<engine::SqliteSaveStore> sqlite;
   engine::ScriptedAds ads{engine::ScriptedAdsMode::RewardAtOnce};
 };
 

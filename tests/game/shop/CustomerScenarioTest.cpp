@@ -21,7 +21,7 @@
 #include "engine/data/SceneLoader.h"
 #include "engine/input/Joystick.h"
 #include "game/shop/CustomerFixture.h"
-#include "game/support/GameFixture.h"
+#include "game/support/DiskSceneFixture.h"
 #include "shop/AccessoriesStand.h"
 #include "shop/CustomerController.h"
 #include "shop/CustomersManager.h"
@@ -38,9 +38,9 @@ constexpr int32_t kAntPrice = 10;
 constexpr int32_t kHatPrice = 4;
 
 // The parameter: whether the game uses the reception.
-class CustomerScenario : public GameFixture, public ::testing::WithParamInterface<bool> {
+class CustomerScenario : public DiskSceneFixture, public ::testing::WithParamInterface<bool> {
  protected:
-  CustomerScenario() {
+  CustomerScenario() : DiskSceneFixture("keeper-customer-scenario") {
     WriteCustomerAssets(root);
     Write("data/GameSettings.json", std::string(R"({"$type": "GameSettings", "Levels": ["@data/Level1.json"],
               "UseReception": )") + (GetParam() ? "true" : "false") +
@@ -121,28 +121,12 @@ class CustomerScenario : public GameFixture, public ::testing::WithParamInterfac
                  {"$type": "BoxCollider", "isTrigger": true, "size": [1, 2, 1], "center": [0, 1, 0]},
                  {"$type": "PlayerInteractionPoint", "duration": 0.5, "_useFillImage": false}]}]}]}
       ]})");
-    gameAssets = std::make_unique<engine::AssetDatabase>(root);
-    engine::Services& services = scene.MutableServices();
-    services.assets = gameAssets.get();
-    engine::InstallSceneLoader(services, *gameAssets);
+    UseDiskAssets(false);
     savedData.Save("_shrinkedArea11_count",
                    int32_t{3});  // the garden held three ants when the game was saved
   }
 
-  void TearDown() override {
-    scene.Unload();
-    std::filesystem::remove_all(root);
-  }
-
-  void Write(const std::string& path, const std::string& text) { test_support::WriteFile(root, path, text); }
-
-  template <class T>
-  T& Only() {
-    const auto found = scene.FindComponents<T>(true);
-    EXPECT_EQ(found.size(), 1u);
-    return *found.front();
-  }
-
+  // Steps until `done` holds or `maxSteps` ran, watching the handovers.
   template <class F>
   bool StepUntil(F done, int maxSteps) {
     for (int i = 0; i < maxSteps && !done(); ++i) {
@@ -195,8 +179,6 @@ class CustomerScenario : public GameFixture, public ::testing::WithParamInterfac
     return out;
   }
 
-  std::filesystem::path root = test_support::UniqueTempDir("keeper-customer-scenario");
-  std::unique_ptr<engine::AssetDatabase> gameAssets;
   std::vector<ShrinkedAnimal*> served;
   std::vector<CustomerController*> buyers;
 };
