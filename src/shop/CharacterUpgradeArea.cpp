@@ -39,7 +39,10 @@ void CharacterUpgradeArea::SetEnabled(bool value) {
 }
 
 void CharacterUpgradeArea::OpenMenu() {
-  if (CharacterUpgradeMenu* menu = CharacterUpgradeMenu::Instance()) menu->ShowMenu();
+  if (CharacterUpgradeMenu* menu = CharacterUpgradeMenu::Instance()) {
+    menu->SetOpenedBy(this);
+    menu->ShowMenu();
+  }
 }
 
 void CharacterUpgradeArea::CloseMenu() {

@@ -44,6 +44,7 @@ void ShrinkMachineUpgradeArea::SetEnabled(bool value) {
 void ShrinkMachineUpgradeArea::OpenMenu() {
   if (ShrinkUpgradeMenu* menu = ShrinkUpgradeMenu::Instance()) {
     menu->SetUpgradeArea(this);
+    menu->SetOpenedBy(this);
     menu->ShowMenu();
   }
 }

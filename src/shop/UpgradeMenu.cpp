@@ -1,11 +1,13 @@
 #include "shop/UpgradeMenu.h"
 
 #include "services/AdsManager.h"
+#include "shop/UpgradeArea.h"
 
 void UpgradeMenu::Describe(engine::Describer<UpgradeMenu>& d) {
   d.Field("_parentMenu", &UpgradeMenu::_parentMenu)
       .Operation("ShowMenu", &UpgradeMenu::ShowMenu)
-      .Operation("HideMenu", &UpgradeMenu::HideMenu);
+      .Operation("HideMenu", &UpgradeMenu::HideMenu)
+      .Operation("Close", &UpgradeMenu::Close);
 }
 
 void UpgradeMenu::ShowMenu() {
@@ -21,4 +23,14 @@ void UpgradeMenu::HideMenu() {
 bool UpgradeMenu::IsOpen() const {
   const engine::SceneObject* panel = _parentMenu.Get();
   return panel && panel->ActiveSelf();
+}
+
+void UpgradeMenu::SetOpenedBy(UpgradeArea* area) { _openedBy = area; }
+
+void UpgradeMenu::Close() {
+  if (UpgradeArea* area = _openedBy.Get()) {
+    area->Close();
+  } else {
+    HideMenu();
+  }
 }
