@@ -1,0 +1,334 @@
+#!/usr/bin/env python3
+"""Runs keeper-sim on many seeds at once and prints one row per seed, for tuning the levels.
+
+    /usr/bin/python3 tools/sim_table.py --bin build/bin/keeper-sim --minutes 110 --seeds 1-20 --jobs 8
+    /usr/bin/python3 tools/sim_table.py --bin build/bin/keeper-sim --seeds 1-20 --markdown   (for a note)
+    /usr/bin/python3 tools/sim_table.py --bin build/bin/keeper-sim --seeds 3,7,10-12 --assets my-assets
+
+Each seed runs `keeper-sim --minutes M --seed S --json --quiet` in its own process, JOBS at a time. A row
+shows the final level counter (0 is level 1), the number of errors, and for each level entered (L1, L2,
+...): when it was entered and left (game time of the run), the first sale and the gate opening counted
+from entering, and the longest stall in it (seconds with no money earned, no mission advanced and no
+creature sold, placed in a garden or shrunk). Times read m:ss; "-" is never reached.
+
+The row ends with PASS or the targets it missed; the table ends with the medians and how many seeds met
+each target:
+  level 1 left within 30:00 of the start;
+  levels 2 and 3 each left 20:00-35:00 after entering;
+  first sale within 1:30 of entering a level, gate open within 12:00 of entering;
+  no stall over 60 s in any level;
+  no errors; final level counter >= 3.
+A target the run was too short to decide (say a level entered 5 minutes before the end, with no sale
+yet after 40 s) is left undecided rather than failed.
+
+Exit status: 0 every seed met every target, 1 some did not (or a run failed), 2 bad command line.
+Only Python's standard library.
+"""
+import argparse
+import concurrent.futures
+import json
+import os
+import statistics
+import subprocess
+import sys
+
+LEVEL1_LEFT_BY = 30 * 60
+LEVEL_LEFT_WITHIN = (20 * 60, 35 * 60)  # levels 2 and 3, from entering
+FIRST_SALE_WITHIN = 90
+GATE_WITHIN = 12 * 60
+STALL_LIMIT = 60
+FINAL_LEVEL_AT_LEAST = 3
+TARGETS = [
+    ("level 1 left by 30:00", "l1"),
+    ("levels 2-3 left 20:00-35:00 after entering", "l23"),
+    ("first sale within 1:30 of entering", "sale"),
+    ("gate within 12:00 of entering", "gate"),
+    ("no stall over 60 s", "stall"),
+    ("no errors", "errors"),
+    ("final level counter >= 3", "final"),
+]
+
+
+def parse_seeds(text):
+    """'1-20', '3,7,10-12' -> a sorted list of distinct seeds."""
+    seeds = set()
+    for part in text.split(","):
+        part = part.strip()
+        if not part:
+            continue
+        lo, sep, hi = part.partition("-")
+        try:
+            first = int(lo)
+            last = int(hi) if sep else first
+        except ValueError:
+            raise argparse.ArgumentTypeError(f"'{part}' is not a seed or a range of seeds like 1-20")
+        if first < 0 or last < first:
+            raise argparse.ArgumentTypeError(f"'{part}' is not a range of seeds (from <= to, both >= 0)")
+        seeds.update(range(first, last + 1))
+    if not seeds:
+        raise argparse.ArgumentTypeError("no seeds given")
+    return sorted(seeds)
+
+
+def run_seed(binary, minutes, seed, extra):
+    """One keeper-sim run: its summary (a dict), or a dict with only 'failure' when it gave none."""
+    cmd = [binary, "--minutes", str(minutes), "--seed", str(seed), "--json", "--quiet"] + extra
+    try:
+        proc = subprocess.run(cmd, capture_output=True, text=True)
+    except OSError as e:
+        return {"failure": f"could not run {binary}: {e.strerror}"}
+    try:
+        summary = json.loads(proc.stdout)
+    except ValueError:
+        last = (proc.stderr.strip().splitlines() or ["no output"])[-1]
+        return {"failure": f"exit {proc.returncode}, no JSON summary: {last}"}
+    if not isinstance(summary, dict):
+        return {"failure": f"exit {proc.returncode}, the summary is not a JSON object"}
+    return summary
+
+
+def num(value):
+    return value if isinstance(value, (int, float)) and not isinstance(value, bool) else None
+
+
+def since(entry, key):
+    """Seconds from entering the level to the moment `key`, or None when never reached."""
+    at, entered = num(entry.get(key)), num(entry.get("entered"))
+    return None if at is None or entered is None else at - entered
+
+
+def levels_of(summary):
+    """The summary's per-level entries; a summary without them gives one entry for the whole run."""
+    levels = summary.get("levels")
+    if isinstance(levels, list):
+        return [e for e in levels if isinstance(e, dict)]
+    return [{"level_index": None, "entered": 0, "left": None,
+             "longest_stall_seconds": summary.get("longest_stall_seconds")}]
+
+
+def judge(summary, run_seconds):
+    """{target key: True (met), False (missed) or None (undecided)} for one run."""
+    verdict = {key: None for _, key in TARGETS}
+    if "failure" in summary:
+        return {key: False for key in verdict}
+
+    def merge(key, ok):
+        if ok is None:
+            return
+        verdict[key] = ok if verdict[key] is None else (verdict[key] and ok)
+
+    def within(entry, key, limit):
+        """Met, missed, or undecided when the run ended before the limit without the moment (or the
+        summary does not report it)."""
+        if key not in entry:
+            return None
+        t = since(entry, key)
+        if t is not None:
+            return t <= limit
+        entered = num(entry.get("entered"))
+        end = num(entry.get("left"))
+        if end is None:
+            end = run_seconds
+        if entered is None:
+            return None
+        return False if end - entered > limit else None
+
+    for entry in levels_of(summary):
+        index = entry.get("level_index")
+        stay = since(entry, "left")
+        entered = num(entry.get("entered"))
+        in_level = (run_seconds - entered) if entered is not None else None
+        if index == 0:
+            left = num(entry.get("left"))
+            if left is not None:
+                merge("l1", left <= LEVEL1_LEFT_BY)
+            elif run_seconds > LEVEL1_LEFT_BY:
+                merge("l1", False)
+        elif index in (1, 2):
+            if stay is not None:
+                merge("l23", LEVEL_LEFT_WITHIN[0] <= stay <= LEVEL_LEFT_WITHIN[1])
+            elif in_level is not None and in_level > LEVEL_LEFT_WITHIN[1]:
+                merge("l23", False)
+        merge("sale", within(entry, "first_sold", FIRST_SALE_WITHIN))
+        merge("gate", within(entry, "gate_open", GATE_WITHIN))
+        stall = num(entry.get("longest_stall_seconds"))
+        if stall is not None:
+            merge("stall", stall <= STALL_LIMIT)
+    stall = num(summary.get("longest_stall_seconds"))
+    if stall is not None:
+        merge("stall", stall <= STALL_LIMIT)
+    errors = summary.get("errors")
+    merge("errors", isinstance(errors, list) and not errors)
+    final = num(summary.get("level_index"))
+    merge("final", final is not None and final >= FINAL_LEVEL_AT_LEAST)
+    return verdict
+
+
+def clock(seconds):
+    if seconds is None:
+        return "-"
+    sign = "-" if seconds < 0 else ""
+    s = int(round(abs(seconds)))
+    return f"{sign}{s // 60}:{s % 60:02d}"
+
+
+def stall_text(seconds):
+    return "-" if seconds is None else f"{seconds:.0f}s"
+
+
+def level_cells(entry):
+    return [clock(num(entry.get("entered"))), clock(num(entry.get("left"))),
+            clock(since(entry, "first_sold")), clock(since(entry, "gate_open")),
+            stall_text(num(entry.get("longest_stall_seconds")))]
+
+
+LEVEL_COLUMNS = ["in", "out", "sale", "gate", "stall"]
+
+
+def median_or_none(values):
+    values = [v for v in values if v is not None]
+    return statistics.median(values) if values else None
+
+
+def build_table(results, run_seconds):
+    """(header, rows, median row, verdicts) for the runs {seed: summary}."""
+    width = max((len(levels_of(s)) for s in results.values() if "failure" not in s), default=1)
+    header = ["seed", "level", "errors"]
+    for i in range(width):
+        header += [f"L{i + 1} {c}" for c in LEVEL_COLUMNS]
+    header.append("result")
+
+    rows, verdicts = [], {}
+    for seed, summary in sorted(results.items()):
+        verdict = judge(summary, run_seconds)
+        verdicts[seed] = verdict
+        if "failure" in summary:
+            rows.append([str(seed), "-", "-"] + ["-"] * (width * len(LEVEL_COLUMNS)) +
+                        ["FAIL: " + summary["failure"]])
+            continue
+        errors = summary.get("errors")
+        row = [str(seed), str(summary.get("level_index", "-")),
+               str(len(errors)) if isinstance(errors, list) else "?"]
+        entries = levels_of(summary)
+        # Entries are matched by position: a run from a save may start at a later level.
+        for i in range(width):
+            row += level_cells(entries[i]) if i < len(entries) else ["-"] * len(LEVEL_COLUMNS)
+        missed = [name for name, key in TARGETS if verdict[key] is False]
+        row.append("PASS" if not missed else "FAIL: " + "; ".join(missed))
+        rows.append(row)
+
+    # Medians over the runs that reached each cell.
+    good = [s for s in results.values() if "failure" not in s]
+    med = ["median", clock_free(median_or_none([num(s.get("level_index")) for s in good])),
+           clock_free(median_or_none([len(s["errors"]) if isinstance(s.get("errors"), list) else None
+                                      for s in good]))]
+    for i in range(width):
+        entries = [levels_of(s)[i] for s in good if i < len(levels_of(s))]
+        med += [clock(median_or_none([num(e.get("entered")) for e in entries])),
+                clock(median_or_none([num(e.get("left")) for e in entries])),
+                clock(median_or_none([since(e, "first_sold") for e in entries])),
+                clock(median_or_none([since(e, "gate_open") for e in entries])),
+                stall_text(median_or_none([num(e.get("longest_stall_seconds")) for e in entries]))]
+    passed = sum(1 for v in verdicts.values() if not any(x is False for x in v.values()))
+    med.append(f"{passed}/{len(verdicts)} PASS")
+    return header, rows, med, verdicts
+
+
+def clock_free(value):
+    if value is None:
+        return "-"
+    return str(int(value)) if float(value).is_integer() else f"{value:.1f}"
+
+
+def target_lines(verdicts):
+    lines = []
+    for name, key in TARGETS:
+        met = sum(1 for v in verdicts.values() if v[key] is True)
+        missed = [str(seed) for seed, v in sorted(verdicts.items()) if v[key] is False]
+        open_ = sum(1 for v in verdicts.values() if v[key] is None)
+        text = f"{name}: {met}/{len(verdicts)} met"
+        if missed:
+            text += ", missed by seeds " + ",".join(missed)
+        if open_:
+            text += f", {open_} undecided"
+        lines.append(text)
+    return lines
+
+
+def print_plain(header, rows, med, out):
+    table = [header] + rows + [med]
+    # The result column is last and free width; the others are padded to their widest cell.
+    widths = [max(len(r[i]) for r in table) for i in range(len(header) - 1)]
+    for r in table:
+        cells = [c.rjust(w) for c, w in zip(r[:-1], widths)]
+        out.write("  ".join(cells) + "  " + r[-1] + "\n")
+
+
+def print_markdown(header, rows, med, out):
+    def line(cells):
+        return "| " + " | ".join(c.replace("|", "\\|") for c in cells) + " |\n"
+    out.write(line(header))
+    out.write("|" + "|".join("---:" for _ in header[:-1]) + "|---|\n")
+    for r in rows:
+        out.write(line(r))
+    out.write(line(["**" + c + "**" if c not in ("", "-") else c for c in med]))
+
+
+def main(argv):
+    parser = argparse.ArgumentParser(
+        prog="sim_table.py", description=__doc__, formatter_class=argparse.RawDescriptionHelpFormatter)
+    parser.add_argument("--bin", default="build/bin/keeper-sim", help="the keeper-sim binary (default: %(default)s)")
+    parser.add_argument("--minutes", type=float, default=110, help="game minutes per seed (default: %(default)s)")
+    parser.add_argument("--seeds", type=parse_seeds, default=parse_seeds("1-20"),
+                        help="seeds: 1-20, 3,7,10-12 (default: 1-20)")
+    parser.add_argument("--jobs", type=int, default=os.cpu_count() or 2,
+                        help="runs at once (default: the number of CPUs)")
+    parser.add_argument("--markdown", action="store_true", help="print the table as Markdown")
+    parser.add_argument("--assets", help="the assets folder to run on (handed to keeper-sim)")
+    parser.add_argument("--keep", metavar="DIR",
+                        help="also write each seed's summary to DIR/seed-S.json (DIR must exist)")
+    args = parser.parse_args(argv)
+    if args.jobs < 1:
+        parser.error("--jobs: at least 1")
+    if args.minutes <= 0:
+        parser.error("--minutes: more than 0")
+    if not (os.path.isfile(args.bin) and os.access(args.bin, os.X_OK)):
+        parser.error(f"--bin: {args.bin} is not an executable file")
+    if args.keep and not os.path.isdir(args.keep):
+        parser.error(f"--keep: the folder {args.keep} does not exist")
+    extra = ["--assets", args.assets] if args.assets else []
+
+    results = {}
+    with concurrent.futures.ThreadPoolExecutor(max_workers=args.jobs) as pool:
+        futures = {pool.submit(run_seed, args.bin, args.minutes, seed, extra): seed for seed in args.seeds}
+        for done, future in enumerate(concurrent.futures.as_completed(futures), 1):
+            seed = futures[future]
+            results[seed] = future.result()
+            if sys.stderr.isatty():
+                sys.stderr.write(f"\rsim_table: {done}/{len(futures)} seeds done")
+                sys.stderr.flush()
+    if sys.stderr.isatty():
+        sys.stderr.write("\r\033[K")
+    if args.keep:
+        for seed, summary in results.items():
+            with open(os.path.join(args.keep, f"seed-{seed}.json"), "w", encoding="utf-8") as f:
+                json.dump(summary, f, indent=2)
+                f.write("\n")
+
+    header, rows, med, verdicts = build_table(results, args.minutes * 60)
+    out = sys.stdout
+    if args.markdown:
+        print_markdown(header, rows, med, out)
+        out.write("\n")
+        for line in target_lines(verdicts):
+            out.write(f"- {line}\n")
+    else:
+        print_plain(header, rows, med, out)
+        for line in target_lines(verdicts):
+            out.write(line + "\n")
+    ok = all(not any(x is False for x in v.values()) for v in verdicts.values())
+    return 0 if ok else 1
+
+
+if __name__ == "__main__":
+    sys.exit(main(sys.argv[1:]))
