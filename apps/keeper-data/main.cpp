@@ -1,7 +1,9 @@
 // keeper-data validate [DIR]: loads every data asset ($type), template ($template) and scene ($scene)
 // under DIR (default ./assets) with the game's own loader, then runs the game's data rules (how the
-// catalogue, levels and missions fit together, core/DataChecks.h), and prints every fault as
-// "file:pointer: message". Exit 0 when clean, 2 when there are faults, 1 for usage errors.
+// catalogue, levels and missions fit together, core/DataChecks.h, and what each level looks like built
+// into its scene: wiring, the creatures its texts name, rare gardens, the creature met on arrival and
+// where the keeper can walk, core/SceneChecks.h), and prints every fault as
+// "file:pointer: message [rule]". Exit 0 when clean, 2 when there are faults, 1 for usage errors.
 // keeper-data types: lists the registered types and their fields, one per line, for tools and tests.
 
 #include <CLI/CLI.hpp>

@@ -1,6 +1,8 @@
 #include "core/DataChecks.h"
 
 #include <algorithm>
+#include <array>
+#include <cctype>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -13,6 +15,7 @@
 #include "engine/data/AssetDatabase.h"
 #include "engine/data/Registry.h"
 #include "engine/data/Template.h"
+#include "progression/MissionType.h"
 #include "shop/ShrinkedAnimal.h"
 
 namespace fs = std::filesystem;
@@ -51,7 +54,9 @@ void Fault(engine::Diagnostics& d, const Site& site, const std::string& message)
 }
 
 // The root site of one GameSettings asset.
-Site SettingsSite(const GameSettings& settings) { return {settings.AssetPath(), ""}; }
+Site SettingsSite(const GameSettings& settings) {
+  return {settings.AssetPath(), ""};
+}
 
 // Calls `fn(level, site)` for each level of each root; null levels are skipped.
 template <class F>
@@ -59,7 +64,8 @@ void ForEachLevel(const DataCheckContext& c, F fn) {
   for (const GameSettings* settings : c.settings) {
     const Site root = SettingsSite(*settings);
     for (size_t i = 0; i < settings->Levels.size(); ++i) {
-      if (const LevelData* level = settings->Levels[i]) fn(*settings, *level, root.Field("Levels").Index(i).Of(*level));
+      if (const LevelData* level = settings->Levels[i])
+        fn(*settings, *level, root.Field("Levels").Index(i).Of(*level));
     }
   }
 }
@@ -94,7 +100,8 @@ bool TemplateRootHas(const engine::Template& t, const engine::TypeInfo& wanted) 
       }
     }
     const auto inner = root.find("template");
-    if (inner == root.end() || !inner->is_string() || inner->get<std::string>().rfind('@', 0) != 0) return false;
+    if (inner == root.end() || !inner->is_string() || inner->get<std::string>().rfind('@', 0) != 0)
+      return false;
     engine::Diagnostics ignored;  // its own faults were reported when it was loaded
     current = db.LoadTemplate(inner->get<std::string>().substr(1), ignored);
   }
@@ -110,7 +117,8 @@ void CheckReferences(const DataCheckContext& c, engine::Diagnostics& d) {
   const engine::TypeInfo* shrunk = registry.Of<ShrinkedAnimal>();
   for (const GameSettings* settings : c.settings) {
     const Site root = SettingsSite(*settings);
-    if (!settings->AnimalsData) Fault(d, root.Field("AnimalsData"), "no creature catalogue (AnimalEntryData)");
+    if (!settings->AnimalsData)
+      Fault(d, root.Field("AnimalsData"), "no creature catalogue (AnimalEntryData)");
     if (!settings->XpSystem) Fault(d, root.Field("XpSystem"), "no experience table (ExperienceLevelsData)");
     if (!settings->RopesData) Fault(d, root.Field("RopesData"), "no rope catalogue (RopesData)");
     for (size_t i = 0; i < settings->Levels.size(); ++i) {
@@ -186,8 +194,8 @@ void CheckAreaIndex(const DataCheckContext& c, engine::Diagnostics& d) {
         Fault(d, at, "a level has at most " + std::to_string(kAreaTypeCount) + " wild areas");
       } else if (value != static_cast<int64_t>(i)) {
         Fault(d, at,
-              "entry " + std::to_string(i) + " must describe " + AreaName(static_cast<int64_t>(i)) + ", not " +
-                  AreaName(value));
+              "entry " + std::to_string(i) + " must describe " + AreaName(static_cast<int64_t>(i)) +
+                  ", not " + AreaName(value));
       }
     }
   });
@@ -204,15 +212,16 @@ void CheckMissionAreas(const DataCheckContext& c, engine::Diagnostics& d) {
       const auto value = static_cast<int64_t>(area);
       if (value >= 0 && value < areas) return;
       Fault(d, at,
-            AreaName(value) + " is not a wild area of level " + levelName + " (it has " + std::to_string(areas) +
-                (areas == 1 ? " area)" : " areas)"));
+            AreaName(value) + " is not a wild area of level " + levelName + " (it has " +
+                std::to_string(areas) + (areas == 1 ? " area)" : " areas)"));
     };
     for (size_t i = 0; i < level.MissionsData->Missions.size(); ++i) {
       const Tidewell::MissionData& mission = level.MissionsData->Missions[i];
       const Site m = missions.Index(i);
       check(mission.AreaType, m.Field("AreaType"));
       for (size_t j = 0; j < mission.SpawnedCostumersRequestedAnimals.size(); ++j) {
-        check(mission.SpawnedCostumersRequestedAnimals[j], m.Field("SpawnedCostumersRequestedAnimals").Index(j));
+        check(mission.SpawnedCostumersRequestedAnimals[j],
+              m.Field("SpawnedCostumersRequestedAnimals").Index(j));
       }
       for (size_t j = 0; j < mission.ValidateCostumersInShop.size(); ++j) {
         check(mission.ValidateCostumersInShop[j], m.Field("ValidateCostumersInShop").Index(j));
@@ -245,6 +254,131 @@ void CheckAreaCreatures(const DataCheckContext& c, engine::Diagnostics& d) {
   });
 }
 
+// --- creature names ---
+
+// How the game's texts write each creature, by AnimalType value: singular, plural.
+constexpr std::array<std::array<const char*, 2>, kAnimalTypeCount> kCreatureNames = {{
+    {"ant", "ants"},
+    {"ladybug", "ladybugs"},
+    {"bee", "bees"},
+    {"frog", "frogs"},
+    {"mantis", "mantises"},
+    {"spider", "spiders"},
+    {"t-rex", "t-rexes"},
+    {"caterpillar", "caterpillars"},
+    {"small caterpillar", "small caterpillars"},
+    {"small spider", "small spiders"},
+    {"rare ant", "rare ants"},
+    {"snail", "snails"},
+    {"gecko", "geckos"},
+    {"rare mantis", "rare mantises"},
+    {"rare bee", "rare bees"},
+}};
+
+// Lower-case words, split at anything that is not a letter or a digit ("T-REXES" -> "t", "rexes").
+std::vector<std::string> Words(std::string_view text) {
+  std::vector<std::string> words;
+  std::string word;
+  for (const char ch : text) {
+    const auto c = static_cast<unsigned char>(ch);
+    if (std::isalnum(c)) {
+      word += static_cast<char>(std::tolower(c));
+    } else if (!word.empty()) {
+      words.push_back(std::move(word));
+      word.clear();
+    }
+  }
+  if (!word.empty()) words.push_back(std::move(word));
+  return words;
+}
+
+struct NamePattern {
+  AnimalType type;
+  std::vector<std::string> words;
+};
+
+// Every name and plural, the longest first.
+const std::vector<NamePattern>& NamePatterns() {
+  static const std::vector<NamePattern> patterns = [] {
+    std::vector<NamePattern> all;
+    for (int32_t value = 0; value < kAnimalTypeCount; ++value) {
+      for (const char* name : kCreatureNames[static_cast<size_t>(value)]) {
+        all.push_back({static_cast<AnimalType>(value), Words(name)});
+      }
+    }
+    std::stable_sort(all.begin(), all.end(), [](const NamePattern& a, const NamePattern& b) {
+      return a.words.size() > b.words.size();
+    });
+    return all;
+  }();
+  return patterns;
+}
+
+// The creatures of one level: those of its wild areas and their rare variants, in area order.
+std::vector<AnimalType> CreaturesOfLevel(const GameSettings& settings, const LevelData& level) {
+  std::vector<AnimalType> types;
+  auto add = [&](AnimalType type) {
+    if (std::find(types.begin(), types.end(), type) == types.end()) types.push_back(type);
+  };
+  for (const AreaData& area : level.AreasData) {
+    add(area.AnimalType);
+    size_t ignored = 0;
+    if (const AnimalEntry* entry =
+            settings.AnimalsData ? FindEntry(*settings.AnimalsData, area.AnimalType, ignored) : nullptr) {
+      add(entry->TypeRare);
+    }
+  }
+  return types;
+}
+
+// Whether `rare` is the catalogue's rare variant of `type` (a rare creature roams its ordinary kind's area).
+bool IsRareVariantOf(const GameSettings& settings, AnimalType rare, AnimalType type) {
+  size_t ignored = 0;
+  const AnimalEntry* entry = settings.AnimalsData ? FindEntry(*settings.AnimalsData, type, ignored) : nullptr;
+  return entry && entry->TypeRare == rare && rare != type;
+}
+
+// The missions' texts name creatures of their level, and a mission that counts a wild area names the
+// creature that lives there.
+void CheckMissionTexts(const DataCheckContext& c, engine::Diagnostics& d) {
+  for (const GameSettings* settings : c.settings) {
+    const Site root = SettingsSite(*settings);
+    for (size_t i = 0; i < settings->Levels.size(); ++i) {
+      const LevelData* level = settings->Levels[i];
+      if (!level || !level->MissionsData) continue;
+      const Site site = root.Field("Levels").Index(i).Of(*level);
+      const Site missions = site.Field("MissionsData").Of(*level->MissionsData).Field("Missions");
+      for (size_t m = 0; m < level->MissionsData->Missions.size(); ++m) {
+        const Tidewell::MissionData& mission = level->MissionsData->Missions[m];
+        if (!mission.ToEnableMissionText) continue;
+        const bool countsArea = mission.Type == Tidewell::MissionType::CatchAnimal ||
+                                mission.Type == Tidewell::MissionType::DropAnimal;
+        const AreaData* area = level->GetAreaData(mission.AreaType);
+        for (const AnimalType named : CreaturesNamedIn(mission.MissionText)) {
+          const std::string text = "\"" + mission.MissionText + "\" names " + CreatureDisplayName(named);
+          const std::string why = CreatureNotOfLevel(*settings, i, named);
+          if (!why.empty()) {
+            Fault(d, missions.Index(m).Field("MissionText"), text + ", " + why);
+          } else if (countsArea && area && named != area->AnimalType &&
+                     !IsRareVariantOf(*settings, named, area->AnimalType)) {
+            Fault(d, missions.Index(m).Field("MissionText"),
+                  text + ", but the mission counts " + AreaName(static_cast<int64_t>(mission.AreaType)) +
+                      ", where " + CreatureDisplayName(area->AnimalType) + " lives");
+          }
+        }
+      }
+    }
+  }
+}
+
+// A rule whose faults come from the one build of the level scenes that the scene rules share.
+std::function<void(const DataCheckContext&, engine::Diagnostics&)> FromLevelScenes(
+    engine::Diagnostics LevelSceneFaults::*faults) {
+  return [faults](const DataCheckContext& c, engine::Diagnostics& d) {
+    d.Append((LevelSceneChecks(c).*faults).All());
+  };
+}
+
 }  // namespace
 
 const std::vector<DataCheckRule>& DataCheckRules() {
@@ -253,14 +387,37 @@ const std::vector<DataCheckRule>& DataCheckRules() {
        CheckReferences},
       {"catalogue-lists-each-type-once", "every creature type has exactly one catalogue entry",
        CheckCatalogueListsEachTypeOnce},
-      {"area-entry-matches-its-index", "a level's AreasData[i] describes the area of value i", CheckAreaIndex},
-      {"mission-areas-exist", "the areas a level's missions name are wild areas of that level", CheckMissionAreas},
+      {"area-entry-matches-its-index", "a level's AreasData[i] describes the area of value i",
+       CheckAreaIndex},
+      {"mission-areas-exist", "the areas a level's missions name are wild areas of that level",
+       CheckMissionAreas},
       {"area-creatures-are-complete",
-       "every creature of a level's wild areas has a wild template, a shop template and a shrink-upgrade ladder",
+       "every creature of a level's wild areas has a wild template, a shop template and a shrink-upgrade "
+       "ladder",
        CheckAreaCreatures},
+      {"mission-texts-name-their-creatures",
+       "a mission's text names creatures of its level, and a catching mission the creature of its wild area",
+       CheckMissionTexts},
       {"scene-wiring",
-       "a level scene has the managers its parts call, and its level, gardens, stations and popup are wired",
-       CheckSceneWiring},
+       "a level scene has the managers its parts call, and each level's gardens, stations and popup are "
+       "wired",
+       FromLevelScenes(&LevelSceneFaults::wiring)},
+      {"names-this-levels-creatures",
+       "a level's signs, labels and icons name only its own creatures, and a garden's, pad's or wild area's "
+       "only the creature it holds",
+       FromLevelScenes(&LevelSceneFaults::creatureNames)},
+      {"rare-garden-has-a-rare-variant",
+       "a rare garden's wild area holds a creature with a rare variant (else the garden holds the ordinary "
+       "one)",
+       FromLevelScenes(&LevelSceneFaults::rareGardens)},
+      {"first-area-catchable-on-arrival",
+       "a level's Area1 creature can be caught at the player level with which the previous level ends",
+       FromLevelScenes(&LevelSceneFaults::firstArea)},
+      {"reachable-from-the-keeper",
+       "every pad, garden, station, wild area, portal part, the portal and the next-level point can be "
+       "walked "
+       "to from the keeper's start (a closed gate counts as open)",
+       FromLevelScenes(&LevelSceneFaults::reachable)},
   };
   return rules;
 }
@@ -278,8 +435,9 @@ std::vector<std::string> DataFiles(const fs::path& root) {
   return files;
 }
 
-DataCheckContext CollectDataCheckInputs(engine::AssetDatabase& assets, const std::vector<std::string>& files) {
-  DataCheckContext context{assets, {}, {}};
+DataCheckContext CollectDataCheckInputs(engine::AssetDatabase& assets,
+                                        const std::vector<std::string>& files) {
+  DataCheckContext context{assets, {}, {}, nullptr};
   for (const std::string& file : files) {
     std::string key;
     std::string error;
@@ -287,7 +445,8 @@ DataCheckContext CollectDataCheckInputs(engine::AssetDatabase& assets, const std
     if (!assets.ResolvePath(file, key, error) || !assets.ReadJson(key, j, error) || !j.is_object()) continue;
     if (const auto type = j.find("$type"); type != j.end() && *type == "GameSettings") {
       engine::Diagnostics reported;  // loading has reported this file's faults already
-      if (const auto* settings = assets.Load<GameSettings>(key, reported)) context.settings.push_back(settings);
+      if (const auto* settings = assets.Load<GameSettings>(key, reported))
+        context.settings.push_back(settings);
     } else if (j.contains("$scene")) {
       context.scenes.push_back({key, std::move(j)});
     }
@@ -308,4 +467,51 @@ void RunDataChecks(const DataCheckContext& context, engine::Diagnostics& d) {
       d.Error(fault.file, fault.pointer, fault.message + " [" + rule.name + "]");
     }
   }
+}
+
+std::vector<AnimalType> CreaturesNamedIn(std::string_view text) {
+  const std::vector<std::string> words = Words(text);
+  std::vector<AnimalType> named;
+  for (size_t at = 0; at < words.size();) {
+    size_t length = 0;
+    for (const NamePattern& name : NamePatterns()) {
+      if (at + name.words.size() <= words.size() &&
+          std::equal(name.words.begin(), name.words.end(), words.begin() + static_cast<std::ptrdiff_t>(at))) {
+        named.push_back(name.type);
+        length = name.words.size();
+        break;
+      }
+    }
+    at += length > 0 ? length : 1;
+  }
+  return named;
+}
+
+std::string CreatureDisplayName(AnimalType type) {
+  const auto value = static_cast<int32_t>(type);
+  if (value < 0 || value >= kAnimalTypeCount) return AnimalName(type);
+  return kCreatureNames[static_cast<size_t>(value)][0];
+}
+
+std::string CreatureNotOfLevel(const GameSettings& settings, size_t levelIndex, AnimalType type) {
+  const LevelData* level = levelIndex < settings.Levels.size() ? settings.Levels[levelIndex] : nullptr;
+  if (!level) return {};
+  const std::vector<AnimalType> own = CreaturesOfLevel(settings, *level);
+  if (std::find(own.begin(), own.end(), type) != own.end()) return {};
+  std::string elsewhere;
+  size_t others = 0;
+  for (size_t i = 0; i < settings.Levels.size(); ++i) {
+    if (i == levelIndex || !settings.Levels[i]) continue;
+    const std::vector<AnimalType> theirs = CreaturesOfLevel(settings, *settings.Levels[i]);
+    if (std::find(theirs.begin(), theirs.end(), type) == theirs.end()) continue;
+    elsewhere += (others++ ? ", " : "") + std::to_string(i + 1);
+  }
+  std::string ownNames;
+  for (const AreaData& area : level->AreasData) {
+    ownNames += (ownNames.empty() ? "" : ", ") + CreatureDisplayName(area.AnimalType);
+  }
+  return (others == 0 ? std::string("a creature of no level")
+                      : (others == 1 ? "a creature of level " : "a creature of levels ") + elsewhere) +
+         ", not of level " + std::to_string(levelIndex + 1) + " (its wild areas hold " +
+         (ownNames.empty() ? std::string("nothing") : ownNames) + ")";
 }

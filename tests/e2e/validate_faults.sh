@@ -1,8 +1,12 @@
 #!/usr/bin/env bash
 # validate_faults.sh KEEPER_DATA ASSETS FAULT
-# Copies ASSETS to a temporary folder, adds one faulty scene (FAULT: wrong-type, missing-ref or
-# escaping-path) built from the registered game types, and checks that `keeper-data validate` exits 2
-# with a line naming that file and field. Exits 77 (skipped) when no registered type can carry the fault.
+# Copies ASSETS to a temporary folder, makes one fault in it and checks that `keeper-data validate`
+# exits 2 with a line naming the file and field. FAULT is one of
+#   wrong-type, missing-ref, escaping-path: one faulty scene built from the registered game types;
+#   other-levels-creature, rare-garden-fallback, first-area-locked, walled-in, mission-text-creature: one
+#   edit of the shipped level 1 (a garden sign reads MANTISES; the ant has no rare variant; Area1 holds
+#   bees; the wild areas' way in is fenced off; the first mission, roping an ant, reads "Rope a frog").
+# Exits 77 (skipped) when no registered type can carry the fault.
 set -euo pipefail
 
 bin=$1
@@ -16,6 +20,17 @@ cp -R "$assets/." "$work/assets/"
 mkdir -p "$work/assets/scenes/e2e"
 
 types=$("$bin" types)
+expect=
+pattern=
+
+# Replaces the first occurrence of the text $2 in the copy's file $1 by $3; fails when it is not there.
+edit() {
+  local path="$work/assets/$1" from to
+  grep -qF -- "$2" "$path" || { echo "$1 no longer holds $2: update this test"; exit 1; }
+  from=$(printf '%s' "$2" | sed 's/[][\\/.*^$]/\\&/g')
+  to=$(printf '%s' "$3" | sed 's/[\\/&]/\\&/g')
+  sed -i "0,/$from/s//$to/" "$path"
+}
 
 # First type of kind $1 (component or asset) with a field of one of the codec kinds in $2 and
 # requirement $3 ("any" for either): prints "Type field".
@@ -59,6 +74,27 @@ case "$fault" in
       >"$work/assets/$file"
     expect="$file:/objects/0/template: path '../outside.json' leaves assets/"
     ;;
+  other-levels-creature)
+    edit "scenes/templates/levels/Level1.json" '"text": "LADYBUGS"' '"text": "MANTISES"'
+    pattern='^scenes/templates/levels/Level1\.json:/root/children/[0-9]+/set/[0-9]+/text: "MANTISES" names mantis, a creature of levels? [0-9, ]+, not of level 1 .*\[names-this-levels-creatures\]$'
+    ;;
+  rare-garden-fallback)
+    edit "data/Animals.json" '"TypeRare": "AntRare"' '"TypeRare": "Ant"'
+    pattern='^scenes/templates/levels/Level1\.json:/root/children/[0-9]+/components/[0-9]+/_areaType: ShrinkedRareArea: ant of Area1 has no rare variant .*\[rare-garden-has-a-rare-variant\]$'
+    ;;
+  first-area-locked)
+    edit "data/levels/Level1.json" '"AnimalType": "Ant"' '"AnimalType": "Bee"'
+    pattern='^data/levels/Level1\.json:/AreasData/0/AnimalType: Area1.s bee needs player level 3 to be caught, but a player arrives in level 1 with player level 1 .*\[first-area-catchable-on-arrival\]$'
+    ;;
+  walled-in)
+    # The fence left of a wild area's way in grows across it (a gap too narrow to walk through stays).
+    edit "scenes/templates/WildArea.json" '"scale": [4.5, 1.0, 0.3]' '"scale": [14, 1.0, 0.3]'
+    pattern="^scenes/templates/levels/Level1\.json:/root/children/[0-9]+: wild area Area1's spawn points .*: cannot be walked to from the keeper's start .*\[reachable-from-the-keeper\]$"
+    ;;
+  mission-text-creature)
+    edit "data/levels/Level1Missions.json" '"MissionText": "Rope an ant"' '"MissionText": "Rope a frog"'
+    pattern='^data/levels/Level1Missions\.json:/Missions/0/MissionText: "Rope a frog" names frog, but the mission counts Area1, where ant lives \[mission-texts-name-their-creatures\]$'
+    ;;
   *)
     echo "unknown fault: $fault" >&2
     exit 1
@@ -74,10 +110,15 @@ if [ "$rc" -ne 2 ]; then
   echo "$out"
   exit 1
 fi
-if ! grep -qF -- "$expect" <<<"$out"; then
-  echo "expected a line containing: $expect"
+if [ -n "$expect" ]; then
+  found=$(grep -F -- "$expect" <<<"$out" | head -n 1) || true
+else
+  found=$(grep -E -- "$pattern" <<<"$out" | head -n 1) || true
+fi
+if [ -z "$found" ]; then
+  echo "expected a line matching: ${expect:-$pattern}"
   echo "output:"
   echo "$out"
   exit 1
 fi
-echo "ok: $(grep -F -- "$expect" <<<"$out" | head -n 1)"
+echo "ok: $found"

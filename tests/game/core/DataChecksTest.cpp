@@ -1,13 +1,13 @@
-#include "core/DataChecks.h"
-
 #include <gtest/gtest.h>
 
+#include <array>
 #include <filesystem>
 #include <fstream>
 #include <nlohmann/json.hpp>
 #include <string>
 #include <vector>
 
+#include "core/DataChecks.h"
 #include "core/GameTypes.h"
 #include "engine/data/AssetDatabase.h"
 #include "engine/data/Registry.h"
@@ -19,7 +19,9 @@ namespace {
 namespace fs = std::filesystem;
 using nlohmann::json;
 
-fs::path ShippedAssets() { return fs::path(KEEPER_SOURCE_DIR) / "assets"; }
+fs::path ShippedAssets() {
+  return fs::path(KEEPER_SOURCE_DIR) / "assets";
+}
 
 // A copy of the shipped assets/ in a temp dir, edited file by file, then checked.
 class DataChecksTest : public ::testing::Test {
@@ -72,6 +74,10 @@ struct FaultCase {
   const char* text;
 };
 
+void PrintTo(const FaultCase& c, std::ostream* os) {
+  *os << c.name;
+}
+
 class DataChecksFaultTest : public DataChecksTest, public ::testing::WithParamInterface<FaultCase> {};
 
 TEST_P(DataChecksFaultTest, NamesTheFileAndPointer) {
@@ -89,16 +95,20 @@ constexpr const char* kSettings = "data/GameSettings.json";
 INSTANTIATE_TEST_SUITE_P(
     Rules, DataChecksFaultTest,
     ::testing::Values(
-        FaultCase{"NullLevel", kSettings, [](json& j) { j["Levels"].push_back(nullptr); }, kSettings, "/Levels/2",
-                  "no level"},
+        FaultCase{"NullLevel", kSettings,
+                  [](json& j) { j["Levels"].insert(j["Levels"].begin() + 1, nullptr); }, kSettings,
+                  "/Levels/1", "no level"},
         FaultCase{"NullWeapon", kSettings, [](json& j) { j["Weapons"] = json::array({nullptr}); }, kSettings,
                   "/Weapons/0", "no weapon"},
         FaultCase{"WildTemplateOfTheWrongKind", kAnimals,
-                  [](json& j) { j["Animals"][3]["WildZoneTemplate"] = "@scenes/templates/creatures/ShrunkFrog.json"; },
+                  [](json& j) {
+                    j["Animals"][3]["WildZoneTemplate"] = "@scenes/templates/creatures/ShrunkFrog.json";
+                  },
                   kAnimals, "/Animals/3/WildZoneTemplate", "no DraggableAnimal"},
-        FaultCase{"ShopTemplateOfTheWrongKind", kAnimals,
-                  [](json& j) { j["Animals"][5]["ShopTemplate"] = "@scenes/templates/creatures/WildSpider.json"; },
-                  kAnimals, "/Animals/5/ShopTemplate", "no ShrinkedAnimal"},
+        FaultCase{
+            "ShopTemplateOfTheWrongKind", kAnimals,
+            [](json& j) { j["Animals"][5]["ShopTemplate"] = "@scenes/templates/creatures/WildSpider.json"; },
+            kAnimals, "/Animals/5/ShopTemplate", "no ShrinkedAnimal"},
         FaultCase{"RareVariantNotCatalogued", kAnimals,
                   [](json& j) {
                     j["Animals"][0]["TypeRare"] = "Gecko";
@@ -109,116 +119,305 @@ INSTANTIATE_TEST_SUITE_P(
                   "/Animals/11/Type", "Snail is listed twice (first at /Animals/4)"},
         FaultCase{"TypeNotListed", kAnimals, [](json& j) { j["Animals"].erase(6); }, kAnimals, "/Animals",
                   "TRex is not listed"},
-        FaultCase{"AreaEntryOutOfPlace", kLevel, [](json& j) { j["AreasData"][1]["AreaType"] = "Area1"; }, kLevel,
-                  "/AreasData/1/AreaType", "entry 1 must describe Area2, not Area1"},
+        FaultCase{"AreaEntryOutOfPlace", kLevel, [](json& j) { j["AreasData"][1]["AreaType"] = "Area1"; },
+                  kLevel, "/AreasData/1/AreaType", "entry 1 must describe Area2, not Area1"},
         FaultCase{"FifthArea", kLevel, [](json& j) { j["AreasData"].push_back(j["AreasData"][3]); }, kLevel,
                   "/AreasData/4/AreaType", "at most 4 wild areas"},
-        FaultCase{"MissionAreaMissing", kLevel, [](json& j) { j["AreasData"] = {j["AreasData"][0], j["AreasData"][1]}; },
+        FaultCase{"MissionAreaMissing", kLevel,
+                  [](json& j) {
+                    j["AreasData"] = {j["AreasData"][0], j["AreasData"][1]};
+                  },
                   kMissions, "/Missions/13/AreaType",
                   "Area3 is not a wild area of level data/levels/Level1.json (it has 2 areas)"},
-        FaultCase{"CustomerWishAreaMissing", kLevel, [](json& j) { j["AreasData"] = json::array(); }, kMissions,
-                  "/Missions/4/SpawnedCostumersRequestedAnimals/0", "Area1 is not a wild area"},
-        FaultCase{"AreaCreatureWithoutShopTemplate", kAnimals, [](json& j) { j["Animals"][1]["ShopTemplate"] = nullptr; },
-                  kAnimals, "/Animals/1/ShopTemplate", "LadyBug lives in Area2 of data/levels/Level1.json but has no shop template"},
-        FaultCase{"AreaCreatureWithoutLadder", kAnimals, [](json& j) { j["Animals"][2].erase("ShrinkUpgrades"); },
-                  kAnimals, "/Animals/2/ShrinkUpgrades", "no shrink-upgrade ladder"}),
+        FaultCase{"CustomerWishAreaMissing", kLevel, [](json& j) { j["AreasData"] = json::array(); },
+                  kMissions, "/Missions/4/SpawnedCostumersRequestedAnimals/0", "Area1 is not a wild area"},
+        FaultCase{"AreaCreatureWithoutShopTemplate", kAnimals,
+                  [](json& j) { j["Animals"][1]["ShopTemplate"] = nullptr; }, kAnimals,
+                  "/Animals/1/ShopTemplate",
+                  "LadyBug lives in Area2 of data/levels/Level1.json but has no shop template"},
+        FaultCase{"AreaCreatureWithoutLadder", kAnimals,
+                  [](json& j) { j["Animals"][2].erase("ShrinkUpgrades"); }, kAnimals,
+                  "/Animals/2/ShrinkUpgrades", "no shrink-upgrade ladder"},
+        FaultCase{"MissionTextOfAnotherLevel", kMissions,
+                  [](json& j) { j["Missions"][5]["MissionText"] = "Feed the geckos"; }, kMissions,
+                  "/Missions/5/MissionText",
+                  "\"Feed the geckos\" names gecko, a creature of level 3, not of level 1 (its wild areas "
+                  "hold ant, "
+                  "ladybug, bee, frog) [mission-texts-name-their-creatures]"},
+        FaultCase{"CatchingMissionTextOfAnotherArea", kMissions,
+                  [](json& j) { j["Missions"][0]["MissionText"] = "Rope a frog"; }, kMissions,
+                  "/Missions/0/MissionText",
+                  "\"Rope a frog\" names frog, but the mission counts Area1, where ant lives"}),
     [](const ::testing::TestParamInfo<FaultCase>& row) { return std::string(row.param.name); });
 
-// --- the level scene's wiring ---
+// --- the level scenes ---
 
 constexpr const char* kMainScene = "scenes/MainScene.json";
+constexpr const char* kLevel1Template = "scenes/templates/levels/Level1.json";
+constexpr const char* kLevel2Template = "scenes/templates/levels/Level2.json";
+constexpr const char* kLevel2 = "data/levels/Level2.json";
 
-// The JSON pointer of the object with `id` in a scene file's object tree; "" when there is none.
-std::string PointerOf(const json& objects, const std::string& id, const std::string& at) {
-  for (size_t i = 0; i < objects.size(); ++i) {
-    const json& o = objects[i];
-    const std::string here = at + "/" + std::to_string(i);
-    if (o.value("id", "") == id) return here;
-    if (o.contains("children")) {
-      if (std::string found = PointerOf(o["children"], id, here + "/children"); !found.empty()) return found;
-    }
+// The objects at the top of a scene file ("/objects") or of a template ("/root").
+std::vector<std::pair<json*, std::string>> Tops(json& file) {
+  if (file.contains("objects")) {
+    std::vector<std::pair<json*, std::string>> tops;
+    for (size_t i = 0; i < file["objects"].size(); ++i)
+      tops.emplace_back(&file["objects"][i], "/objects/" + std::to_string(i));
+    return tops;
   }
-  return "";
+  return {{&file["root"], "/root"}};
 }
 
-json& ObjectWithId(json& objects, const std::string& id) {
-  for (json& o : objects) {
-    if (o.value("id", "") == id) return o;
-    if (o.contains("children")) {
-      json& found = ObjectWithId(o["children"], id);
-      if (!found.is_null()) return found;
-    }
+// The object with `id` in a scene file or template, and its JSON pointer; null when there is none.
+json* FindObject(json& o, const std::string& id, const std::string& at, std::string& pointer) {
+  if (o.value("id", "") == id) {
+    pointer = at;
+    return &o;
   }
+  if (!o.contains("children")) return nullptr;
+  for (size_t i = 0; i < o["children"].size(); ++i) {
+    if (json* found = FindObject(o["children"][i], id, at + "/children/" + std::to_string(i), pointer))
+      return found;
+  }
+  return nullptr;
+}
+json& ObjectWithId(json& file, const std::string& id, std::string* pointer = nullptr) {
+  std::string ignored;
+  for (auto& [top, at] : Tops(file)) {
+    if (json* found = FindObject(*top, id, at, pointer ? *pointer : ignored)) return *found;
+  }
+  ADD_FAILURE() << "no object " << id;
   static json none;
-  none = nullptr;
+  none = json::object();
   return none;
 }
+std::string PointerOf(json& file, const std::string& id) {
+  std::string pointer;
+  ObjectWithId(file, id, &pointer);
+  return pointer;
+}
 
-json& ComponentOf(json& scene, const std::string& id, const std::string& type) {
-  for (json& c : ObjectWithId(scene["objects"], id)["components"]) {
+json& ComponentOf(json& file, const std::string& id, const std::string& type) {
+  for (json& c : ObjectWithId(file, id)["components"]) {
     if (c["$type"] == type) return c;
   }
+  ADD_FAILURE() << id << " has no " << type;
   static json none;
-  none = nullptr;
+  none = json::object();
+  return none;
+}
+// The change of a template instance's "set" for `type` on its inner object `on` ("" for its root).
+json& ChangeOf(json& file, const std::string& id, const std::string& type, const std::string& on = "") {
+  for (json& c : ObjectWithId(file, id)["set"]) {
+    if (c["$type"] == type && c.value("$on", "") == on) return c;
+  }
+  ADD_FAILURE() << id << " changes no " << type << " on '" << on << "'";
+  static json none;
+  none = json::object();
   return none;
 }
 
-// One broken piece of wiring per row: the file edited (MainScene or a template it uses), the edit, the
-// MainScene object the fault names, and its text.
-struct WiringCase {
+// One broken thing per row: the file edited, the edit, the file the fault is in, the object it names
+// (by id; "" for the file's root), what follows the object's pointer, and the fault's text.
+struct LevelCase {
   const char* name;
-  const char* file;  // the file edited
+  const char* file;
   void (*edit)(json&);
+  const char* faultFile;
   const char* objectId;
+  const char* pointerTail;
   const char* text;
 };
 
-class SceneWiringTest : public DataChecksTest, public ::testing::WithParamInterface<WiringCase> {};
+void PrintTo(const LevelCase& c, std::ostream* os) {
+  *os << c.name;
+}
 
-TEST_P(SceneWiringTest, NamesTheObjectInTheSceneFile) {
-  const WiringCase& c = GetParam();
+class LevelSceneTest : public DataChecksTest, public ::testing::WithParamInterface<LevelCase> {};
+
+TEST_P(LevelSceneTest, NamesTheObjectWhereItIsWritten) {
+  const LevelCase& c = GetParam();
   Edit(c.file, c.edit);
-  json scene;
-  std::ifstream(root() / kMainScene) >> scene;
-  const std::string pointer = PointerOf(scene["objects"], c.objectId, "/objects");
-  ASSERT_FALSE(pointer.empty()) << c.objectId;
+  json faultFile;
+  std::ifstream(root() / c.faultFile) >> faultFile;
+  const std::string pointer =
+      (*c.objectId ? PointerOf(faultFile, c.objectId) : std::string()) + c.pointerTail;
   const engine::Diagnostics d = Check();
-  EXPECT_TRUE(HasFault(d, kMainScene, pointer, c.text)) << pointer << "\n" << d.Format();
+  EXPECT_TRUE(HasFault(d, c.faultFile, pointer, c.text)) << pointer << "\n" << d.Format();
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    Rules, SceneWiringTest,
+    Wiring, LevelSceneTest,
     ::testing::Values(
-        WiringCase{"LevelWithoutNextLevelPoint", kMainScene,
-                   [](json& j) { ComponentOf(j, "level", "Level").erase("_nextLevelPoint"); }, "level",
-                   "_nextLevelPoint is not set"},
-        WiringCase{"GardenWithoutQueue", "scenes/templates/Garden.json",
-                   [](json& j) {
-                     for (json& c : j["root"]["components"]) {
-                       if (c["$type"] == "ShrinkedArea") c.erase("_queue");
-                     }
-                   },
-                   "garden3", "ShrinkedArea: _queue is not set"},
-        WiringCase{"StationNobodySwitchesOn", kMainScene,
-                   [](json& j) {
-                     for (json& entry : ComponentOf(j, "level", "Level")["_levelUnlocks"]) {
-                       for (json& item : entry["Unlocks"]) item.erase("UpgradeArea");
-                     }
-                     ComponentOf(j, "keeperStation", "CharacterUpgradeArea")["$enabled"] = false;
-                   },
-                   "keeperStation", "neither enabled in the scene nor switched on"},
-        WiringCase{"InstructionsCloseRaisesTheWrongChannel", kMainScene,
-                   [](json& j) {
-                     ComponentOf(j, "instructionsCloseRelay", "VoidChannelRaiser")["_channel"] =
-                         "@data/channels/TutorialFinished.json";
-                   },
-                   "missions", "nothing in the scene raises"}),
-    [](const ::testing::TestParamInfo<WiringCase>& row) { return std::string(row.param.name); });
+        LevelCase{"LevelWithoutNextLevelPoint", kLevel1Template,
+                  [](json& j) { ComponentOf(j, "root", "Level").erase("_nextLevelPoint"); }, kLevel1Template,
+                  "root", "",
+                  "Level: _nextLevelPoint is not set (the level cannot be finished) [scene-wiring]"},
+        LevelCase{"EveryLevelIsChecked", kLevel2Template,
+                  [](json& j) { ComponentOf(j, "root", "Level").erase("_nextLevelPoint"); }, kLevel2Template,
+                  "root", "", "_nextLevelPoint is not set"},
+        LevelCase{"GardenWithoutQueue", "scenes/templates/Garden.json",
+                  [](json& j) {
+                    for (json& c : j["root"]["components"]) {
+                      if (c["$type"] == "ShrinkedArea") c.erase("_queue");
+                    }
+                  },
+                  kLevel1Template, "garden3", "", "ShrinkedArea: _queue is not set"},
+        LevelCase{"StationNobodySwitchesOn", kLevel1Template,
+                  [](json& j) {
+                    for (json& entry : ComponentOf(j, "root", "Level")["_levelUnlocks"]) {
+                      for (json& item : entry["Unlocks"]) item.erase("UpgradeArea");
+                    }
+                    ComponentOf(j, "keeperStation", "CharacterUpgradeArea")["$enabled"] = false;
+                  },
+                  kLevel1Template, "keeperStation", "", "neither enabled in the scene nor switched on"},
+        LevelCase{"InstructionsCloseRaisesTheWrongChannel", kMainScene,
+                  [](json& j) {
+                    ComponentOf(j, "instructionsCloseRelay", "VoidChannelRaiser")["_channel"] =
+                        "@data/channels/TutorialFinished.json";
+                  },
+                  kMainScene, "missions", "", "nothing in the scene raises"},
+        LevelCase{"LevelTemplateNotSet", kLevel2, [](json& j) { j.erase("LevelTemplate"); }, kLevel2, "",
+                  "/LevelTemplate",
+                  "LevelTemplate is not set, and scenes/MainScene.json has no level of its own"},
+        LevelCase{"LevelPlacedInTheSceneBesideTheSpawnedOnes", kMainScene,
+                  [](json& j) {
+                    j["objects"].push_back({{"id", "stray"}, {"components", {{{"$type", "Level"}}}}});
+                  },
+                  kMainScene, "stray", "", "LevelManager.level does not name it"}),
+    [](const ::testing::TestParamInfo<LevelCase>& row) { return std::string(row.param.name); });
+
+INSTANTIATE_TEST_SUITE_P(
+    CreatureNames, LevelSceneTest,
+    ::testing::Values(
+        LevelCase{"GardenSignOfAnotherLevel", kLevel1Template,
+                  [](json& j) { ChangeOf(j, "garden1", "TextLabel", "signText")["text"] = "MANTISES"; },
+                  kLevel1Template, "garden1", "/set/2/text",
+                  "\"MANTISES\" names mantis, a creature of level"},
+        LevelCase{"GardenSignOfAnotherGarden", kLevel1Template,
+                  [](json& j) { ChangeOf(j, "garden1", "TextLabel", "signText")["text"] = "LADYBUGS"; },
+                  kLevel1Template, "garden1", "/set/2/text",
+                  "names ladybug, but this garden holds ant (Area1)"},
+        LevelCase{"PadTitleOfACreatureNotInTheLevel", kLevel1Template,
+                  [](json& j) { ChangeOf(j, "pad2", "TextLabel", "padTitle")["text"] = "NEW SNAIL GARDEN"; },
+                  kLevel1Template, "pad2", "/set/1/text", "names snail, a creature of"},
+        LevelCase{"PadTitleOfAnotherGarden", kLevel1Template,
+                  [](json& j) { ChangeOf(j, "pad2", "TextLabel", "padTitle")["text"] = "NEW BEE GARDEN"; },
+                  kLevel1Template, "pad2", "/set/1/text",
+                  "names bee, but the garden it opens holds ladybug (Area2)"},
+        LevelCase{"WildAreaSignOfAnotherArea", kLevel1Template,
+                  [](json& j) { ChangeOf(j, "area2", "TextLabel", "signText")["text"] = "BEES"; },
+                  kLevel1Template, "area2", "/set/1/text",
+                  "names bee, but this wild area holds ladybug (Area2)"},
+        LevelCase{"RareGardenSignOfAnotherRareCreature", kLevel1Template,
+                  [](json& j) { ComponentOf(j, "rareSignText", "TextLabel")["text"] = "RARE BEE"; },
+                  kLevel1Template, "rareSignText", "/components/1/text",
+                  "names rare bee, but this rare garden holds rare ant"},
+        LevelCase{"UnlockPictureOfAnotherLevel", kLevel1Template,
+                  [](json& j) {
+                    ComponentOf(j, "root", "Level")["_levelUnlocks"][1]["Unlocks"][1]["ImageOverride"] =
+                        "animals/mantis_rare";
+                  },
+                  kLevel1Template, "root", "/components/0/_levelUnlocks/1/Unlocks/1/ImageOverride",
+                  "picture \"animals/mantis_rare\" names rare mantis, a creature of level"},
+        LevelCase{"SignPictureOfAnotherLevel", kLevel1Template,
+                  [](json& j) { ComponentOf(j, "rareSignBg", "Image")["sprite"] = "animals/gecko"; },
+                  kLevel1Template, "rareSignBg", "/components/1/sprite",
+                  "names gecko, a creature of level 3"},
+        LevelCase{"GardenOfAnAreaTheLevelLacks", kLevel,
+                  [](json& j) {
+                    j["AreasData"] = {j["AreasData"][0], j["AreasData"][1], j["AreasData"][2]};
+                  },
+                  kLevel1Template, "garden4", "/set/0/_animalAreaType",
+                  "Area4 is not a wild area of level 1 (data/levels/Level1.json has 3 wild areas)"}),
+    [](const ::testing::TestParamInfo<LevelCase>& row) { return std::string(row.param.name); });
+
+INSTANTIATE_TEST_SUITE_P(
+    RareGardens, LevelSceneTest,
+    ::testing::Values(
+        LevelCase{
+            "CreatureWithoutRareVariant", kLevel1Template,
+            [](json& j) { ComponentOf(j, "rareGarden", "ShrinkedRareArea")["_areaType"] = "Area2"; },
+            kLevel1Template, "rareGarden", "/components/1/_areaType",
+            "ladybug of Area2 has no rare variant (its TypeRare is itself): the rare garden would hold an "
+            "ordinary ladybug [rare-garden-has-a-rare-variant]"},
+        LevelCase{"RareVariantFallsBackInTheCatalogue", kAnimals,
+                  [](json& j) { j["Animals"][0]["TypeRare"] = "Ant"; }, kLevel1Template, "rareGarden",
+                  "/components/1/_areaType", "ant of Area1 has no rare variant"},
+        LevelCase{"RareVariantNotMarkedRare", kAnimals, [](json& j) { j["Animals"][10]["IsRare"] = false; },
+                  kLevel1Template, "rareGarden", "/components/1/_areaType", "is not catalogued as rare"},
+        LevelCase{"RareVariantWithoutWildTemplate", kAnimals,
+                  [](json& j) { j["Animals"][10]["WildZoneTemplate"] = nullptr; }, kLevel1Template,
+                  "rareGarden", "/components/1/_areaType", "has no wild template"}),
+    [](const ::testing::TestParamInfo<LevelCase>& row) { return std::string(row.param.name); });
+
+INSTANTIATE_TEST_SUITE_P(
+    FirstArea, LevelSceneTest,
+    ::testing::Values(
+        LevelCase{"NewGameStartsAtPlayerLevel1", kLevel,
+                  [](json& j) { j["AreasData"][0]["AnimalType"] = "Bee"; }, kLevel, "",
+                  "/AreasData/0/AnimalType",
+                  "Area1's bee needs player level 3 to be caught, but a player arrives in level 1 with "
+                  "player level 1 "
+                  "(a new game starts at player level 1) [first-area-catchable-on-arrival]"},
+        LevelCase{
+            "LaterLevelStartsWhereThePreviousEnds", kLevel2,
+            [](json& j) { j["AreasData"][0]["AnimalType"] = "Mantis"; }, kLevel2, "",
+            "/AreasData/0/AnimalType",
+            "needs player level 6 to be caught, but a player arrives in level 2 with player level 4 (level 1 "
+            "ends at player level 4"}),
+    [](const ::testing::TestParamInfo<LevelCase>& row) { return std::string(row.param.name); });
+
+// A static block laid into level 1 (metres, world).
+void AddBlock(json& level, const char* id, std::array<double, 3> at, std::array<double, 3> size) {
+  level["root"]["children"].push_back(
+      {{"id", id}, {"position", at}, {"components", {{{"$type", "BoxCollider"}, {"size", size}}}}});
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Reachable, LevelSceneTest,
+    ::testing::Values(
+        LevelCase{"GardenUnderARock", kLevel1Template,
+                  [](json& j) {
+                    AddBlock(j, "rock", {-5, 1, -20}, {9, 2, 9});
+                  },
+                  kLevel1Template, "garden2", "",
+                  "garden Garden2 at (-5, -20): no walkable floor within 2.5 m [reachable-from-the-keeper]"},
+        LevelCase{"WayThroughTheGateWalledUp", kLevel1Template,
+                  [](json& j) {
+                    AddBlock(j, "wall", {0, 0.75, 24}, {5, 1.5, 0.4});
+                  },
+                  kLevel1Template, "portal", "",
+                  "the portal at (0, 45): cannot be walked to from the keeper's start (-3, -2)"},
+        LevelCase{"WildAreaFencedIn", "scenes/templates/WildArea.json",
+                  [](json& j) {
+                    for (json& fence : j["root"]["children"]) {
+                      if (fence["id"] != "fenceSa") continue;  // the south fence, left of the way in
+                      fence["position"] = {0, 0.5, -7};
+                      fence["scale"] = {14, 1.0, 0.3};
+                    }
+                  },
+                  kLevel1Template, "area1", "", "wild area Area1's spawn points SpawnPoint1 at (-19, 11)"},
+        LevelCase{"AGateThatDoesNotOpenKeepsTheWayShut", kLevel1Template,
+                  [](json& j) { ComponentOf(j, "gate", "Gate").erase("collider"); }, kLevel1Template,
+                  "nextLevelPoint", "", "the next-level point at (0, 49.5): cannot be walked to"}),
+    [](const ::testing::TestParamInfo<LevelCase>& row) { return std::string(row.param.name); });
+
+TEST_F(DataChecksTest, PortalPartsRaiseTheLevelAPlayerLeavesWith) {
+  // Caterpillars need player level 5: more than level 1's missions reach, as much as its portal parts need.
+  Edit(kLevel2, [](json& j) { j["AreasData"][0]["AnimalType"] = "Caterpillar"; });
+  EXPECT_TRUE(HasFault(Check(), kLevel2, "/AreasData/0/AnimalType", "with player level 4"));
+  Edit(kLevel1Template,
+       [](json& j) { ComponentOf(j, "portalPart1", "DraggablePortalPart")["_defaultLevel"] = 5; });
+  const engine::Diagnostics d = Check();
+  EXPECT_FALSE(HasFault(d, kLevel2, "/AreasData/0/AnimalType", "")) << d.Format();
+}
 
 TEST_F(DataChecksTest, AreaCreatureNotCataloguedIsNamedAtTheArea) {
   Edit(kAnimals, [](json& j) { j["Animals"].erase(0); });  // Ant, the creature of Area1
   const engine::Diagnostics d = Check();
-  EXPECT_TRUE(HasFault(d, kLevel, "/AreasData/0/AnimalType", "Ant is not in the creature catalogue")) << d.Format();
+  EXPECT_TRUE(HasFault(d, kLevel, "/AreasData/0/AnimalType", "Ant is not in the creature catalogue"))
+      << d.Format();
   EXPECT_TRUE(HasFault(d, kAnimals, "/Animals", "creature type Ant is not listed")) << d.Format();
 }
 
@@ -226,9 +425,9 @@ TEST_F(DataChecksTest, EveryFaultOfARunIsReportedWithItsRuleAndAnInlineCatalogue
   // The catalogue written inline into the root, with three faults; a level entry out of place besides.
   json catalogue;
   std::ifstream(root() / kAnimals) >> catalogue;
-  catalogue["Animals"][12]["ShopTemplate"] = nullptr;  // Gecko: lives in no area, so no fault
-  catalogue["Animals"][0]["ShopTemplate"] = nullptr;  // Ant: lives in Area1
-  catalogue["Animals"].erase(13);                     // MantisRare, the rare variant of Mantis
+  catalogue["Animals"][14]["ShopTemplate"] = nullptr;  // BeeRare: lives in no area, so no fault
+  catalogue["Animals"][0]["ShopTemplate"] = nullptr;   // Ant: lives in Area1
+  catalogue["Animals"].erase(13);                      // MantisRare, the rare variant of Mantis
   json settings;
   std::ifstream(root() / kSettings) >> settings;
   settings["AnimalsData"] = catalogue;
@@ -236,12 +435,16 @@ TEST_F(DataChecksTest, EveryFaultOfARunIsReportedWithItsRuleAndAnInlineCatalogue
   Edit(kLevel, [](json& j) { j["AreasData"][2]["AreaType"] = "Area4"; });
 
   const engine::Diagnostics d = Check();
-  EXPECT_EQ(d.Count(), 4u) << d.Format();
-  EXPECT_TRUE(HasFault(d, kSettings, "/AnimalsData/Animals/4/TypeRare", "MantisRare is not in the creature catalogue"))
+  size_t inTheseFiles = 0;
+  for (const engine::Diagnostic& f : d.All()) inTheseFiles += f.file == kSettings || f.file == kLevel;
+  EXPECT_EQ(inTheseFiles, 4u) << d.Format();
+  EXPECT_TRUE(HasFault(d, kSettings, "/AnimalsData/Animals/4/TypeRare",
+                       "MantisRare is not in the creature catalogue"))
       << d.Format();
   EXPECT_TRUE(HasFault(d, kSettings, "/AnimalsData/Animals/0/ShopTemplate", "[area-creatures-are-complete]"))
       << d.Format();
-  EXPECT_TRUE(HasFault(d, kSettings, "/AnimalsData/Animals", "MantisRare is not listed [catalogue-lists-each-type-once]"))
+  EXPECT_TRUE(HasFault(d, kSettings, "/AnimalsData/Animals",
+                       "MantisRare is not listed [catalogue-lists-each-type-once]"))
       << d.Format();
   EXPECT_TRUE(HasFault(d, kLevel, "/AreasData/2/AreaType", "[area-entry-matches-its-index]")) << d.Format();
 }
@@ -254,9 +457,32 @@ TEST_F(DataChecksTest, APlaceTheLoaderFaultedGetsNoSecondFault) {
     if (file.rfind("data/", 0) == 0) db.LoadAsset(file, d);
   }
   ASSERT_TRUE(HasFault(d, kAnimals, "/Animals/0/ShrinkUpgrades", "file not found")) << d.Format();
-  const size_t loadFaults = d.Count();
   RunDataChecks(CollectDataCheckInputs(db, DataFiles(root())), d);
-  EXPECT_EQ(d.Count(), loadFaults) << d.Format();
+  size_t there = 0;
+  for (const engine::Diagnostic& f : d.All())
+    there += f.file == kAnimals && f.pointer == "/Animals/0/ShrinkUpgrades";
+  EXPECT_EQ(there, 1u) << d.Format();
+}
+
+TEST(CreaturesNamedInTest, ReadsWholeNamesAndPluralsLongestFirst) {
+  const struct {
+    const char* text;
+    std::vector<AnimalType> named;
+  } cases[] = {
+      {"ANTS", {AnimalType::Ant}},
+      {"NEW LADYBUG GARDEN", {AnimalType::LadyBug}},
+      {"SMALL CATERPILLARS", {AnimalType::CaterpillarSmall}},
+      {"Rope 2 caterpillars behind the gate", {AnimalType::Caterpillar}},
+      {"RARE MANTIS", {AnimalType::MantisRare}},
+      {"T-REXES", {AnimalType::TRex}},
+      {"Pick up the small ant", {AnimalType::Ant}},
+      {"bees and frogs, then a gecko", {AnimalType::Bee, AnimalType::Frog, AnimalType::Gecko}},
+      {"PLANTS", {}},  // a name inside a word is no name
+      {"RARE GARDEN", {}},
+      {"Sell 8 bugs", {}},
+      {"", {}},
+  };
+  for (const auto& c : cases) EXPECT_EQ(CreaturesNamedIn(c.text), c.named) << c.text;
 }
 
 TEST(DataCheckRulesTest, RulesHaveDistinctNames) {
