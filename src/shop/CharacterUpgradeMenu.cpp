@@ -50,7 +50,9 @@ bool CharacterUpgradeMenu::ToShowClickIndication() const {
   const Tidewell::TwMissionsManager* missions = Tidewell::TwMissionsManager::Instance();
   if (!missions || missions->IsMissionsOver() || missions->IsMissionEnded()) return false;
   const Tidewell::MissionData* mission = missions->CurrentMission();
-  return mission && mission->Type == Tidewell::MissionType::UpgradeRopeAmount;
+  if (!mission || mission->Type != Tidewell::MissionType::UpgradeRopeAmount) return false;
+  CharacterUpgradeButton* ropes = _ropeAmountUpgrade.Get();
+  return !ropes || ropes->OffersRung();
 }
 
 void CharacterUpgradeMenu::AddMoneyToCompleteTutorial() {

@@ -28,7 +28,8 @@ class CharacterUpgradeMenu : public UpgradeMenu {
 
   // Turning a running tutorial off raises the popup channel and hides the menu.
   void EnableTutorial(bool value);
-  // The missions run an UpgradeRopeAmount mission that has not ended.
+  // The missions run an UpgradeRopeAmount mission that has not ended, and the rope button offers a
+  // rung (not at its top, not locked by level): a tutorial that nothing could end never starts.
   bool ToShowClickIndication() const;
   // In the tutorial: gives the player what is missing to pay the rope button's price.
   void AddMoneyToCompleteTutorial();
@@ -38,6 +39,9 @@ class CharacterUpgradeMenu : public UpgradeMenu {
 
   void Awake() override;
   void OnDestroy() override;
+
+ protected:
+  bool CanHide() const override { return !_isTutorial; }
 
  private:
   bool _isTutorial = false;

@@ -43,7 +43,6 @@ void ShrinkMachineUpgradeArea::SetEnabled(bool value) {
 
 void ShrinkMachineUpgradeArea::OpenMenu() {
   if (ShrinkUpgradeMenu* menu = ShrinkUpgradeMenu::Instance()) {
-    menu->SetUpgradeArea(this);
     menu->SetOpenedBy(this);
     menu->ShowMenu();
   }
@@ -60,11 +59,8 @@ void ShrinkMachineUpgradeArea::UpdateUpgradeAvailableIndicator() {
 bool ShrinkMachineUpgradeArea::IsUpgradeAvailable() const {
   const ShrinkManager* machine = ShrinkManager::Instance();
   if (!machine || !machine->IsInitialized()) return false;
-  const DataManager* data = DataManager::Instance();
-  const LevelData* level = data ? data->CurrentLevel() : nullptr;
-  if (!level) return false;
-  for (const AreaData& area : level->AreasData) {
-    if (IsAnimalUpgradeAvailable(area.AnimalType)) return true;
+  for (const AnimalType type : ShrinkUpgradeMenu::LevelAnimalTypes()) {
+    if (IsAnimalUpgradeAvailable(type)) return true;
   }
   return false;
 }

@@ -27,8 +27,8 @@ class ShrinkMachineUpgradeArea : public UpgradeArea {
 
   // Shows the indicator exactly when the station is enabled and IsUpgradeAvailable().
   void UpdateUpgradeAvailableIndicator();
-  // False until the machine is initialised; then whether any creature type of the level's wild areas
-  // is available.
+  // False until the machine is initialised; then whether any creature type of the current level's
+  // wild areas (the menu's rows) is available.
   bool IsUpgradeAvailable() const;
   // The player can catch it (its level is not -1 and has been reached), its ladder is not at the top,
   // and the money pays its price (which is not -1).

@@ -2,7 +2,10 @@
 
 #include <fmt/format.h>
 
+#include <cctype>
+
 #include "core/CatalogueTypes.h"
+#include "core/DataChecks.h"
 #include "core/DataManager.h"
 #include "engine/ui/TextLabel.h"
 #include "progression/MissionData.h"
@@ -12,10 +15,42 @@
 #include "shop/ShrinkManager.h"
 #include "shop/ShrinkUpgradeMenu.h"
 
+namespace {
+void ShowValue(const engine::Ref<engine::TextLabel>& label, float value) {
+  if (engine::TextLabel* l = label.Get()) l->SetText(fmt::format("x{}", value));
+}
+}  // namespace
+
 void ShrinkUpgradeAnimalItem::Describe(engine::Describer<ShrinkUpgradeAnimalItem>& d) {
   d.Field("txtCurrentValue", &ShrinkUpgradeAnimalItem::txtCurrentValue)
       .Field("txtNextValue", &ShrinkUpgradeAnimalItem::txtNextValue)
+      .Field("txtName", &ShrinkUpgradeAnimalItem::txtName)
       .Field("_animalType", &ShrinkUpgradeAnimalItem::_animalType);
+}
+
+std::string ShrinkUpgradeAnimalItem::AnimalCaption(::AnimalType animalType) {
+  std::string caption = CreatureDisplayName(animalType);
+  for (char& c : caption) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+  return caption;
+}
+
+void ShrinkUpgradeAnimalItem::SetAnimalType(::AnimalType animalType) {
+  const bool isNewType = animalType != _animalType;
+  _animalType = animalType;
+  if (engine::TextLabel* label = txtName.Get()) label->SetText(AnimalCaption(_animalType));
+  InitUpgrade();
+  // A locked row writes no values: a row given another creature shows that one's yields at once,
+  // so that it never shows the previous creature's.
+  if (isNewType && _upgrade) {
+    ShowValue(txtCurrentValue, _upgrade->GetCurrentValue());
+    ShowValue(txtNextValue, _upgrade->GetNextValue());
+  }
+  if (IsActiveAndEnabled()) UpdateButton();  // otherwise OnEnable does
+}
+
+void ShrinkUpgradeAnimalItem::OnEnable() {
+  if (engine::TextLabel* label = txtName.Get()) label->SetText(AnimalCaption(_animalType));
+  UpgradeButton::OnEnable();
 }
 
 bool ShrinkUpgradeAnimalItem::CanPlayerCatchAnimal(::AnimalType animalType) {
@@ -37,7 +72,10 @@ int32_t ShrinkUpgradeAnimalItem::GetLockLevel() {
 }
 
 bool ShrinkUpgradeAnimalItem::ToShowClickIndication() {
-  if (_state != ButtonState::Purchasable || _animalType != ::AnimalType::Ant) return false;
+  if (_state != ButtonState::Purchasable) return false;
+  const ShrinkUpgradeMenu* menu = ShrinkUpgradeMenu::Instance();
+  const bool isTutorialRow = menu ? menu->_antUpgrade.Get() == this : _animalType == ::AnimalType::Ant;
+  if (!isTutorialRow) return false;
   const Tidewell::TwMissionsManager* missions = Tidewell::TwMissionsManager::Instance();
   if (!missions || missions->IsMissionsOver()) return false;
   const Tidewell::MissionData* mission = missions->CurrentMission();
@@ -46,12 +84,12 @@ bool ShrinkUpgradeAnimalItem::ToShowClickIndication() {
 
 void ShrinkUpgradeAnimalItem::UpdateCurrentLevelFields() {
   if (_state == ButtonState::Locked || !_upgrade) return;
-  if (engine::TextLabel* label = txtCurrentValue.Get()) label->SetText(fmt::format("x{}", _upgrade->GetCurrentValue()));
+  ShowValue(txtCurrentValue, _upgrade->GetCurrentValue());
 }
 
 void ShrinkUpgradeAnimalItem::UpdateNextLevelFields() {
   if (_state == ButtonState::Locked || !_upgrade) return;
-  if (engine::TextLabel* label = txtNextValue.Get()) label->SetText(fmt::format("x{}", _upgrade->GetNextValue()));
+  ShowValue(txtNextValue, _upgrade->GetNextValue());
 }
 
 std::string ShrinkUpgradeAnimalItem::GetRewardedVideoName() {

@@ -86,6 +86,11 @@ bool UpgradeButton::IsUpgradeLockedByLevel() {
   return _upgrade && _upgrade->IsLockedByLevel() && PlayerLevel() < _upgrade->GetLockLevel();
 }
 
+bool UpgradeButton::OffersRung() {
+  InitUpgrade();
+  return !IsUpgradeAtMax() && !IsUpgradeLockedByLevel();
+}
+
 int32_t UpgradeButton::GetLockLevel() { return _upgrade ? _upgrade->GetLockLevel() : 0; }
 
 int32_t UpgradeButton::GetUpgradePrice() { return _upgrade ? _upgrade->GetUpgradePrice() : -1; }

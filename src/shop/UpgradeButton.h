@@ -67,6 +67,10 @@ class UpgradeButton : public engine::Component {
   virtual std::string GetRewardedVideoName();
   void OnDisable() override;
 
+  // Whether the button has a rung to sell now: its ladder (read afresh) is neither at its top nor
+  // locked by the player's level. Money does not matter.
+  bool OffersRung();
+
   // --- properties ---
   int32_t Price() const { return _price; }  // -1 until a price was shown
   ButtonState State() const { return _state; }

@@ -25,9 +25,10 @@ bool UpgradeMenu::IsOpen() const {
   return panel && panel->ActiveSelf();
 }
 
-void UpgradeMenu::SetOpenedBy(UpgradeArea* area) { _openedBy = area; }
+void UpgradeMenu::SetOpenedBy(UpgradeArea* area) { _openedBy.Reset(area); }
 
 void UpgradeMenu::Close() {
+  if (!CanHide()) return;
   if (UpgradeArea* area = _openedBy.Get()) {
     area->Close();
   } else {

@@ -17,15 +17,17 @@ void RegisterAreaTypes(engine::TypeRegistry& r);
 namespace game::test {
 namespace {
 
-// A level whose Area1 holds ants (level 1) and Area2 bees (level 3); no Area3. XP table 10, 30, 60:
-// saved XP 0 is player level 1, 10 is 2, 30 is 3.
+// A level whose Area1 holds ants (level 1) and Area2 bees (level 3); no Area3. Small caterpillars
+// (level 2) are catalogued for a later level. XP table 10, 30, 60: saved XP 0 is player level 1, 10
+// is 2, 30 is 3.
 class LevelLockedAreaTest : public GameFixture {
  protected:
   LevelLockedAreaTest() {
     RegisterAreaTypes(engine::TypeRegistry::Global());
     xpTable.LevelMaxXP = {10, 30, 60};
     settings.XpSystem = &xpTable;
-    for (auto [type, level] : {std::pair{AnimalType::Ant, 1}, std::pair{AnimalType::Bee, 3}}) {
+    for (auto [type, level] : {std::pair{AnimalType::Ant, 1}, std::pair{AnimalType::Bee, 3},
+                              std::pair{AnimalType::CaterpillarSmall, 2}}) {
       AnimalEntry e;
       e.Type = type;
       e.AnimalData.Level = level;
@@ -119,6 +121,23 @@ TEST_F(LevelLockedAreaTest, OpensAtTheLevelUpThatReachesTheCreaturesLevel) {
 
   area.Object().SetActive(false);  // disabled: no longer listening
   EXPECT_EQ(levelChanged.ListenerCount(), 0u);
+}
+
+// The area's creature is the current level's: in a later level whose Area2 holds small caterpillars
+// the player at level 2 finds the zone open, where the first level's bees would keep it shut.
+TEST_F(LevelLockedAreaTest, TheCurrentLevelsCreatureDecides) {
+  LevelData& laterLevel = MakeAsset<LevelData>();
+  laterLevel.AreasData = {{AreaType::Area1, 3, AnimalType::Bee, 5.0f, {}},
+                          {AreaType::Area2, 3, AnimalType::CaterpillarSmall, 5.0f, {}}};
+  ExperienceSystem& experience = SpawnGame(10);  // level 2
+  DataManager::Instance()->SetCurrentLevel(&laterLevel);
+  LevelLockedArea& area2 = SpawnLockedArea(AreaType::Area2);
+  LevelLockedArea& area1 = SpawnLockedArea(AreaType::Area1);
+  experience.Init();
+  EXPECT_FALSE(area2.IsLocked());
+  EXPECT_TRUE(area1.IsLocked());
+  EXPECT_EQ(area1.AreaUnlockLevel(), 3);
+  EXPECT_EQ(badgeText->Text(), "3");
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -12,6 +13,8 @@
 #include "core/EventChannels.h"
 #include "core/GameManager.h"
 #include "core/TwGameCurrency.h"
+#include "engine/data/OpValue.h"
+#include "engine/data/Registry.h"
 #include "engine/physics/CharacterController.h"
 #include "engine/ui/TextLabel.h"
 #include "game/services/ServicesFixture.h"
@@ -31,6 +34,7 @@
 #include "shop/ShrinkUpgradeAnimalItem.h"
 #include "shop/ShrinkUpgradeMenu.h"
 #include "shop/TrashBin.h"
+#include "shop/UpgradeMenu.h"
 
 void RegisterUpgradeTypes(engine::TypeRegistry& r);
 
@@ -54,6 +58,7 @@ struct ButtonRig {
   engine::TextLabel* current = nullptr;
   engine::TextLabel* next = nullptr;
   engine::TextLabel* lockLevel = nullptr;
+  engine::TextLabel* name = nullptr;
 
   engine::SceneObject* VisibleFace() const {
     engine::SceneObject* shown = nullptr;
@@ -68,20 +73,25 @@ struct ButtonRig {
 };
 
 // The keeper (movement, drag, weapon, stack on their ladders), the money, the catalogue with ants
-// (level 1) and bees (level 3) in a two-area level, the machine, experience, missions, ads and
-// analytics, and both stations with their menus. Ladder values are whatever a test authors.
+// (level 1), bees (level 3) and small caterpillars (level 2), a level of ants and bees, the machine,
+// experience, missions, ads and analytics, and both stations with their menus. The machine menu has
+// rows authored for ants and bees; with rowsFollowLevel it has a third and gives them the level's
+// kinds. Ladder values are whatever a test authors.
 class UpgradeStationsTest : public ServicesFixture {
  protected:
   UpgradeStationsTest() {
     RegisterUpgradeTypes(engine::TypeRegistry::Global());
     xpTable.LevelMaxXP = {10, 30, 60, 100};
-    catalogue.Animals.resize(2);
+    catalogue.Animals.resize(3);
     catalogue.Animals[0].Type = AnimalType::Ant;
     catalogue.Animals[0].AnimalData.Level = 1;
     catalogue.Animals[0].ShrinkUpgrades = &antYield;
     catalogue.Animals[1].Type = AnimalType::Bee;
     catalogue.Animals[1].AnimalData.Level = 3;
     catalogue.Animals[1].ShrinkUpgrades = &beeYield;
+    catalogue.Animals[2].Type = AnimalType::CaterpillarSmall;
+    catalogue.Animals[2].AnimalData.Level = 2;
+    catalogue.Animals[2].ShrinkUpgrades = &caterpillarYield;
     settings.AnimalsData = &catalogue;
     settings.XpSystem = &xpTable;
     levelData.AreasData = {{AreaType::Area1, 3, AnimalType::Ant, 5.0f, {}},
@@ -91,6 +101,7 @@ class UpgradeStationsTest : public ServicesFixture {
     stack.UpgradeLevels.levels = {{0, 0, 5, false, 0}, {1, 1500, 7.5f, false, 0}, {2, 3000, 10, false, 0}};
     antYield.UpgradeLevels.levels = {{0, 0, 1, false, 0}, {1, 250, 2, false, 0}, {2, 500, 3, false, 0}};
     beeYield.UpgradeLevels.levels = {{0, 0, 1, false, 0}, {1, 50, 2, false, 0}};
+    caterpillarYield.UpgradeLevels.levels = {{0, 0, 1, false, 0}, {1, 40, 2, false, 0}, {2, 90, 3, false, 0}};
     popup.RegisterListener(engine::Callback<>::Function([this] { ++popupsRaised; }));
   }
 
@@ -158,6 +169,7 @@ class UpgradeStationsTest : public ServicesFixture {
     rig.current = &child("Current", button).AddComponent<engine::TextLabel>();
     rig.next = &rig.nextFields->AddComponent<engine::TextLabel>();
     rig.lockLevel = &rig.locked->AddComponent<engine::TextLabel>();
+    rig.name = &child("Name", button).AddComponent<engine::TextLabel>();
     LevelDisplay& display = rig.locked->AddComponent<LevelDisplay>();
     display.txtLevel.Reset(rig.lockLevel);
     return rig;
@@ -201,16 +213,19 @@ class UpgradeStationsTest : public ServicesFixture {
     keeperMenu->_ropeAmountUpgrade.Reset(keeperButtons[1]);
     keeperMenu->_showRopeAmountTutorialPopupChannel = &popup;
 
-    // The machine's menu: ants and bees.
+    // The machine's menu: ants and bees (and a spare row).
     machinePanel = &scene.CreateObject("MachinePanel");
     machinePanel->SetActive(false);
-    for (AnimalType type : {AnimalType::Ant, AnimalType::Bee}) {
+    std::vector<AnimalType> rows = {AnimalType::Ant, AnimalType::Bee};
+    if (rowsFollowLevel) rows.push_back(AnimalType::Ant);
+    for (AnimalType type : rows) {
       engine::SceneObject& object = scene.CreateObject(AnimalTypeName(type), &machinePanel->GetTransform());
       ButtonRig rig = MakeFaces(object);
       ShrinkUpgradeAnimalItem& item = object.AddComponent<ShrinkUpgradeAnimalItem>();
       WireFaces(item, rig);
       item.txtCurrentValue.Reset(rig.current);
       item.txtNextValue.Reset(rig.next);
+      item.txtName.Reset(rig.name);
       item._animalType = type;
       machineItems.push_back(&item);
       machineRigs.push_back(rig);
@@ -219,6 +234,9 @@ class UpgradeStationsTest : public ServicesFixture {
     machineMenu->_parentMenu.Reset(machinePanel);
     machineMenu->_antUpgrade.Reset(machineItems[0]);
     machineMenu->_showMultipleTutorialPopupChannel = &popup;
+    if (rowsFollowLevel) {
+      for (ShrinkUpgradeAnimalItem* item : machineItems) machineMenu->_animalItems.emplace_back(item);
+    }
 
     // The stations, each with its interaction point, indicator and arrow.
     engine::SceneObject& keeperStation = scene.CreateObject("KeeperStation");
@@ -273,6 +291,8 @@ class UpgradeStationsTest : public ServicesFixture {
   UpgradeLevelsDataSO& stack = MakeAsset<UpgradeLevelsDataSO>();
   UpgradeLevelsDataSO& antYield = MakeAsset<UpgradeLevelsDataSO>();
   UpgradeLevelsDataSO& beeYield = MakeAsset<UpgradeLevelsDataSO>();
+  UpgradeLevelsDataSO& caterpillarYield = MakeAsset<UpgradeLevelsDataSO>();
+  bool rowsFollowLevel = false;
   VoidEventChannelSO& moneyChanged = MakeAsset<VoidEventChannelSO>();
   VoidEventChannelSO& characterUpgraded = MakeAsset<VoidEventChannelSO>();
   VoidEventChannelSO& machineReady = MakeAsset<VoidEventChannelSO>();
@@ -294,7 +314,7 @@ class UpgradeStationsTest : public ServicesFixture {
   engine::SceneObject* machinePanel = nullptr;
   std::vector<CharacterUpgradeButton*> keeperButtons;  // MoveSpeed, RopesAmount, StackCapacity
   std::vector<ButtonRig> keeperRigs;
-  std::vector<ShrinkUpgradeAnimalItem*> machineItems;  // Ant, Bee
+  std::vector<ShrinkUpgradeAnimalItem*> machineItems;  // as authored: Ant, Bee (, Ant)
   std::vector<ButtonRig> machineRigs;
   CharacterUpgradeMenu* keeperMenu = nullptr;
   ShrinkUpgradeMenu* machineMenu = nullptr;
@@ -650,6 +670,161 @@ TEST_F(UpgradeStationsTest, TheInteractionPointFiresOnceAfterTwoSecondsPerStay) 
   keeperPoint->Object().SetActive(true);
   for (int i = 0; i < 100; ++i) keeperPoint->OnPlayerStaysInTrigger();
   EXPECT_EQ(fired, 3);
+}
+
+// A level after the first: bees and small caterpillars in two areas; ants are not of this level.
+TEST_F(UpgradeStationsTest, TheMachineRowsAndIndicatorFollowTheCurrentLevelsCreatures) {
+  rowsFollowLevel = true;
+  levelData.AreasData = {{AreaType::Area1, 3, AnimalType::Bee, 5.0f, {}},
+                         {AreaType::Area2, 3, AnimalType::CaterpillarSmall, 5.0f, {}},
+                         {AreaType::Area3, 3, AnimalType::CaterpillarSmall, 5.0f, {}}};
+  SpawnGame(1000, 2);
+  machineArea->SetEnabled(true);
+  EXPECT_TRUE(machineIndicator->ActiveSelf()) << "small caterpillars: 40";
+  machineArea->Interact();
+  ASSERT_TRUE(machineMenu->IsOpen());
+
+  struct Row {
+    AnimalType type;
+    const char* name;
+    State state;
+    const char* current;  // a locked row shows its own creature's yield, never the previous one's
+    const char* price;    // on the buy face; "" when locked
+  };
+  const Row rows[] = {{AnimalType::Bee, "BEE", State::Locked, "x1", ""},
+                      {AnimalType::CaterpillarSmall, "SMALL CATERPILLAR", State::Purchasable, "x1", "40"}};
+  for (size_t i = 0; i < 2; ++i) {
+    SCOPED_TRACE(i);
+    EXPECT_TRUE(machineItems[i]->Object().ActiveSelf());
+    EXPECT_EQ(machineItems[i]->AnimalType(), rows[i].type);
+    EXPECT_EQ(machineRigs[i].name->Text(), rows[i].name);
+    EXPECT_EQ(machineItems[i]->State(), rows[i].state);
+    EXPECT_EQ(machineRigs[i].current->Text(), rows[i].current);
+    EXPECT_EQ(machineRigs[i].priceBuy->Text(), rows[i].price);
+  }
+  EXPECT_EQ(machineRigs[0].lockLevel->Text(), "3");
+  EXPECT_FALSE(machineItems[2]->Object().ActiveSelf()) << "the level has two kinds";
+
+  machineItems[1]->OnUpgradeClick();
+  EXPECT_EQ(machine->GetShrinkedPerAnimal(AnimalType::CaterpillarSmall), 2);
+  EXPECT_EQ(machine->GetShrinkedPerAnimal(AnimalType::Ant), 1);
+  EXPECT_EQ(wallet->CurrentAmount(), 960);
+  EXPECT_EQ(machineRigs[1].current->Text(), "x2");
+  machineMenu->Close();
+
+  // Ants are affordable (250) but not of this level: with the caterpillars at the top nothing lights.
+  caterpillarYield.UpgradeLevels.SetLevel(2);
+  machineArea->UpdateUpgradeAvailableIndicator();
+  EXPECT_FALSE(machineIndicator->ActiveSelf());
+  EXPECT_TRUE(machineArea->IsAnimalUpgradeAvailable(AnimalType::Ant));
+
+  // A level of ants: the rows follow the next time the menu opens.
+  levelData.AreasData = {{AreaType::Area1, 3, AnimalType::Ant, 5.0f, {}}};
+  machineArea->Interact();
+  EXPECT_EQ(machineItems[0]->AnimalType(), AnimalType::Ant);
+  EXPECT_EQ(machineRigs[0].name->Text(), "ANT");
+  EXPECT_EQ(machineRigs[0].priceBuy->Text(), "250");
+  EXPECT_FALSE(machineItems[1]->Object().ActiveSelf());
+  EXPECT_FALSE(machineItems[2]->Object().ActiveSelf());
+}
+
+// The saved yields hold every kind bought so far: a level of other creatures starts them at 1 and
+// leaves the earlier kinds' yields as they were.
+TEST_F(UpgradeStationsTest, YieldsAreKeptPerKindAcrossLevels) {
+  rowsFollowLevel = true;
+  savedData.SaveEnum("yields", std::map<AnimalType, int32_t>{{AnimalType::Ant, 2}});
+  levelData.AreasData = {{AreaType::Area1, 3, AnimalType::CaterpillarSmall, 5.0f, {}},
+                         {AreaType::Area2, 3, AnimalType::Ant, 5.0f, {}}};
+  SpawnGame(1000, 2);
+  machineMenu->ShowMenu();
+  EXPECT_EQ(machineRigs[1].name->Text(), "ANT");
+  EXPECT_EQ(machineRigs[1].current->Text(), "x2");
+  EXPECT_EQ(machineRigs[0].current->Text(), "x1");
+  machineItems[0]->OnUpgradeClick();
+  machine->Save();
+  std::map<AnimalType, int32_t> saved;
+  ASSERT_EQ(savedData.LoadEnum("yields", saved), engine::LoadResult::Value);
+  EXPECT_EQ(saved, (std::map<AnimalType, int32_t>{{AnimalType::Ant, 2}, {AnimalType::CaterpillarSmall, 2}}));
+}
+
+// The panels' close buttons call the menu's Close by name (the stations live in the level).
+TEST_F(UpgradeStationsTest, TheCloseOperationClosesThroughTheStationThatOpenedTheMenu) {
+  SpawnGame(0);
+  const engine::TypeRegistry& registry = engine::TypeRegistry::Global();
+  auto pressClose = [&](UpgradeMenu& menu, const char* typeName) {
+    const engine::OperationInfo* close = registry.Find(typeName)->FindOperation("Close");
+    ASSERT_NE(close, nullptr);
+    EXPECT_TRUE(close->invoke(menu, engine::OpValue{}));
+  };
+  struct Case {
+    const char* name;
+    UpgradeArea* station;
+    UpgradeMenu* menu;
+  };
+  const Case cases[] = {{"CharacterUpgradeMenu", keeperArea, keeperMenu},
+                        {"ShrinkUpgradeMenu", machineArea, machineMenu}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    int closed = 0;
+    c.station->OnMenuClose.Add(engine::Callback<>::Function([&] { ++closed; }));
+    c.station->SetEnabled(true);
+    c.station->Interact();
+    ASSERT_TRUE(c.menu->IsOpen());
+    pressClose(*c.menu, c.name);
+    EXPECT_FALSE(c.menu->IsOpen());
+    EXPECT_EQ(closed, 1);
+    EXPECT_FALSE(AdsManager::Instance()->IsAdForbidden());
+  }
+
+  // A menu that no station opened just hides.
+  keeperMenu->ShowMenu();
+  keeperMenu->Close();
+  EXPECT_FALSE(keeperMenu->IsOpen());
+}
+
+TEST_F(UpgradeStationsTest, CloseIsIgnoredDuringATutorial) {
+  SpawnGame(0);
+  RunMission(MissionType::UpgradeRopeAmount);
+  int closed = 0;
+  keeperArea->OnMenuClose.Add(engine::Callback<>::Function([&] { ++closed; }));
+  keeperArea->SetEnabled(true);
+  keeperArea->Interact();
+  ASSERT_TRUE(keeperMenu->IsTutorial());
+  keeperMenu->Close();
+  EXPECT_TRUE(keeperMenu->IsOpen());
+  EXPECT_EQ(closed, 0) << "the station does not report a close that did not happen";
+}
+
+// With the ladder of the tutorial's button at its top (a later round of the levels), the tutorial
+// could never end: the menu opens as an ordinary one, without money, and closes.
+TEST_F(UpgradeStationsTest, ATutorialWhoseButtonHasNothingToSellDoesNotHoldTheMenu) {
+  for (MissionType type : {MissionType::UpgradeMachine, MissionType::UpgradeRopeAmount}) {
+    SCOPED_TRACE(static_cast<int>(type));
+    scene.Unload();
+    keeperButtons.clear();
+    keeperRigs.clear();
+    machineItems.clear();
+    machineRigs.clear();
+    savedData.DeleteSaveFile();
+    antYield.UpgradeLevels.SetLevel(0);
+    ropes.UpgradeLevels.SetLevel(0);
+    SpawnGame(0);
+    RunMission(type);
+    antYield.UpgradeLevels.SetLevel(2);  // both at the top once the mission runs
+    ropes.UpgradeLevels.SetLevel(2);
+    const bool machineMission = type == MissionType::UpgradeMachine;
+    UpgradeArea& station = machineMission ? static_cast<UpgradeArea&>(*machineArea) : *keeperArea;
+    UpgradeMenu& menu = machineMission ? static_cast<UpgradeMenu&>(*machineMenu) : *keeperMenu;
+    station.SetEnabled(true);
+    station.Interact();
+    scene.AdvanceFixedSteps(1);
+    EXPECT_TRUE(menu.IsOpen());
+    EXPECT_FALSE(machineMenu->IsTutorial());
+    EXPECT_FALSE(keeperMenu->IsTutorial());
+    EXPECT_EQ(wallet->CurrentAmount(), 0);
+    menu.Close();
+    EXPECT_FALSE(menu.IsOpen());
+  }
 }
 
 using DataManagerUpgradeLevelsTest = UpgradeStationsTest;
