@@ -205,6 +205,25 @@ void WaypointIndicationManager::DisableCurrentMissionIndicators() {
   _currentEnabledPointType = PointType::None;
 }
 
+void WaypointIndicationManager::EnableTowards(const ::PointTarget& target) {
+  engine::SceneObject* position = target.Target.Get();
+  if (!position) return;
+  LineTowards* line = _lineTowards.Get();
+  if (line) line->Enable();
+  _currentPointerTowardsPointType = PointType::None;
+  if (line) line->SetTarget(position, static_cast<float>(target.MinDistanceToTarget));
+}
+
+bool WaypointIndicationManager::IsPointingAt(const engine::SceneObject* target) const {
+  const LineTowards* line = _lineTowards.Get();
+  return target && line && line->IsEnabled() && line->Target() == target;
+}
+
+bool WaypointIndicationManager::IsLineInUse() const {
+  const LineTowards* line = _lineTowards.Get();
+  return line && line->IsEnabled();
+}
+
 PointType WaypointIndicationManager::GetCurrentMissionPointType() const {
   const MissionData* mission = CurrentMission();
   return mission ? GetMissionPointType(*mission) : PointType::None;

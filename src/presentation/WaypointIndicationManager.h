@@ -44,6 +44,14 @@ class WaypointIndicationManager : public engine::Component {
   // Switches off the running mission's markers (for a stack mission the ones last switched on);
   // afterwards no type counts as enabled.
   void DisableCurrentMissionIndicators();
+  // Points the line at a place that has no point type of its own (a portal part lying in the level),
+  // with the target's reach distance. No markers are switched, and the line no longer counts as
+  // pointing at any type. Ignored for a target without a position.
+  void EnableTowards(const ::PointTarget& target);
+  // Whether the line is in use and aimed at `target`.
+  bool IsPointingAt(const engine::SceneObject* target) const;
+  // Whether the line is in use (enabled; it may be hidden at a reached target).
+  bool IsLineInUse() const;
 
   bool IsPointTargetEnabled(PointType pointType) const { return pointType == _currentEnabledPointType; }
   bool IsDisabled() const { return _currentEnabledPointType == PointType::None; }

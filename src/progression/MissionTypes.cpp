@@ -1,11 +1,13 @@
 #include "engine/data/Registry.h"
 #include "progression/AnimalsMissionIcon.h"
+#include "progression/LevelEndGuide.h"
 #include "progression/MissionData.h"
 #include "progression/MissionType.h"
 #include "progression/TwMissionButton.h"
 #include "progression/TwMissionsManager.h"
 
-// The missions' enumeration, records and components, by the names data and scene files use.
+// The missions' enumeration, records and components (with the guide to a level's end), by the names
+// data and scene files use.
 // Harmless to call more than once.
 void RegisterMissionTypes(engine::TypeRegistry& r) {
   using Tidewell::MissionType;
@@ -24,4 +26,5 @@ void RegisterMissionTypes(engine::TypeRegistry& r) {
   r.Component<Tidewell::TwMissionButton>("TwMissionButton");
   r.Record<AnimalObject>("AnimalObject");
   r.Component<AnimalsMissionIcon>("AnimalsMissionIcon");
+  r.Component<LevelEndGuide>("LevelEndGuide");
 }

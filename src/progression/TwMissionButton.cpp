@@ -30,6 +30,7 @@ void TwMissionButton::Describe(engine::Describer<TwMissionButton>& d) {
       .Field("_durationButtonAnimation", &TwMissionButton::_durationButtonAnimation)
       .Field("OnClaimReward", &TwMissionButton::OnClaimReward)
       .Operation("Init", &TwMissionButton::Init)
+      .Operation("UpdateProgress", &TwMissionButton::UpdateProgress)
       .Operation<float>("OnMissionFinish", &TwMissionButton::OnMissionFinish)
       .Operation("OnGetReward", &TwMissionButton::OnGetReward);
 }
@@ -54,16 +55,12 @@ void TwMissionButton::Init() {
   const MissionData* mission = missions ? missions->CurrentMission() : nullptr;
   engine::Slider* slider = sliderMissionProgress.Get();
   if (mission && mission->ContainsSlider) {
-    const bool reachLevel = mission->Type == MissionType::ReachLevel;
     if (slider) {
       SetShown(&slider->Object(), true);
+      const bool reachLevel = mission->Type == MissionType::ReachLevel;
       slider->SetMaxValue(static_cast<float>(reachLevel ? int64_t{mission->Value} + 1 : mission->Value));
-      slider->SetValue(0.0f);
     }
-    // A level mission reads as the player's level over the level to reach.
-    const ExperienceSystem* experience = ExperienceSystem::Instance();
-    const int32_t count = reachLevel ? (experience ? experience->CurrentLevel() : 1) : 0;
-    if (engine::TextLabel* label = txtProgress.Get()) label->SetText(fmt::format("{0}/{1}", count, mission->Value));
+    UpdateProgress();
   } else if (slider) {
     SetShown(&slider->Object(), false);
   }
@@ -75,6 +72,30 @@ void TwMissionButton::Init() {
   tweens.KillAll(*button);  // a pop-out still running would hide the button again
   button->GetTransform().SetLocalScale(engine::Vec3(kHiddenScale));
   tweens.ScaleTo(*button, engine::Vec3(1.0f), _durationButtonAnimation).SetCurve(_buttonAnimationEasing);
+}
+
+void TwMissionButton::UpdateProgress() {
+  const TwMissionsManager* missions = TwMissionsManager::Instance();
+  const MissionData* mission = missions ? missions->CurrentMission() : nullptr;
+  if (!mission || !mission->ContainsSlider) return;
+  if (engine::Slider* slider = sliderMissionProgress.Get()) {
+    slider->SetValue(missions->CurrentProgress() * slider->MaxValue());
+  }
+  // A level mission reads as the player's level over the level to reach.
+  int32_t count = missions->CurrentValue();
+  if (mission->Type == MissionType::ReachLevel) {
+    const ExperienceSystem* experience = ExperienceSystem::Instance();
+    count = experience ? experience->CurrentLevel() : 1;
+  }
+  if (engine::TextLabel* label = txtProgress.Get()) {
+    std::string text = fmt::format("{0}/{1}", count, mission->Value);
+    if (label->Text() != text) label->SetText(std::move(text));
+  }
+}
+
+void TwMissionButton::FixedUpdate(float /*fixedDeltaTime*/) {
+  const engine::SceneObject* button = MissionButtonObject();
+  if (button && button->ActiveInHierarchy()) UpdateProgress();
 }
 
 void TwMissionButton::OnMissionFinish(float delayShowReward) {

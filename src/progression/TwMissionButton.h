@@ -38,8 +38,13 @@ class TwMissionButton : public engine::Component {
   engine::ResponseList OnClaimReward;
 
   // Sets up the bar for the running mission (shown only when its data has ContainsSlider: maximum
-  // Value, or Value + 1 for ReachLevel, at 0) and pops the mission button in from half size.
+  // Value, or Value + 1 for ReachLevel, filled to the mission's progress) and pops the mission button
+  // in from half size.
   void Init();
+  // Fills the bar to the running mission's progress (TwMissionsManager::CurrentProgress; for a level
+  // mission that follows the experience, not just whole levels) and writes "{count}/{target}", the
+  // player level for a level mission. Runs every fixed step while the mission button is shown.
+  void UpdateProgress();
   // Shows the reward button `delayShowReward` seconds from now (at once when 0).
   void OnMissionFinish(float delayShowReward);
   // Pops the mission button out, then hides the buttons and the hint; hides the touch blocker at once
@@ -48,6 +53,7 @@ class TwMissionButton : public engine::Component {
 
   // Hides the reward button, the mission button and the tap hint.
   void Awake() override;
+  void FixedUpdate(float fixedDeltaTime) override;
 
  private:
   void ShowRewardButton();

@@ -3,7 +3,9 @@
 #include <algorithm>
 #include <limits>
 
+#include "character/TwCharacterDataItem.h"
 #include "core/CatalogueTypes.h"
+#include "core/DataManager.h"
 #include "core/GameManager.h"
 #include "core/Level.h"
 #include "core/LevelManager.h"
@@ -17,7 +19,10 @@
 #include "progression/ExperienceSystem.h"
 #include "progression/NextLevelPoint.h"
 #include "services/AnalyticsManager.h"
+#include "shop/CharacterUpgradeType.h"
 #include "shop/CustomersManager.h"
+#include "shop/ShrinkUpgradeAnimalItem.h"
+#include "shop/ShrinkUpgradeMenu.h"
 
 namespace Tidewell {
 
@@ -119,9 +124,12 @@ void TwMissionsManager::Init(const LevelMissionsData* missionsData) {
 
   WaypointDisablePointTowards();
 
-  // Customers stay off until the first mission flagged to switch them on has been passed.
+  // Customers stay off until the first mission flagged to switch them on has been passed. That
+  // tutorial phase (no customers, and so no central save) belongs to the tutorial level alone: when
+  // the level counter has looped and level 1 is played again, the player brings a grown shop, money
+  // and upgrades, and neither the visitors nor the save wait for its teaching steps.
   bool customersOn = true;
-  if (_levelMissionsData && _levelMissionsData->DisableOnStartCustomersSpawnBrain) {
+  if (_levelMissionsData && _levelMissionsData->DisableOnStartCustomersSpawnBrain && IsTutorialLevel()) {
     customersOn = false;
     for (int32_t i = 0; i < MissionCount(); ++i) {
       if (MissionAt(i)->ToEnableCustomerSpawnLogicOnFinish) {
@@ -172,6 +180,16 @@ void TwMissionsManager::StartMission() {
   const MissionData* mission = CurrentMission();
   if (!mission) return;
 
+  // Phase: a mission that cannot be done with what the player has ends as it starts, showing nothing.
+  if (!CanBeDone(*mission)) {
+    _currentValue = mission->Value;
+    _missionStartTime = GetTime().Now();
+    _isDelayBeforeMissionStart = false;
+    ReportStepStarted(_missionIndex);
+    EndCurrentMission();
+    return;
+  }
+
   // Phase: reset the count and schedule what the mission shows, each step re-checking when it runs.
   _currentValue = 0;
   float t = 0.0f;
@@ -189,8 +207,9 @@ void TwMissionsManager::StartMission() {
   Invoke(&TwMissionsManager::EnableMissionText, t + delayEnableMissionText);
 
   // Phase: the count of missions that start from what the player already has.
+  _missionStartLevel = PlayerLevel();
   if (mission->Type == MissionType::ReachLevel) {
-    _currentValue = PlayerLevel();
+    _currentValue = _missionStartLevel;
   } else if (mission->Type == MissionType::CollectMoney) {
     _currentValue = PlayerFullMoney();
   }
@@ -232,6 +251,87 @@ void TwMissionsManager::EnableMissionText() {
   } else {
     SetMissionTextShown(false, {});
   }
+}
+
+// A level's list is written for its first play, from a fresh start. What carries over from earlier
+// levels (the keeper's upgrades, the machine's yields, the player level) can make one of its missions
+// impossible, most of all once the counter has looped and level 1 is played again by a grown player.
+// The rule, for every level and counter: a mission runs when it can be done; one that cannot ends as
+// soon as it starts, so the list goes on. Cannot be done:
+// - UpgradeRopeAmount: the rope ladder is at its top, or its next rung is locked above the player
+//   level. Its tutorial menu would open, top up the money for a rung that cannot be bought, and wait
+//   for that purchase to let itself be closed.
+// - UpgradeMachine: the same for the yield of the creature the machine menu's tutorial points at (the
+//   Ant): at its top, not catchable at the player level, or not a creature of this level.
+// - CatchAnimal, DropAnimal: the level has no wild area of the mission's AreaType.
+// ReachLevel and CollectMoney missions end at once by themselves once already reached; the other
+// missions (stack, place, sell) can always be done in a level with wild areas. Missing data (no
+// ladder, no catalogue, no level) is no reason to skip: the mission runs as written.
+bool TwMissionsManager::CanBeDone(const MissionData& mission) const {
+  const LevelManager* levelManager = LevelManager::Instance();
+  const bool hasLevelData = levelManager && levelManager->LevelData();
+  const DataManager* data = DataManager::Instance();
+  switch (mission.Type) {
+    case MissionType::CatchAnimal:
+    case MissionType::DropAnimal:
+      return !hasLevelData || levelManager->IsLevelContainsArea(mission.AreaType);
+    case MissionType::UpgradeRopeAmount: {
+      const TwCharacterDataItem<float>* ropes =
+          data ? data->GetUpgradeLevels(CharacterUpgradeType::RopesAmount) : nullptr;
+      if (!ropes) return true;
+      return !ropes->IsMax() && !(ropes->IsLockedByLevel() && PlayerLevel() < ropes->GetLockLevel());
+    }
+    case MissionType::UpgradeMachine: {
+      const ShrinkUpgradeMenu* menu = ShrinkUpgradeMenu::Instance();
+      const ShrinkUpgradeAnimalItem* item = menu ? menu->_antUpgrade.Get() : nullptr;
+      const AnimalType animal = item ? item->AnimalType() : AnimalType::Ant;
+      if (!data || !data->GetAnimalShrinkUpgrades(animal)) return true;
+      if (data->IsAnimalShrinkUpgradeAtMax(animal)) return false;
+      if (PlayerLevel() < data->GetAnimalLevel(animal)) return false;
+      return !hasLevelData || levelManager->IsLevelContainsAnimalType(animal);
+    }
+    default:
+      return true;
+  }
+}
+
+// --- progress ---
+
+float TwMissionsManager::CurrentProgress() const {
+  const MissionData* mission = CurrentMission();
+  if (!mission) return IsMissionsOver() ? 1.0f : 0.0f;
+  if (IsMissionEnded()) return 1.0f;
+  if (_isDelayBeforeMissionStart) return 0.0f;
+  if (mission->Type == MissionType::ReachLevel) return ReachLevelProgress(*mission);
+  if (mission->Value <= 0) return 1.0f;
+  return std::clamp(static_cast<float>(_currentValue) / static_cast<float>(mission->Value), 0.0f, 1.0f);
+}
+
+// The experience from the start of the level the mission started at up to the threshold of the level
+// to reach (the table holds cumulative thresholds: level L starts at LevelMaxXP[L - 2]). Without a
+// table, or past its end, whole levels are counted instead.
+float TwMissionsManager::ReachLevelProgress(const MissionData& mission) const {
+  const int32_t from = std::min(_missionStartLevel, mission.Value - 1);
+  const int32_t span = mission.Value - from;
+  const int32_t levelsDone = std::clamp(PlayerLevel() - from, 0, std::max(span, 0));
+  const float byLevels = span > 0 ? static_cast<float>(levelsDone) / static_cast<float>(span) : 1.0f;
+
+  const DataManager* data = DataManager::Instance();
+  const ExperienceLevelsData* table = data ? data->XpSystem() : nullptr;
+  const ExperienceSystem* experience = ExperienceSystem::Instance();
+  if (!table || !experience) return byLevels;
+  const std::vector<int32_t>& thresholds = table->LevelMaxXP;
+  // XP at which player level `level` begins; -1 past the table.
+  auto levelStart = [&thresholds](int32_t level) -> int64_t {
+    if (level <= 1) return 0;
+    const auto index = static_cast<size_t>(level - 2);
+    return index < thresholds.size() ? thresholds[index] : -1;
+  };
+  const int64_t start = levelStart(from);
+  const int64_t goal = levelStart(mission.Value);
+  if (start < 0 || goal <= start) return byLevels;
+  const auto gathered = static_cast<double>(int64_t{experience->CurrentXp()} - start);
+  return static_cast<float>(std::clamp(gathered / static_cast<double>(goal - start), 0.0, 1.0));
 }
 
 // --- counting ---
@@ -350,6 +450,10 @@ void TwMissionsManager::DebugSave(int32_t missionIndex, const LevelMissionsData*
 
 // --- the mission text ---
 
+void TwMissionsManager::ShowMissionText(const std::string& text) { SetMissionTextShown(_useMissionText, text); }
+
+void TwMissionsManager::HideMissionText() { SetMissionTextShown(false, {}); }
+
 void TwMissionsManager::SetMissionTextShown(bool shown, const std::string& text) {
   if (engine::TextLabel* label = _txtMissionText.Get(); label && shown) label->SetText(text);
   if (engine::SceneObject* panel = _objMissionText.Get()) panel->SetActive(shown);
@@ -406,6 +510,11 @@ void TwMissionsManager::HideNextLevelPoint() {
 bool TwMissionsManager::LevelContainsAnimalType(AnimalType animalType) const {
   const LevelManager* levelManager = LevelManager::Instance();
   return levelManager && levelManager->IsLevelContainsAnimalType(animalType);
+}
+
+bool TwMissionsManager::IsTutorialLevel() const {
+  const LevelManager* levelManager = LevelManager::Instance();
+  return !levelManager || levelManager->IsTutorialLevel();
 }
 
 void TwMissionsManager::NotifyLevelMissionCompleted() {

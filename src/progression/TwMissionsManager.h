@@ -63,7 +63,8 @@ class TwMissionsManager : public engine::Component {
   engine::ResponseList OnReward;    // invoked when a mission's reward is given
 
   // Starts the level's missions from the saved index (-1 when none is saved): switches the customers'
-  // spawn logic as the data asks, hides the next-level point, then either shows the instructions popup
+  // spawn logic as the data asks (its tutorial phase only on the tutorial level, the first play of
+  // the first level), hides the next-level point, then either shows the instructions popup
   // after delayShowInstructionsTutorial (first play; the first mission starts when the popup is closed)
   // or starts the next mission. Null data counts as missions over. Called by the level manager when the
   // level is built; `missionsData` must outlive the scene (data assets do).
@@ -92,6 +93,12 @@ class TwMissionsManager : public engine::Component {
   // Shows the mission camera when the running mission asks for it and has not ended.
   void EnableMissionCamera();
 
+  // The mission text panel for guidance that goes on after the list is over (the end of a level):
+  // shows `text` when mission texts are used at all, otherwise keeps the panel hidden. While missions
+  // run the list owns the panel, and its own texts replace whatever was shown.
+  void ShowMissionText(const std::string& text);
+  void HideMissionText();
+
   // Part of the central save: writes SavedIndexFor(index) under keySaving; a failure is reported as
   // "mission".
   void Save();
@@ -108,6 +115,11 @@ class TwMissionsManager : public engine::Component {
   int32_t CurrentMissionIndex() const { return _missionIndex; }
   // The running mission's count.
   int32_t CurrentValue() const { return _currentValue; }
+  // How far the running mission is, from 0 to 1: its count over its Value. A ReachLevel mission counts
+  // whole player levels, which can take many minutes each, so its progress follows the experience
+  // instead: the share gathered of what lies between the start of the player level it started at and
+  // the level to reach. 1 once the mission has ended (and once missions are over), 0 between missions.
+  float CurrentProgress() const;
   // Missions over, or the count has reached the running mission's Value. False while waiting for the
   // instructions popup (no mission has started).
   bool IsMissionEnded() const;
@@ -150,6 +162,11 @@ class TwMissionsManager : public engine::Component {
   void SpawnMissionCustomers();
   void EnableMissionText();
 
+  // Whether the running level still lets the player do `mission` with what carries over from earlier
+  // levels (see the rule in the source).
+  bool CanBeDone(const MissionData& mission) const;
+  float ReachLevelProgress(const MissionData& mission) const;
+
   void ReportSavingError() const;
   void SetMissionTextShown(bool shown, const std::string& text);
 
@@ -164,6 +181,7 @@ class TwMissionsManager : public engine::Component {
   void CameraEnableMissionCamera();
   void HideNextLevelPoint();
   bool LevelContainsAnimalType(AnimalType animalType) const;
+  bool IsTutorialLevel() const;
   void NotifyLevelMissionCompleted();
   int32_t PlayerLevel() const;
   int32_t PlayerFullMoney() const;
@@ -175,6 +193,7 @@ class TwMissionsManager : public engine::Component {
   int32_t _currentValue = 0;
   bool _isDelayBeforeMissionStart = false;
   double _missionStartTime = 0.0;  // seconds of game time the running mission started
+  int32_t _missionStartLevel = 1;  // the player level when the running mission started
   bool _isCleared = false;         // Clear ran: the level is finished, its next save means "first play"
   bool _isWaitingForInstructions = false;  // a first play waits for the instructions popup's close
   std::vector<PendingFinish> _pendingFinishes;  // in scheduling order

@@ -173,6 +173,27 @@ TEST_F(WaypointTest, ReachingAnyOtherTargetHidesOnlyTheLine) {
   EXPECT_TRUE(MarkerOn("DropPointMarker"));
 }
 
+// A place without a point type (a portal part in the level): the line goes there with its reach, and
+// the wild area it pointed at before no longer switches its markers when the keeper arrives.
+TEST_F(WaypointTest, APlaceWithoutATypeTakesTheLineButNoMarkers) {
+  Build();
+  waypoint->Enable(PointType::Area1);
+  engine::SceneObject& place = Make("Place", nullptr, {0, 0, 20});
+  waypoint->EnableTowards({&place, 2, {}});
+  EXPECT_TRUE(waypoint->IsPointingAt(&place));
+  EXPECT_EQ(waypoint->CurrentPointerTowardsPointType(), PointType::None);
+  EXPECT_EQ(lineTowards->CurrentMinDistance(), 2.0f);
+  MoveKeeper({0, 0, 18.5f});
+  EXPECT_FALSE(lineTowards->IsVisible());
+  for (size_t i = 0; i < 3; ++i) EXPECT_TRUE(Creature(i).ToEnableOnPointTarget()->ActiveSelf());
+
+  waypoint->EnableTowards({});  // nowhere to point: ignored
+  EXPECT_TRUE(waypoint->IsPointingAt(&place));
+  waypoint->DisablePointTowards();
+  EXPECT_FALSE(waypoint->IsPointingAt(&place));
+  EXPECT_FALSE(waypoint->IsLineInUse());
+}
+
 TEST_F(WaypointTest, AnEmptyMarkerListIsRememberedButKeepsTheMarkersState) {
   Build();
   waypoint->Enable(PointType::Area1);

@@ -15,6 +15,7 @@
 #include "engine/ui/Slider.h"
 #include "engine/ui/TextLabel.h"
 #include "engine/ui/UiTypes.h"
+#include "game/progression/MissionTestData.h"
 #include "game/support/GameFixture.h"
 #include "progression/AnimalsMissionIcon.h"
 #include "progression/ExperienceSystem.h"
@@ -78,13 +79,6 @@ class MissionHudTest : public GameFixture {
     experience = &Spawn<ExperienceSystem>("ExperienceSystem");
     missions = scene.FindComponent<TwMissionsManager>();
     button = scene.FindComponent<TwMissionButton>();
-  }
-
-  static MissionData Mission(MissionType type, int32_t value) {
-    MissionData m;
-    m.Type = type;
-    m.Value = value;
-    return m;
   }
 
   // A saved game of level counter `levelCounter` resumed at mission `running` (1 or more).
@@ -156,6 +150,43 @@ TEST_F(MissionHudTest, InitShowsTheBarOfTheRunningMissionAndPopsTheButtonIn) {
     EXPECT_EQ(Scale("MissionButton"), 0.5f);
     scene.AdvanceSeconds(0.3);
     EXPECT_EQ(Scale("MissionButton"), 1.0f);
+  }
+}
+
+// The bar fills with the count; a level mission's bar follows the experience between the level it
+// started at and the level to reach, so that a long level shows its way.
+TEST_F(MissionHudTest, TheBarFollowsTheCountAndALevelMissionFollowsTheExperience) {
+  savedData.Save("xp", int32_t{10});  // level 2 starts at 10 XP, level 4 at 60
+  missionsData.Missions[1] = Mission(MissionType::SellAnimal, 4);
+  missionsData.Missions[2] = Mission(MissionType::ReachLevel, 4);
+  for (MissionData& mission : missionsData.Missions) mission.ContainsSlider = true;
+  StartAt(1, 1);
+  button->Init();
+  engine::TextLabel& label = *Find("Progress").GetComponent<engine::TextLabel>();
+  missions->ProceedValue(MissionType::SellAnimal, AnimalType::Ant);
+  scene.AdvanceFixedSteps(1);
+  EXPECT_EQ(Bar().Value(), 1.0f);
+  EXPECT_EQ(label.Text(), "1/4");
+
+  for (int i = 0; i < 3; ++i) missions->ProceedValue(MissionType::SellAnimal, AnimalType::Ant);
+  scene.AdvanceSeconds(3.0);  // the reward and the next start
+  ASSERT_EQ(missions->CurrentMissionIndex(), 2);
+  button->Init();
+  EXPECT_EQ(Bar().MaxValue(), 5.0f);
+  EXPECT_EQ(Bar().Value(), 0.0f);
+  EXPECT_EQ(label.Text(), "2/4");
+
+  const struct {
+    int32_t addXp;
+    float expectedBar;  // of 5
+    const char* expectedLabel;
+  } steps[] = {{15, 1.5f, "2/4"}, {10, 2.5f, "3/4"}, {35, 5.0f, "4/4"}};
+  for (const auto& step : steps) {
+    SCOPED_TRACE(step.addXp);
+    experience->AddXp(step.addXp);
+    scene.AdvanceSeconds(0.1);
+    EXPECT_NEAR(Bar().Value(), step.expectedBar, 1e-4f);
+    EXPECT_EQ(label.Text(), step.expectedLabel);
   }
 }
 

@@ -18,6 +18,7 @@
 #include "engine/data/AssetDatabase.h"
 #include "engine/data/Diagnostics.h"
 #include "engine/services/AnalyticsSdk.h"
+#include "game/progression/MissionTestData.h"
 #include "game/support/GameFixture.h"
 #include "progression/ExperienceSystem.h"
 #include "progression/MissionData.h"
@@ -32,14 +33,6 @@ namespace {
 using Tidewell::MissionData;
 using Tidewell::MissionType;
 using Tidewell::TwMissionsManager;
-
-MissionData Mission(MissionType type, int32_t value, AreaType area = AreaType::Area1) {
-  MissionData m;
-  m.Type = type;
-  m.Value = value;
-  m.AreaType = area;
-  return m;
-}
 
 // A level with two wild areas (ants in Area1, bees in Area2) whose missions are `missionsData`, the
 // managers the missions talk to, and the instructions and tutorial channels with counters. The level
@@ -337,8 +330,8 @@ TEST_F(MissionsManagerTest, EachReportCountsOnlyWhenItMatchesTheRunningMission) 
   const Case cases[] = {
       {"catch in the mission's area", catchIn2, MissionType::CatchAnimal, By::Area, {}, AreaType::Area2, 1},
       {"catch in another area", catchIn2, MissionType::CatchAnimal, By::Area, {}, AreaType::Area1, 0},
-      {"drop in the mission's area", Mission(MissionType::DropAnimal, 5, AreaType::Area3), MissionType::DropAnimal,
-       By::Area, {}, AreaType::Area3, 1},
+      {"drop in the mission's area", Mission(MissionType::DropAnimal, 5, AreaType::Area2), MissionType::DropAnimal,
+       By::Area, {}, AreaType::Area2, 1},
       {"drop reported as a catch", Mission(MissionType::DropAnimal, 5), MissionType::CatchAnimal, By::Area, {},
        AreaType::Area1, 0},
       {"sale of a creature of the level", Mission(MissionType::SellAnimal, 5), MissionType::SellAnimal, By::Animal,
