@@ -107,15 +107,19 @@ def levels_of(summary):
 
 
 def judge(summary, run_seconds):
-    """{target key: True (met), False (missed) or None (undecided)} for one run."""
+    """({target key: True (met), False (missed) or None (undecided)}, {target key: levels that missed
+    it, as L1, L2, ... by their place in the run}) for one run."""
     verdict = {key: None for _, key in TARGETS}
+    where = {key: [] for key in verdict}
     if "failure" in summary:
-        return {key: False for key in verdict}
+        return {key: False for key in verdict}, where
 
-    def merge(key, ok):
+    def merge(key, ok, level=None):
         if ok is None:
             return
         verdict[key] = ok if verdict[key] is None else (verdict[key] and ok)
+        if not ok and level and level not in where[key]:
+            where[key].append(level)
 
     def within(entry, key, limit):
         """Met, missed, or undecided when the run ended before the limit without the moment (or the
@@ -133,7 +137,8 @@ def judge(summary, run_seconds):
             return None
         return False if end - entered > limit else None
 
-    for entry in levels_of(summary):
+    for place, entry in enumerate(levels_of(summary), 1):
+        level = f"L{place}"
         index = entry.get("level_index")
         stay = since(entry, "left")
         entered = num(entry.get("entered"))
@@ -141,19 +146,19 @@ def judge(summary, run_seconds):
         if index == 0:
             left = num(entry.get("left"))
             if left is not None:
-                merge("l1", left <= LEVEL1_LEFT_BY)
+                merge("l1", left <= LEVEL1_LEFT_BY, level)
             elif run_seconds > LEVEL1_LEFT_BY:
-                merge("l1", False)
+                merge("l1", False, level)
         elif index in (1, 2):
             if stay is not None:
-                merge("l23", LEVEL_LEFT_WITHIN[0] <= stay <= LEVEL_LEFT_WITHIN[1])
+                merge("l23", LEVEL_LEFT_WITHIN[0] <= stay <= LEVEL_LEFT_WITHIN[1], level)
             elif in_level is not None and in_level > LEVEL_LEFT_WITHIN[1]:
-                merge("l23", False)
-        merge("sale", within(entry, "first_sold", FIRST_SALE_WITHIN))
-        merge("gate", within(entry, "gate_open", GATE_WITHIN))
+                merge("l23", False, level)
+        merge("sale", within(entry, "first_sold", FIRST_SALE_WITHIN), level)
+        merge("gate", within(entry, "gate_open", GATE_WITHIN), level)
         stall = num(entry.get("longest_stall_seconds"))
         if stall is not None:
-            merge("stall", stall <= STALL_LIMIT)
+            merge("stall", stall <= STALL_LIMIT, level)
     stall = num(summary.get("longest_stall_seconds"))
     if stall is not None:
         merge("stall", stall <= STALL_LIMIT)
@@ -161,7 +166,7 @@ def judge(summary, run_seconds):
     merge("errors", isinstance(errors, list) and not errors)
     final = num(summary.get("level_index"))
     merge("final", final is not None and final >= FINAL_LEVEL_AT_LEAST)
-    return verdict
+    return verdict, where
 
 
 def clock(seconds):
@@ -190,9 +195,11 @@ def median_or_none(values):
     return statistics.median(values) if values else None
 
 
-def build_table(results, run_seconds):
-    """(header, rows, median row, verdicts) for the runs {seed: summary}."""
+def build_table(results, run_seconds, columns):
+    """(header, rows, median row, verdicts) for the runs {seed: summary}, with the columns of the
+    first `columns` levels entered (every level is judged)."""
     width = max((len(levels_of(s)) for s in results.values() if "failure" not in s), default=1)
+    width = max(1, min(width, columns))
     header = ["seed", "level", "errors"]
     for i in range(width):
         header += [f"L{i + 1} {c}" for c in LEVEL_COLUMNS]
@@ -200,7 +207,7 @@ def build_table(results, run_seconds):
 
     rows, verdicts = [], {}
     for seed, summary in sorted(results.items()):
-        verdict = judge(summary, run_seconds)
+        verdict, where = judge(summary, run_seconds)
         verdicts[seed] = verdict
         if "failure" in summary:
             rows.append([str(seed), "-", "-"] + ["-"] * (width * len(LEVEL_COLUMNS)) +
@@ -213,8 +220,10 @@ def build_table(results, run_seconds):
         # Entries are matched by position: a run from a save may start at a later level.
         for i in range(width):
             row += level_cells(entries[i]) if i < len(entries) else ["-"] * len(LEVEL_COLUMNS)
-        missed = [name for name, key in TARGETS if verdict[key] is False]
-        row.append("PASS" if not missed else "FAIL: " + "; ".join(missed))
+        missed = [name + (f" ({','.join(where[key])})" if where[key] else "")
+                  for name, key in TARGETS if verdict[key] is False]
+        more = f" [{len(entries) - width} more levels]" if len(entries) > width else ""
+        row.append(("PASS" if not missed else "FAIL: " + "; ".join(missed)) + more)
         rows.append(row)
 
     # Medians over the runs that reached each cell.
@@ -274,6 +283,33 @@ def print_markdown(header, rows, med, out):
     out.write(line(["**" + c + "**" if c not in ("", "-") else c for c in med]))
 
 
+def run_all(args, extra):
+    """{seed: summary} of a keeper-sim run per seed, args.jobs at a time."""
+    results = {}
+    with concurrent.futures.ThreadPoolExecutor(max_workers=args.jobs) as pool:
+        futures = {pool.submit(run_seed, args.bin, args.minutes, seed, extra): seed for seed in args.seeds}
+        for done, future in enumerate(concurrent.futures.as_completed(futures), 1):
+            results[futures[future]] = future.result()
+            if sys.stderr.isatty():
+                sys.stderr.write(f"\rsim_table: {done}/{len(futures)} seeds done")
+                sys.stderr.flush()
+    if sys.stderr.isatty():
+        sys.stderr.write("\r\033[K")
+    return results
+
+
+def read_summary(path):
+    """A summary a --keep run wrote, or a dict with only 'failure'."""
+    try:
+        with open(path, encoding="utf-8") as f:
+            summary = json.load(f)
+    except OSError as e:
+        return {"failure": f"cannot read {path}: {e.strerror}"}
+    except ValueError as e:
+        return {"failure": f"{path} is not JSON: {e}"}
+    return summary if isinstance(summary, dict) else {"failure": f"{path} holds no JSON object"}
+
+
 def main(argv):
     parser = argparse.ArgumentParser(
         prog="sim_table.py", description=__doc__, formatter_class=argparse.RawDescriptionHelpFormatter)
@@ -283,39 +319,42 @@ def main(argv):
                         help="seeds: 1-20, 3,7,10-12 (default: 1-20)")
     parser.add_argument("--jobs", type=int, default=os.cpu_count() or 2,
                         help="runs at once (default: the number of CPUs)")
+    parser.add_argument("--levels", type=int, default=3, metavar="N",
+                        help="columns for the first N levels entered (default: %(default)s; all are judged)")
     parser.add_argument("--markdown", action="store_true", help="print the table as Markdown")
     parser.add_argument("--assets", help="the assets folder to run on (handed to keeper-sim)")
     parser.add_argument("--keep", metavar="DIR",
                         help="also write each seed's summary to DIR/seed-S.json (DIR must exist)")
+    parser.add_argument("--from", dest="source", metavar="DIR",
+                        help="run nothing: tabulate the summaries a --keep run wrote to DIR (give the same "
+                             "--minutes and --seeds)")
     args = parser.parse_args(argv)
     if args.jobs < 1:
         parser.error("--jobs: at least 1")
+    if args.levels < 1:
+        parser.error("--levels: at least 1")
     if args.minutes <= 0:
         parser.error("--minutes: more than 0")
-    if not (os.path.isfile(args.bin) and os.access(args.bin, os.X_OK)):
+    if args.source:
+        if not os.path.isdir(args.source):
+            parser.error(f"--from: the folder {args.source} does not exist")
+    elif not (os.path.isfile(args.bin) and os.access(args.bin, os.X_OK)):
         parser.error(f"--bin: {args.bin} is not an executable file")
     if args.keep and not os.path.isdir(args.keep):
         parser.error(f"--keep: the folder {args.keep} does not exist")
     extra = ["--assets", args.assets] if args.assets else []
 
-    results = {}
-    with concurrent.futures.ThreadPoolExecutor(max_workers=args.jobs) as pool:
-        futures = {pool.submit(run_seed, args.bin, args.minutes, seed, extra): seed for seed in args.seeds}
-        for done, future in enumerate(concurrent.futures.as_completed(futures), 1):
-            seed = futures[future]
-            results[seed] = future.result()
-            if sys.stderr.isatty():
-                sys.stderr.write(f"\rsim_table: {done}/{len(futures)} seeds done")
-                sys.stderr.flush()
-    if sys.stderr.isatty():
-        sys.stderr.write("\r\033[K")
+    if args.source:
+        results = {seed: read_summary(os.path.join(args.source, f"seed-{seed}.json")) for seed in args.seeds}
+    else:
+        results = run_all(args, extra)
     if args.keep:
         for seed, summary in results.items():
             with open(os.path.join(args.keep, f"seed-{seed}.json"), "w", encoding="utf-8") as f:
                 json.dump(summary, f, indent=2)
                 f.write("\n")
 
-    header, rows, med, verdicts = build_table(results, args.minutes * 60)
+    header, rows, med, verdicts = build_table(results, args.minutes * 60, args.levels)
     out = sys.stdout
     if args.markdown:
         print_markdown(header, rows, med, out)

@@ -182,7 +182,9 @@ struct TraceState {
 };
 
 std::string Where(const engine::Vec3& p) {
-  return "(" + std::to_string(static_cast<int>(p.x)) + "," + std::to_string(static_cast<int>(p.z)) + ")";
+  char text[48];
+  std::snprintf(text, sizeof text, "(%.1f,%.1f)", p.x, p.z);
+  return text;
 }
 
 // The --trace status line's second half: what the bot sees in more detail, and what it cannot see (the
@@ -209,6 +211,10 @@ std::string GameDetail(engine::Scene& scene, const bot::WorldView& v) {
   if (const ExperienceSystem* xp = ExperienceSystem::Instance()) {
     d += " xp " + std::to_string(xp->CurrentXp()) + " level " + std::to_string(xp->CurrentLevel()) + ";";
   }
+  d += " stations";
+  for (const bot::Spot& p : v.upgradeStations) d += " " + Where(p.position);
+  d += ";";
+  if (!v.keeperCanMove) d += " keeper held;";
   d += " points " + std::to_string(v.interactionPoints.size()) + ";";
   for (const bot::Spot& p : v.interactionPoints) d += " " + Where(p.position);
   if (!v.dropPoints.empty()) d += " drop at " + Where(v.dropPoints.front().position);
@@ -265,6 +271,29 @@ void Trace(engine::Scene& scene, const bot::Autoplayer& player, TraceState& stat
   }
 }
 
+// Game-time seconds, or null for a moment never reached (negative).
+nlohmann::ordered_json When(double t) {
+  return t < 0 ? nlohmann::ordered_json() : nlohmann::ordered_json(t);
+}
+
+// One entry per level played in the run, oldest first.
+nlohmann::ordered_json Levels(const bot::RunObserver& observer) {
+  nlohmann::ordered_json levels = nlohmann::ordered_json::array();
+  for (const bot::LevelRecord& l : observer.Levels()) {
+    levels.push_back({{"level_index", l.levelIndex},
+                      {"entered", l.entered},
+                      {"left", When(l.endedAt)},
+                      {"missions_completed", l.missionsCompleted},
+                      {"missions_jumped", l.missionsJumped},
+                      {"sold", l.sold},
+                      {"money_collected", l.moneyCollected},
+                      {"longest_stall_seconds", l.longestStall},
+                      {"first_sold", When(l.firstSold)},
+                      {"gate_open", When(l.gateOpen)}});
+  }
+  return levels;
+}
+
 double Ms(Clock::duration d) {
   return std::chrono::duration<double, std::milli>(d).count();
 }
@@ -305,6 +334,7 @@ nlohmann::ordered_json Summary(const Options& o, const RunResult& r, engine::Sce
   j["max_customers_in_shop"] = c.maxCustomersInShop;
   j["longest_stall_seconds"] = observer.LongestStallSeconds();
   j["peak_rss_mb"] = PeakRssMb();
+  j["levels"] = Levels(observer);
   std::vector<std::string> errors = loadFaults;
   errors.insert(errors.end(), observer.Errors().begin(), observer.Errors().end());
   j["errors"] = errors;
@@ -318,11 +348,10 @@ nlohmann::ordered_json Details(const bot::RunObserver& observer) {
   nlohmann::ordered_json j;
   // Game-time seconds of the session's moments (null: never reached).
   const bot::RunMoments& m = observer.Moments();
-  const auto when = [](double t) { return t < 0 ? nlohmann::ordered_json() : nlohmann::ordered_json(t); };
-  j["pacing"] = {{"first_caught", when(m.firstCaught)},       {"first_sold", when(m.firstSold)},
-                 {"customers_on", when(m.customersOn)},       {"first_upgrade", when(m.firstUpgrade)},
-                 {"player_level_2", when(m.playerLevel2)},    {"gate_open", when(m.gateOpen)},
-                 {"portal_complete", when(m.portalComplete)}, {"next_level", when(m.nextLevel)}};
+  j["pacing"] = {{"first_caught", When(m.firstCaught)},       {"first_sold", When(m.firstSold)},
+                 {"customers_on", When(m.customersOn)},       {"first_upgrade", When(m.firstUpgrade)},
+                 {"player_level_2", When(m.playerLevel2)},    {"gate_open", When(m.gateOpen)},
+                 {"portal_complete", When(m.portalComplete)}, {"next_level", When(m.nextLevel)}};
   nlohmann::ordered_json left = nlohmann::ordered_json::array();
   for (const bot::LevelRecord& l : observer.LevelsLeft()) {
     left.push_back({{"level_index", l.levelIndex},
@@ -359,6 +388,23 @@ void PrintText(const nlohmann::ordered_json& j) {
               static_cast<long long>(j["sold"].get<int64_t>()));
   std::printf("  longest stall %.1f s, peak memory %.1f MB\n", j["longest_stall_seconds"].get<double>(),
               j["peak_rss_mb"].get<double>());
+  const auto clock = [](const nlohmann::ordered_json& t) {
+    if (!t.is_number()) return std::string("-");
+    const auto s = static_cast<long long>(std::llround(t.get<double>()));
+    char text[32];
+    std::snprintf(text, sizeof text, "%lld:%02lld", s / 60, s % 60);
+    return std::string(text);
+  };
+  for (const auto& l : j["levels"]) {
+    std::printf("  level %d from %s to %s: %lld missions (%lld jumped), sold %lld, %lld collected, first sale %s, "
+                "gate %s, longest stall %.1f s\n",
+                l["level_index"].get<int>(), clock(l["entered"]).c_str(), clock(l["left"]).c_str(),
+                static_cast<long long>(l["missions_completed"].get<int64_t>()),
+                static_cast<long long>(l["missions_jumped"].get<int64_t>()),
+                static_cast<long long>(l["sold"].get<int64_t>()),
+                static_cast<long long>(l["money_collected"].get<int64_t>()), clock(l["first_sold"]).c_str(),
+                clock(l["gate_open"]).c_str(), l["longest_stall_seconds"].get<double>());
+  }
   const auto& errors = j["errors"];
   if (errors.empty()) {
     std::printf("  no errors\n");

@@ -96,9 +96,17 @@ void RunObserver::Detach() {
 void RunObserver::Attach() {
   const LevelManager* levels = LevelManager::Instance();
   const int32_t levelIndex = levels ? levels->CurrentLevelIndex() : 0;
-  if (attachedLoad_ >= 0 && levelIndex != levelIndex_) {
-    levelsLeft_.push_back(LevelRecord{levelIndex_, furthestMission_, missionCount_, scene_.GetTime().Now()});
-    if (levelIndex > levelIndex_) Moment(moments_.nextLevel);
+  const double now = scene_.GetTime().Now();
+  if (levels_.empty() || levelIndex != levelIndex_) {
+    if (!levels_.empty()) {
+      levels_.back().endedAt = now;
+      if (levelIndex > levelIndex_) Moment(moments_.nextLevel);
+      Progress();  // a level entered
+    }
+    LevelRecord entered;
+    entered.levelIndex = levelIndex;
+    entered.entered = now;
+    levels_.push_back(entered);
   }
   levelIndex_ = levelIndex;
   Detach();
@@ -155,11 +163,12 @@ void RunObserver::Attach() {
   const auto* missions = Tidewell::TwMissionsManager::Instance();
   haveMissionIndex_ = missions != nullptr;
   missionIndex_ = missions ? missions->CurrentMissionIndex() : 0;
-  furthestMission_ = missionIndex_;
+  LevelRecord& level = levels_.back();
+  level.missionIndex = std::max(level.missionIndex, missionIndex_);
   const ::LevelData* levelData = levels ? levels->LevelData() : nullptr;
-  missionCount_ = levelData && levelData->MissionsData
-                      ? static_cast<int32_t>(levelData->MissionsData->Missions.size())
-                      : 0;
+  level.missionCount = levelData && levelData->MissionsData
+                           ? static_cast<int32_t>(levelData->MissionsData->Missions.size())
+                           : 0;
 
   spawners_.clear();
   requestedThisLoad_ = spawnedThisLoad_ = payoutsRunning_ = 0;
@@ -193,11 +202,27 @@ void RunObserver::AfterFrame() {
     PollMoments();
     CheckLedgers();
   }
-  const double stall = scene_.GetTime().Now() - lastProgress_;
-  if (stall > longestStall_) {
-    longestStall_ = stall;
+  if (counters_.moneyCollected > mostCollected_) {
+    mostCollected_ = counters_.moneyCollected;
+    Progress();
+  }
+  const double now = scene_.GetTime().Now();
+  if (now - lastProgress_ > longestStall_) {
+    longestStall_ = now - lastProgress_;
     longestStallFrom_ = lastProgress_;
   }
+  if (LevelRecord* level = CurrentLevel(); level && level->endedAt < 0) {
+    const double from = std::max(lastProgress_, level->entered);
+    if (now - from > level->longestStall) {
+      level->longestStall = now - from;
+      level->longestStallFrom = from;
+    }
+  }
+}
+
+std::span<const LevelRecord> RunObserver::LevelsLeft() const {
+  const size_t left = !levels_.empty() && levels_.back().endedAt < 0 ? levels_.size() - 1 : levels_.size();
+  return {levels_.data(), left};
 }
 
 void RunObserver::ReadAnalytics() {
@@ -211,11 +236,15 @@ void RunObserver::ReadAnalytics() {
     } else if (r.kind == engine::AnalyticsKind::TutorialStepCompleted) {
       // A jump ends the mission before the one it lands on without starting it: every mission from the
       // one being played to the one ended was passed over.
+      LevelRecord* level = CurrentLevel();
       if (missionStarted_ >= 0 && r.number > missionStarted_) {
-        counters_.missionsJumped += r.number - missionStarted_ + 1;
+        const int32_t passed = r.number - missionStarted_ + 1;
+        counters_.missionsJumped += passed;
+        if (level) level->missionsJumped += passed;
         for (int32_t m = missionStarted_; m <= r.number; ++m) jumped_.emplace_back(levelIndex_, m);
       } else {
         ++counters_.missionsCompleted;
+        if (level) ++level->missionsCompleted;
       }
       missionStarted_ = -1;
       Progress();
@@ -240,10 +269,7 @@ void RunObserver::Poll() {
     for (int32_t i = 0; i < stack->Count(); ++i) {
       if (const ShrinkedAnimal* a = stack->AnimalAt(i)) now.insert(KeyOf(a->Object()));
     }
-    if (const int64_t n = NewOnes(stack_, now); n > 0) {
-      counters_.stacked += n;
-      Progress();
-    }
+    counters_.stacked += NewOnes(stack_, now);
     stack_ = std::move(now);
     if (stack->CurrentCapacity() > 0 && stack->Count() > stack->CurrentCapacity()) {
       Error("the keeper's stack holds more than its capacity");
@@ -251,12 +277,9 @@ void RunObserver::Poll() {
   }
   if (const auto* missions = Tidewell::TwMissionsManager::Instance()) {
     const int32_t index = missions->CurrentMissionIndex();
-    if (haveMissionIndex_ && index != missionIndex_) {
-
-      Progress();
-    }
+    if (haveMissionIndex_ && index != missionIndex_) Progress();
     missionIndex_ = index;
-    furthestMission_ = std::max(furthestMission_, index);
+    if (LevelRecord* level = CurrentLevel()) level->missionIndex = std::max(level->missionIndex, index);
     haveMissionIndex_ = true;
   }
   if (const CustomersManager* customers = CustomersManager::Instance()) {
@@ -264,7 +287,6 @@ void RunObserver::Poll() {
     std::set<uint64_t> now = KeysOf(customers->Customers());
     if (const int64_t n = NewOnes(customers_, now); n > 0) {
       counters_.customersSpawned += n;
-      Progress();
       for (const auto& customer : customers->Customers()) {
         if (!customer) continue;
         Listen(customer->_onAnimalSellChannel, this, &RunObserver::OnAnimalSold, listened_, detach_);
@@ -312,8 +334,10 @@ void RunObserver::PollMoments() {
   }
   const LevelManager* levels = LevelManager::Instance();
   const Level* level = levels ? levels->CurrentLevel() : nullptr;
-  if (const Gate* gate = level ? level->Gate() : nullptr; moments_.gateOpen < 0 && gate && !gate->IsLocked())
+  if (const Gate* gate = level ? level->Gate() : nullptr; gate && !gate->IsLocked()) {
     Moment(moments_.gateOpen);
+    if (LevelRecord* record = CurrentLevel()) Moment(record->gateOpen);
+  }
   if (moments_.portalComplete < 0 && level) {
     if (const PortalPartDropPoint* portal = level ? level->Portal() : nullptr; portal && portal->IsCompleted())
       Moment(moments_.portalComplete);
@@ -367,14 +391,12 @@ void RunObserver::OnStartDrag(DraggableItem* item) {
   if (!dynamic_cast<DraggableAnimal*>(item)) return;
   Moment(moments_.firstCaught);
   ++counters_.creaturesCaught;
-  Progress();
 }
 
 void RunObserver::OnReachedDropTarget(DraggableItem* item) {
   if (!dynamic_cast<DraggableAnimal*>(item)) return;
   ++counters_.creaturesDropped;
   ++droppedThisLoad_;
-  Progress();
 }
 
 void RunObserver::OnAnimalPlaced(AnimalType /*type*/) {
@@ -385,12 +407,15 @@ void RunObserver::OnAnimalPlaced(AnimalType /*type*/) {
 void RunObserver::OnAnimalSold(AnimalType /*type*/) {
   Moment(moments_.firstSold);
   ++counters_.sold;
+  if (LevelRecord* level = CurrentLevel()) {
+    Moment(level->firstSold);
+    ++level->sold;
+  }
   Progress();
 }
 
 void RunObserver::OnMoneyChanged() {
   if (const Tidewell::TwGameCurrency* money = money_.Get()) {
-    if (money->CurrentAmount() != announcedMoney_) Progress();
     announcedMoney_ = money->CurrentAmount();
   }
 }
@@ -398,12 +423,14 @@ void RunObserver::OnMoneyChanged() {
 void RunObserver::OnCredited(int32_t amount) {
   credited_ += amount;
   counters_.moneyCollected += amount;
+  if (LevelRecord* level = CurrentLevel()) level->moneyCollected += amount;
 }
 
 // A top-up is credited like a coin, later in the frame: it does not count as collected.
 void RunObserver::OnToppedUp(int32_t amount) {
   toppedUp_ += amount;
   counters_.moneyCollected -= amount;
+  if (LevelRecord* level = CurrentLevel()) level->moneyCollected -= amount;
 }
 
 void RunObserver::OnPaid(int32_t amount) {

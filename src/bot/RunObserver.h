@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <functional>
 #include <set>
+#include <span>
 #include <string>
 #include <utility>
 #include <vector>
@@ -53,13 +54,22 @@ struct RunMoments {
   double nextLevel = -1;  // the next level was reached (the scene reloaded into it)
 };
 
-// One level as it was left: its index, the furthest its mission index got (past the last mission:
-// the list was done) and when it ended.
+// One level as played in the run: when it was entered and left, how far its missions got (past the
+// last mission: the list was done) and what happened in it. Game-time seconds; negative: not yet.
 struct LevelRecord {
-  int32_t levelIndex = 0;
-  int32_t missionIndex = -1;
+  int32_t levelIndex = 0;    // the level counter
+  int32_t missionIndex = -1;  // the furthest mission index
   int32_t missionCount = 0;
-  double endedAt = 0;  // game time of the load that left it
+  double entered = 0;   // game time of the load that entered it (or of the run's first load)
+  double endedAt = -1;  // game time of the load that left it; negative while it is being played
+  int64_t missionsCompleted = 0;
+  int64_t missionsJumped = 0;
+  int64_t sold = 0;
+  int64_t moneyCollected = 0;
+  double longestStall = 0;  // the longest stretch without progress while in this level
+  double longestStallFrom = 0;
+  double firstSold = -1;
+  double gateOpen = -1;  // the first frame its gate was seen open
 };
 
 // Watches a scene frame by frame: keeps the counters, checks the invariants the game must keep
@@ -88,10 +98,16 @@ class RunObserver {
   const RunMoments& Moments() const { return moments_; }
   // The missions a jump of the mission index passed over, as (level counter, mission index).
   const std::vector<std::pair<int32_t, int32_t>>& JumpedMissions() const { return jumped_; }
-  // The levels left during the run (a scene load that moved the level counter on), oldest first.
-  const std::vector<LevelRecord>& LevelsLeft() const { return levelsLeft_; }
+  // Every level played during the run, oldest first; the last is still being played unless a load
+  // left it and none has entered the next one yet.
+  const std::vector<LevelRecord>& Levels() const { return levels_; }
+  // The levels left during the run (a scene load moved the level counter on), oldest first.
+  std::span<const LevelRecord> LevelsLeft() const;
   const std::vector<std::string>& Errors() const { return errors_; }
-  // The longest stretch of game time in which nothing was counted and the money did not change.
+  // The longest stretch of game time without progress: no money earned (coins collected), no mission
+  // advanced, no creature shrunk, placed in a garden or sold, no level entered. Catching and dropping
+  // creatures, customers coming and going and money spent are not progress: a keeper feeding a machine
+  // that never shrinks is stalled.
   double LongestStallSeconds() const { return longestStall_; }
   // Game time at which that stretch began.
   double LongestStallFrom() const { return longestStallFrom_; }
@@ -128,10 +144,10 @@ class RunObserver {
   const engine::RecordingAnalytics& analytics_;
   RunCounters counters_;
   RunMoments moments_;
-  std::vector<LevelRecord> levelsLeft_;
+  std::vector<LevelRecord> levels_;
+  LevelRecord* CurrentLevel() { return levels_.empty() ? nullptr : &levels_.back(); }
   std::vector<std::pair<int32_t, int32_t>> jumped_;
   int32_t levelIndex_ = -1;  // the level counter of the attached load
-  int32_t missionCount_ = 0;
   std::vector<std::string> errors_;
   size_t droppedErrors_ = 0;
   size_t analyticsSeen_ = 0;
@@ -148,8 +164,7 @@ class RunObserver {
   int64_t announcedMoney_ = 0;
   int64_t droppedThisLoad_ = 0;
   int32_t missionIndex_ = 0;
-  int32_t furthestMission_ = 0;
-  int32_t missionStarted_ = -1;  // the analytics' last step started and not yet completed  // a finished level's missions are cleared back to 0
+  int32_t missionStarted_ = -1;  // the analytics' last step started and not yet completed
   bool haveMissionIndex_ = false;
   std::set<uint64_t> pen_;        // handle keys of the pen's creatures last frame
   std::set<uint64_t> stack_;      // and of the stack's
@@ -164,6 +179,7 @@ class RunObserver {
   int64_t payoutsRunning_ = 0;
   bool coinsBroken_ = false;
 
+  int64_t mostCollected_ = 0;  // the highest money collected so far (a top-up dips it for a frame)
   double lastProgress_ = 0;
   double longestStall_ = 0;
   double longestStallFrom_ = 0;

@@ -1,6 +1,7 @@
 // The run observer's ledgers and invariants on a bare game (money, game manager, analytics manager):
 // honest play balances; a drop the channel never announced, a negative amount and the game's own
-// error events are reported.
+// error events are reported. Its stall measure and per-level records on a keeper who ropes creatures
+// into a machine that never shrinks them.
 
 #include <gtest/gtest.h>
 
@@ -10,6 +11,9 @@
 
 #include "bot/BotWorld.h"
 #include "bot/RunObserver.h"
+#include "catching/CharacterDrag.h"
+#include "catching/DragDropPoint.h"
+#include "catching/DraggableAnimal.h"
 #include "core/TwGameCurrency.h"
 #include "engine/services/AnalyticsSdk.h"
 #include "services/AnalyticsManager.h"
@@ -27,13 +31,18 @@ const char* kBareGame = R"([
 
 class RunObserverTest : public ::testing::Test {
  protected:
-  RunObserverTest() {
+  explicit RunObserverTest(const std::string& objects = kBareGame) {
     world.Write("data/MoneyChanged.json", R"({"$type": "VoidEventChannelSO"})");
-    EXPECT_TRUE(world.Load("Bare", kBareGame));
+    world.Write("data/StartDrag.json", R"({"$type": "DraggableItemEventChannelSO"})");
+    world.Write("data/ReachedTarget.json", R"({"$type": "DraggableItemEventChannelSO"})");
+    world.Write("data/Rope.json", R"({"$type": "RopeDraggableEventChannelSO"})");
+    world.Write("data/Enter.json", R"({"$type": "DropPointEventChannelSO"})");
+    EXPECT_TRUE(world.Load("Bare", objects));
     Frames(1);  // start-up: the money is loaded
     money = world.Scene().FindComponent<Tidewell::TwGameCurrency>();
   }
 
+  void Seconds(double s) { Frames(static_cast<int>(s * 50 + 0.5)); }
   void Frames(int n) {
     for (int i = 0; i < n; ++i) {
       world.Scene().AdvanceFixedSteps(1);
@@ -155,6 +164,101 @@ TEST(RunObserverCoins, CoinsPutOutMatchThePayoutsAskedFor) {
     });
     EXPECT_EQ(reported, c.broken);
   }
+}
+
+// The bare game with a level manager (no level data: the counter only), the keeper's ropes, the
+// machine's drop point and one wild creature.
+const std::string kStallGame = std::string(kBareGame).substr(0, std::string(kBareGame).rfind(']')) + R"(,
+  {"id": "levels", "name": "LevelManager", "components": [{"$type": "LevelManager"}]},
+  {"id": "keeper", "name": "Keeper", "components": [{"$type": "CharacterDrag",
+    "_startDragChannel": "@data/StartDrag.json", "_onRopeAttachedItemChannel": "@data/Rope.json",
+    "_onRopeDetachedItemChannel": "@data/Rope.json", "_onEnterDropPointEventChannel": "@data/Enter.json"}]},
+  {"id": "drop", "name": "Drop", "components": [{"$type": "AnimalDropPoint",
+    "_draggableReachedTargetChannel": "@data/ReachedTarget.json"}]},
+  {"id": "bug", "name": "Bug", "components": [{"$type": "DraggableAnimal"}]}
+])";
+
+class RunObserverStall : public RunObserverTest {
+ protected:
+  RunObserverStall() : RunObserverTest(kStallGame) {}
+
+  // Every 5 s for `seconds`: a creature roped and handed to the machine (which shrinks nothing), a
+  // payment and a top-up.
+  void BusyButStalled(double seconds) {
+    engine::Scene& scene = world.Scene();
+    DraggableAnimal* bug = scene.FindComponent<DraggableAnimal>();
+    CharacterDrag* drag = scene.FindComponent<CharacterDrag>();
+    DragDropPoint* drop = scene.FindComponent<DragDropPoint>();
+    ASSERT_TRUE(bug && drag && drop && drag->_startDragChannel && drop->_draggableReachedTargetChannel);
+    for (double t = 0; t < seconds; t += 5) {
+      drag->_startDragChannel->RaiseEvent(bug);
+      drop->_draggableReachedTargetChannel->RaiseEvent(bug);  // the drop point counts it for the analytics
+      if (money->CurrentAmount() > 0) {
+        ASSERT_TRUE(money->Pay(1));
+      }
+      money->AddRemainingAmountForPay(money->CurrentAmount() + 1);
+      Seconds(5);
+    }
+  }
+};
+
+TEST_F(RunObserverStall, RopingIntoAMachineThatNeverShrinksIsAStallAndOnlyCoinsEndIt) {
+  Seconds(1);
+  BusyButStalled(90);
+  EXPECT_GE(observer.Counters().creaturesCaught, 18);
+  EXPECT_GE(observer.Counters().creaturesDropped, 18);
+  EXPECT_GE(observer.LongestStallSeconds(), 90.0) << "catching, dropping, paying and top-ups are no progress";
+  EXPECT_EQ(observer.Counters().moneyCollected, 0);
+
+  money->AddToCurrency(5, true);  // a coin
+  Frames(2);
+  const double stall = observer.LongestStallSeconds();
+  BusyButStalled(30);
+  EXPECT_NEAR(observer.LongestStallSeconds(), stall, 0.05) << "the coin ended the stall; 30 s since are shorter";
+  observer.Finish();
+  EXPECT_TRUE(observer.Errors().empty()) << observer.Errors().front();
+}
+
+// One record per level: a load that moves the level counter on leaves the level and enters the next,
+// and the stall, the coins and the time are each level's own.
+TEST_F(RunObserverStall, EachLevelKeepsItsOwnRecord) {
+  Seconds(1);
+  BusyButStalled(40);
+  money->AddToCurrency(5, true);
+  Seconds(2);
+  ASSERT_EQ(observer.Levels().size(), 1u);
+  EXPECT_TRUE(observer.LevelsLeft().empty());
+
+  // The level ends: the counter moves on and the scene loads again.
+  world.Scene().NotifyApplicationPause(true);
+  ASSERT_EQ(world.Store().Save("levelIndex", int32_t{1}), engine::SaveResult::Ok);
+  ASSERT_TRUE(world.Scene().ReloadActiveScene());
+  Frames(2);
+  money = world.Scene().FindComponent<Tidewell::TwGameCurrency>();
+  const double enteredAt = world.Scene().GetTime().Now();
+  BusyButStalled(20);
+  money->AddToCurrency(3, true);
+  Seconds(2);
+  observer.Finish();
+
+  const std::vector<LevelRecord>& levels = observer.Levels();
+  ASSERT_EQ(levels.size(), 2u);
+  ASSERT_EQ(observer.LevelsLeft().size(), 1u);
+  const LevelRecord& first = levels[0];
+  const LevelRecord& second = levels[1];
+  EXPECT_EQ(first.levelIndex, 0);
+  EXPECT_EQ(second.levelIndex, 1);
+  EXPECT_LT(first.entered, 0.1);
+  EXPECT_NEAR(first.endedAt, enteredAt, 0.1);
+  EXPECT_NEAR(second.entered, enteredAt, 0.1);
+  EXPECT_LT(second.endedAt, 0) << "still being played";
+  EXPECT_EQ(first.moneyCollected, 5);
+  EXPECT_EQ(second.moneyCollected, 3);
+  EXPECT_GE(first.longestStall, 40.0);
+  EXPECT_GE(second.longestStall, 20.0);
+  EXPECT_LT(second.longestStall, 23.0) << "entering the level ended the first level's stall";
+  EXPECT_NEAR(observer.LongestStallSeconds(), first.longestStall, 0.05);
+  EXPECT_TRUE(observer.Errors().empty()) << observer.Errors().front();
 }
 
 }  // namespace
