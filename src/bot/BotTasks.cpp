@@ -332,36 +332,57 @@ class ServeReception final : public BotTask {
   }
 };
 
-// Walks onto a spot and stands on it for kStand seconds (an interaction point's ring takes 2), then
-// marks it so that it is left alone for a while. The derived task says which spot.
+// Walks onto a spot and stays on it for `stand` seconds (an interaction point's ring takes 2), then
+// calls Finished (by default: the spot is marked, to be left alone for a while). The keeper is on the
+// spot once within `on` metres and stays on it while within kStillOn, standing: the points' triggers
+// are wider than that, and a keeper the physics nudges off the centre who walked back in each time
+// would start his stay afresh each time and never finish it. A spot not finished within kGiveUp
+// seconds of being chosen is finished all the same, so that no spot holds the bot for good.
 class StandOnSpot : public BotTask {
  public:
-  static constexpr double kStand = 3.0;
+  static constexpr float kStillOn = 0.8f;
+  static constexpr double kGiveUp = 30.0;
 
   void Step(const WorldView& v, BotActions& act) override {
     const Spot* s = Target(v, act.Memory());
-    if (FlatDistance(s->position, v.keeper) > 0.3f) {
-      standing_ = 0;
-      act.WalkTo(s->position, s->key, 0.25f);
+    BotMemory& m = act.Memory();
+    // A new spot, or the same one after other tasks had the keeper: a new visit.
+    if (s->key != visiting_ || m.now - lastStep_ > kResumeGap) {
+      visiting_ = s->key;
+      chosenAt_ = m.now;
+      arrivedAt_ = -1;
+    }
+    lastStep_ = m.now;
+    const float distance = FlatDistance(s->position, v.keeper);
+    if (arrivedAt_ >= 0 && distance > kStillOn) arrivedAt_ = -1;  // he left it
+    if (arrivedAt_ < 0 && distance <= on_) arrivedAt_ = m.now;
+    if ((arrivedAt_ >= 0 && m.now - arrivedAt_ >= stand_) || m.now - chosenAt_ >= kGiveUp) {
+      visiting_ = 0;
+      act.Stand();
+      Finished(*s, m);
       return;
     }
-    if (standing_ != s->key) {
-      standing_ = s->key;
-      since_ = act.Memory().now;
-    }
-    act.Stand();
-    if (act.Memory().now - since_ >= kStand) {
-      act.Memory().Mark(s->key);
-      standing_ = 0;
+    if (arrivedAt_ >= 0) {
+      act.Stand();
+    } else {
+      act.WalkTo(s->position, s->key, on_ - 0.05f);
     }
   }
 
  protected:
+  StandOnSpot(double stand, float on) : stand_(stand), on_(on) {}
   virtual const Spot* Target(const WorldView& v, const BotMemory& m) const = 0;
+  virtual void Finished(const Spot& s, BotMemory& m) { m.Mark(s.key); }
 
  private:
-  uint64_t standing_ = 0;
-  double since_ = 0;
+  static constexpr double kResumeGap = 1.0;  // seconds without a step that end a visit
+
+  double stand_;
+  float on_;
+  uint64_t visiting_ = 0;
+  double chosenAt_ = 0;
+  double arrivedAt_ = -1;
+  double lastStep_ = -1e9;
 };
 
 // A station's point, long enough for its menu to open.
@@ -369,6 +390,7 @@ class VisitUpgrades final : public StandOnSpot {
  public:
   static constexpr double kRevisit = 45.0;  // seconds before the same station is visited again
 
+  VisitUpgrades() : StandOnSpot(3.0, 0.3f) {}
   const char* Name() const override { return "VisitUpgrades"; }
   bool CanDo(const WorldView& v, const BotMemory& m) const override { return v.money > 0 && Target(v, m); }
 
@@ -396,6 +418,7 @@ class UseInteractionPoints final : public StandOnSpot {
  public:
   static constexpr double kRevisit = 30.0;
 
+  UseInteractionPoints() : StandOnSpot(3.0, 0.3f) {}
   const char* Name() const override { return "UseInteractionPoints"; }
   bool CanDo(const WorldView& v, const BotMemory& m) const override { return v.hasKeeper && Target(v, m); }
 
@@ -408,31 +431,25 @@ class UseInteractionPoints final : public StandOnSpot {
   }
 };
 
-// The mission's arrow: walk to its target and stay a little (it may be a point to stand on).
-class FollowWaypoint final : public BotTask {
+// The mission's arrow: walk to its target and stay a little (it may be a point to stand on), then
+// leave that target alone for a while.
+class FollowWaypoint final : public StandOnSpot {
  public:
   static constexpr double kStay = 8.0;  // seconds at the target before it is left for a while
+  static constexpr double kRest = 30.0;
 
+  FollowWaypoint() : StandOnSpot(kStay, 0.45f) {}
   const char* Name() const override { return "FollowWaypoint"; }
   bool CanDo(const WorldView& v, const BotMemory& m) const override {
     return v.hasKeeper && v.waypoint && !m.Blocked(KeyOf(*v.waypoint));
   }
-  void Step(const WorldView& v, BotActions& act) override {
-    const uint64_t key = KeyOf(*v.waypoint);
-    if (FlatDistance(*v.waypoint, v.keeper) > 0.5f) {
-      arrived_ = 0;
-      act.WalkTo(*v.waypoint, key, 0.4f);
-      return;
-    }
-    if (arrived_ != key) {
-      arrived_ = key;
-      since_ = act.Memory().now;
-    }
-    act.Stand();
-    if (act.Memory().now - since_ >= kStay) act.Memory().Block(key, 30.0);
-  }
 
  private:
+  const Spot* Target(const WorldView& v, const BotMemory&) const override {
+    target_ = Spot{*v.waypoint, KeyOf(*v.waypoint)};
+    return &target_;
+  }
+  void Finished(const Spot& s, BotMemory& m) override { m.Block(s.key, kRest); }
   // The target's position rounded to half metres: the same target keeps its key.
   static uint64_t KeyOf(const engine::Vec3& p) {
     const auto q = [](float f) {
@@ -440,8 +457,7 @@ class FollowWaypoint final : public BotTask {
     };
     return (uint64_t{1} << 63) | (q(p.x) << 40) | (q(p.y) << 20) | q(p.z);
   }
-  uint64_t arrived_ = 0;
-  double since_ = 0;
+  mutable Spot target_;
 };
 
 // Goes near the nearest creature the keeper may rope and keeps near it: the weapon aims and throws by

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <memory>
 #include <string>
 #include <utility>
 #include <vector>
@@ -280,6 +281,47 @@ TEST(BotTasks, AGoalGivenUpIsPassedOverUntilItsTimeIsUp) {
   EXPECT_EQ(Chosen(v, memory), "Hunt") << "the only coin was given up";
   memory.now = 20;
   EXPECT_EQ(Chosen(v, memory), "CollectCoins");
+}
+
+// A station's visit ends, whatever the physics does to the keeper: nudged a little off the point after
+// each step onto it, his stay goes on and the visit ends after its 3 s (the bot used to start the
+// stay afresh at each nudge and stay on the station for good); a point he never gets onto is given up
+// after 30 s.
+TEST(BotTasks, AVisitToAStationEndsWhenTheKeeperIsNudgedOffOrNeverGetsOn) {
+  struct Case {
+    const char* what;
+    float near, far;  // metres from the point at alternate decisions
+    double endsBy;    // seconds
+  };
+  const Case cases[] = {
+      {"nudged between 0.12 and 0.34 m", 0.12f, 0.34f, 3.5},
+      {"never nearer than 0.5 m", 0.5f, 0.6f, 30.5},
+  };
+  for (const Case& c : cases) {
+    std::unique_ptr<BotTask> visit;
+    for (auto& task : DefaultTasks()) {
+      if (std::string(task->Name()) == "VisitUpgrades") visit = std::move(task);
+    }
+    ASSERT_TRUE(visit);
+    Recorder act;
+    WorldView v = Keeper();
+    v.money = 30;
+    v.upgradeStations = {At(0, 0, 20)};
+    double ended = -1;
+    for (int i = 0; i < 1000; ++i) {
+      v.now = act.memory.now = 0.1 * i;
+      v.keeper = engine::Vec3(i % 2 == 0 ? c.near : c.far, 0, 0);
+      if (!visit->CanDo(v, act.memory)) {
+        ended = v.now;
+        break;
+      }
+      visit->Step(v, act);
+    }
+    EXPECT_GT(ended, 0) << c.what << ": the visit never ended";
+    EXPECT_LE(ended, c.endsBy) << c.what;
+    v.catchable = {At(5, 5, 1)};
+    EXPECT_EQ(Chosen(v, act.memory), "Hunt") << c.what << ": the station is left alone for a while";
+  }
 }
 
 }  // namespace
