@@ -5,6 +5,7 @@
 #include <cmath>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "bot/WorldView.h"
 
@@ -81,12 +82,39 @@ int32_t PenCount(const WorldView& v, AnimalType type) {
                                             [type](const Spot& s) { return s.typed && s.type == type; }));
 }
 
-// Whether the mission shown on the HUD asks for creatures of `type` to be roped ("Rope 2 ladybugs").
+// The words of a kind's name as a player reads them: "CaterpillarSmall" is "caterpillar" and "small".
+std::vector<std::string> NameWords(AnimalType type) {
+  std::vector<std::string> words;
+  for (const char* c = AnimalTypeName(type); *c; ++c) {
+    const auto ch = static_cast<unsigned char>(*c);
+    if (std::isupper(ch) || words.empty()) words.emplace_back();
+    words.back() += static_cast<char>(std::tolower(ch));
+  }
+  return words;
+}
+
+bool Mentions(std::string_view text, const std::vector<std::string>& words) {
+  return std::all_of(words.begin(), words.end(), [&](const std::string& w) { return Contains(text, w); });
+}
+
+// Whether the mission shown on the HUD asks for creatures of `type` to be roped ("Rope 2 ladybugs"):
+// every word of its name is there, and no kind whose name says more is there too ("Rope 3 small
+// caterpillars" asks for small caterpillars, not for caterpillars).
 bool AskedToRope(const WorldView& v, AnimalType type) {
   if (!Contains(v.missionText, "rope")) return false;
-  std::string name = AnimalTypeName(type);
-  for (char& c : name) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-  return Contains(v.missionText, name);
+  const std::vector<std::string> words = NameWords(type);
+  if (!Mentions(v.missionText, words)) return false;
+  for (int32_t k = 0;; ++k) {
+    const auto other = static_cast<AnimalType>(k);
+    if (std::string_view(AnimalTypeName(other)).find('(') != std::string_view::npos) break;  // past the last kind
+    if (other == type) continue;
+    const std::vector<std::string> more = NameWords(other);
+    const bool says_more = more.size() > words.size() && std::all_of(words.begin(), words.end(), [&](const auto& w) {
+      return std::find(more.begin(), more.end(), w) != more.end();
+    });
+    if (says_more && Mentions(v.missionText, more)) return false;
+  }
+  return true;
 }
 
 // The creature or part to rope next, by groups, nearest first in each: portal parts; the creatures

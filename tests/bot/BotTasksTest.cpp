@@ -207,6 +207,19 @@ TEST(BotTasks, WhatIsRopedAndCarriedFollowsWhatTheShopCanSell) {
          v.catchable = {Creature(2, 2, 1, AnimalType::Ant), Creature(9, 9, 2, AnimalType::LadyBug)};
        },
        "Hunt", 2},
+      {"the mission asks for small caterpillars: not the big ones nearer, whose name it also holds",
+       [](WorldView& v) {
+         v.missionText = "Rope 3 small caterpillars";
+         v.gardens = {Garden(-15, AnimalType::CaterpillarSmall, 0, 0, 50)};
+         v.catchable = {Creature(2, 2, 1, AnimalType::Caterpillar), Creature(9, 9, 2, AnimalType::CaterpillarSmall)};
+       },
+       "Hunt", 2},
+      {"and caterpillars are not small ones",
+       [](WorldView& v) {
+         v.missionText = "Rope 2 caterpillars";
+         v.catchable = {Creature(2, 2, 1, AnimalType::CaterpillarSmall), Creature(9, 9, 2, AnimalType::Caterpillar)};
+       },
+       "Hunt", 2},
       {"a portal part before creatures customers wait for",
        [](WorldView& v) {
          v.gardens = {Garden(-15, AnimalType::Ant, 0, 3, 50)};
