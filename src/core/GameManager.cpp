@@ -84,10 +84,10 @@ bool GameManager::CanSave(bool waitForCooldown) const {
 
 void GameManager::Save() { RunCentralSave(/*waitForCooldown=*/true); }
 
-void GameManager::SaveAtLevelEnd() { RunCentralSave(/*waitForCooldown=*/false); }
+bool GameManager::SaveAtLevelEnd() { return RunCentralSave(/*waitForCooldown=*/false); }
 
-void GameManager::RunCentralSave(bool waitForCooldown) {
-  if (!CanSave(waitForCooldown)) return;
+bool GameManager::RunCentralSave(bool waitForCooldown) {
+  if (!CanSave(waitForCooldown)) return false;
   _isSaving = true;
   engine::SaveStore* store = GetServices().saveStore;
   if (!store) {
@@ -99,6 +99,7 @@ void GameManager::RunCentralSave(bool waitForCooldown) {
   }
   _lastSaveTime = GetTime().Now();
   _isSaving = false;
+  return true;
 }
 
 // Order: version, experience (attempt 0), money, level (index, portal, zones), missions, weapon, stack,

@@ -60,8 +60,10 @@ class GameManager : public engine::Component {
   // Each module reports its own failed writes; a failed commit is reported as "progress".
   void Save();
   // The save at the end of a level: the same as Save, except that it does not wait for the cooldown,
-  // because the next scene reads the incremented level index back from the save.
-  void SaveAtLevelEnd();
+  // because the next scene reads the incremented level index back from the save. The level manager
+  // runs it inside its own level-end batch (nested batches commit with the outermost one). False when
+  // the save was refused (not initialised, tutorial phase, already saving): nothing was written.
+  bool SaveAtLevelEnd();
 
   // Reports that one module could not be saved: the analytics error event "Unable to save <moduleName>".
   // Never retries and never stops play.
@@ -75,7 +77,7 @@ class GameManager : public engine::Component {
 
  private:
   void RunStartUpSequence();
-  void RunCentralSave(bool waitForCooldown);
+  bool RunCentralSave(bool waitForCooldown);
   void SaveModules(engine::SaveStore& store);
   void SaveVersion(engine::SaveStore& store);
   bool CanSave(bool waitForCooldown) const;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <limits>
 #include <vector>
 
 #include <fmt/format.h>
@@ -10,6 +11,7 @@
 #include "core/DataManager.h"
 #include "core/GameManager.h"
 #include "core/Level.h"
+#include "core/TwGameCurrency.h"
 #include "engine/anim/Animator.h"
 #include "engine/core/Scene.h"
 #include "engine/core/Services.h"
@@ -17,9 +19,15 @@
 #include "engine/services/SaveStore.h"
 #include "progression/Gate.h"
 #include "progression/PortalPartDropPoint.h"
+#include "progression/PurchasableArea.h"
 #include "progression/TwMissionsManager.h"
+#include "progression/UnlockableArea.h"
 #include "progression/Zone.h"
 #include "services/AnalyticsManager.h"
+#include "shop/CharacterStack.h"
+#include "shop/ShrinkManager.h"
+#include "shop/ShrinkedArea.h"
+#include "shop/ShrinkedRareArea.h"
 
 namespace {
 LevelManager* s_instance = nullptr;
@@ -34,6 +42,7 @@ void LevelManager::Describe(engine::Describer<LevelManager>& d) {
   d.Field("level", &LevelManager::level)
       .Field("keyLevel", &LevelManager::keyLevel)
       .Field("keyLevelCompleted", &LevelManager::keyLevelCompleted)
+      .Field("keyLeftoversCredit", &LevelManager::keyLeftoversCredit)
       .Field("animTransition", &LevelManager::animTransition)
       .Field("fadeOutTransitionState", &LevelManager::fadeOutTransitionState)
       .Field("delayLoadNextLevel", &LevelManager::delayLoadNextLevel)
@@ -88,12 +97,8 @@ void LevelManager::LoadLevelData(const ::LevelData& levelData) {
   if (DataManager* data = DataManager::Instance()) data->SetCurrentLevel(&levelData);
 
   _currentLevel = level ? level.Get() : SpawnLevel(levelData);
-
-  engine::SaveStore* store = GetServices().saveStore;
-  if (store && store->HasKey(keyLevelCompleted)) {
-    isFirstTimeLoadingLevel = true;
-    store->DeleteKey(keyLevelCompleted);
-  }
+  GatherPadSaveKeys();
+  ReadLevelFinishedFlag();
 
   if (::Level* current = _currentLevel.Get()) current->Init(levelData);
 
@@ -104,7 +109,42 @@ void LevelManager::LoadLevelData(const ::LevelData& levelData) {
 
   if (AnalyticsManager* analytics = AnalyticsManager::Instance()) {
     analytics->OnGameplayStarted();
-    if (missions && missions->IsFirstMissions()) analytics->OnLevelStarted();
+    // A level entered right after the previous one has not started a mission yet (index -1: its
+    // instructions come first); that start counts as well as the first two missions.
+    if (missions && missions->CurrentMissionIndex() <= 1) analytics->OnLevelStarted();
+  }
+}
+
+// The flag and the credit go in one batch: a crash in between can neither show the credit twice nor
+// keep the flag for a later launch.
+void LevelManager::ReadLevelFinishedFlag() {
+  _leftoversCredit = 0;
+  engine::SaveStore* store = GetServices().saveStore;
+  if (!store || !store->HasKey(keyLevelCompleted)) return;
+  isFirstTimeLoadingLevel = true;
+  _leftoversCredit = std::max(store->LoadOr(keyLeftoversCredit, int32_t{0}), int32_t{0});
+  store->BeginBatch();
+  store->DeleteKey(keyLeftoversCredit);
+  store->DeleteKey(keyLevelCompleted);
+  if (store->CommitBatch() != engine::SaveResult::Ok) {
+    ReportError(fmt::format("the level-finished flag '{}' could not be deleted: {}", keyLevelCompleted,
+                            store->LastError()));
+  }
+}
+
+void LevelManager::GatherPadSaveKeys() {
+  _padSaveKeys.clear();
+  const ::Level* current = _currentLevel.Get();
+  if (!current) return;
+  std::vector<PurchasableArea*> pads;
+  current->Object().GetComponentsInChildren(pads, /*includeInactive=*/true);
+  for (const PurchasableArea* pad : pads) {
+    for (std::string& key : pad->SaveKeys()) _padSaveKeys.push_back(std::move(key));
+  }
+  std::vector<UnlockableArea*> unlockables;
+  current->Object().GetComponentsInChildren(unlockables, /*includeInactive=*/true);
+  for (const UnlockableArea* area : unlockables) {
+    for (std::string& key : area->SaveKeys()) _padSaveKeys.push_back(std::move(key));
   }
 }
 
@@ -204,17 +244,103 @@ void LevelManager::PlayFadeOutTransition() {
 
 engine::Routine LevelManager::LoadNextLevel() {
   if (AnalyticsManager* analytics = AnalyticsManager::Instance()) analytics->OnLevelCompleted();
-  if (Tidewell::TwMissionsManager* missions = Tidewell::TwMissionsManager::Instance()) missions->Clear();
-  ClearPortal();
-  ++levelIndex;
-  // The next scene reads the counter from the save, so this save must not wait for the cooldown.
-  if (GameManager* gameManager = GameManager::Instance()) gameManager->SaveAtLevelEnd();
-  if (engine::SaveStore* store = GetServices().saveStore) store->Save(keyLevelCompleted, true);
+  WriteLevelEnd();
 
   co_await engine::WaitSeconds{delayLoadNextLevel};
 
   GetScene().ReloadActiveScene();
   isLoadingLevel = false;
+}
+
+// One batch: what was settled, the counter and the deleted keys commit together or not at all, so a
+// crash half-way can neither keep the creatures and the credit both nor lose them both.
+void LevelManager::WriteLevelEnd() {
+  engine::SaveStore* store = GetServices().saveStore;
+  if (store) store->BeginBatch();
+
+  if (Tidewell::TwMissionsManager* missions = Tidewell::TwMissionsManager::Instance()) missions->Clear();
+  // The placed parts belong to the level just finished; the central save writes the empty list.
+  if (PortalPartDropPoint* portal = CurrentLevel() ? CurrentLevel()->Portal() : nullptr) {
+    portal->ClearCollectedParts();
+  }
+  const int32_t credit = SettleLeftovers();
+  ++levelIndex;
+  // The next scene reads the counter from the save, so this save does not wait for the cooldown.
+  GameManager* gameManager = GameManager::Instance();
+  const bool saved = gameManager && gameManager->SaveAtLevelEnd();
+  if (!store) return;
+  if (!saved) {
+    store->CancelBatch();
+    ReportError("the central save was refused at the level end; nothing of it is saved and the level is "
+                "played again from the last save");
+    if (gameManager) gameManager->OnSavingError("level");
+    return;
+  }
+
+  // After the central save, which wrote the finished level's state once more.
+  DeleteLevelSaves();
+  if (credit > 0 && store->Save(keyLeftoversCredit, credit) != engine::SaveResult::Ok) {
+    gameManager->OnSavingError("level");
+  }
+  if (store->Save(keyLevelCompleted, true) != engine::SaveResult::Ok) gameManager->OnSavingError("level");
+  if (store->CommitBatch() != engine::SaveResult::Ok) gameManager->OnSavingError("progress");
+}
+
+// Shrunk creatures that no garden of the next level would take are sold to the house: the machine's
+// garden, queue and slot, every carrier's stack and the gardens of this level, each at its catalogue
+// price. Returns the credit, added to the money at once (saved with it by the central save).
+int32_t LevelManager::SettleLeftovers() {
+  std::vector<AnimalType> leftovers;
+  const auto take = [&leftovers](std::vector<AnimalType> more) {
+    leftovers.insert(leftovers.end(), more.begin(), more.end());
+  };
+  if (ShrinkManager* machine = ShrinkManager::Instance()) take(machine->TakeLeftovers());
+  for (CharacterStack* stack : GetScene().FindComponents<CharacterStack>(/*includeInactive=*/true)) {
+    take(stack->TakeLeftovers());
+  }
+  if (const ::Level* current = CurrentLevel()) {
+    for (const engine::Ref<ShrinkedArea>& ref : current->ShrinkedAreas()) {
+      const ShrinkedArea* garden = ref.Get();
+      if (!garden || !garden->IsInitialized()) continue;
+      leftovers.insert(leftovers.end(), static_cast<size_t>(std::max(garden->CurrentAmount(), 0)),
+                       garden->AnimalType());
+    }
+  }
+
+  const DataManager* data = DataManager::Instance();
+  int64_t total = 0;
+  for (AnimalType type : leftovers) total += data ? std::max(data->GetAnimalPrice(type), 0) : 0;
+  const auto credit = static_cast<int32_t>(std::min<int64_t>(total, std::numeric_limits<int32_t>::max()));
+
+  GameManager* gameManager = GameManager::Instance();
+  if (Tidewell::TwGameCurrency* money = gameManager ? gameManager->Money() : nullptr; money && credit > 0) {
+    money->AddToCurrency(credit, /*isInstant=*/true);
+  }
+  return credit;
+}
+
+// The key formats hold no level: left in the save, the next level's pads, zones and gardens would read
+// them as their own. (The portal's parts were cleared before the central save, which wrote them empty.)
+void LevelManager::DeleteLevelSaves() {
+  if (engine::SaveStore* store = GetServices().saveStore) {
+    for (const std::string& key : _padSaveKeys) {
+      if (store->DeleteKey(key) != engine::SaveResult::Ok) {
+        if (GameManager* gameManager = GameManager::Instance()) gameManager->OnSavingError("purchasable area");
+      }
+    }
+  }
+  if (const ::Level* current = CurrentLevel()) {
+    for (const engine::Ref<Zone>& ref : current->Zones()) {
+      if (Zone* zone = ref.Get()) zone->DeleteSave();
+    }
+    for (const engine::Ref<ShrinkedArea>& ref : current->ShrinkedAreas()) {
+      if (ShrinkedArea* garden = ref.Get()) garden->DeleteSave();
+    }
+    for (const engine::Ref<ShrinkedRareArea>& ref : current->ShrinkedRareAreas()) {
+      if (ShrinkedRareArea* rareGarden = ref.Get()) rareGarden->DeleteSave();
+    }
+  }
+  if (ShrinkManager* machine = ShrinkManager::Instance()) machine->DeleteSave();
 }
 
 // --- saving ---
@@ -230,14 +356,6 @@ void LevelManager::Save() {
 
 void LevelManager::SavePortal() {
   if (PortalPartDropPoint* portal = CurrentLevel() ? CurrentLevel()->Portal() : nullptr) portal->Save();
-}
-
-// The placed parts belong to the level just finished: the next level (often the same scene's portal
-// under the same key) starts with an empty portal.
-void LevelManager::ClearPortal() {
-  if (PortalPartDropPoint* portal = CurrentLevel() ? CurrentLevel()->Portal() : nullptr) {
-    portal->ClearCollectedParts();
-  }
 }
 
 void LevelManager::SaveZones() {

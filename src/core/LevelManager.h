@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "core/CatalogueEnums.h"
 #include "engine/anim/Animator.h"
@@ -28,6 +29,9 @@ class LevelManager : public engine::Component {
   engine::Ref<::Level> level;  // a level placed in the scene; none: spawn the level data's template
   std::string keyLevel = "levelIndex";               // save key of the level counter
   std::string keyLevelCompleted = "levelCompleted";  // save key of the level-just-finished flag
+  // Save key of the money the last level end credited for leftover creatures; written with the flag
+  // and read (then deleted) with it by the next load.
+  std::string keyLeftoversCredit = "levelLeftoversCredit";
   engine::Ref<engine::Animator> animTransition;      // the full-screen transition
   std::string fadeOutTransitionState;                // its state played when a level ends
   float delayLoadNextLevel = 0.0f;  // seconds of game time between the end of a level and the reload
@@ -49,9 +53,14 @@ class LevelManager : public engine::Component {
   // Called by the missions whenever a mission's reward is given: re-evaluates the gate, with the camera.
   void OnMissionCompleted();
 
-  // Finishes the level: clears the missions and the portal's placed parts, advances and saves the level
-  // counter, marks the level as just finished and reloads the scene after delayLoadNextLevel seconds.
-  // Called by the next-level point; ignored while a level end is already running.
+  // Finishes the level: plays the fade-out, reports the level's end, then writes one batch of the save:
+  // the missions cleared, the leftover shrunk creatures (machine's garden, its queue and slot at their
+  // yield, every stack, the gardens) credited to the money at their catalogue price, the counter
+  // advanced, the portal's placed parts cleared, the central save, the finished level's own keys
+  // deleted (pads, zones, gardens, rare gardens, the machine's garden and queue; the yields stay), the
+  // credit and the level-finished flag. The scene reloads after delayLoadNextLevel seconds. When the
+  // central save is refused nothing of this is written and the reload plays the level again from the
+  // last save. Called by the next-level point; ignored while a level end is already running.
   void StartLoadNextLevel();
 
   // Writes the level counter (a failure is reported as module "level"), then the portal, then every zone
@@ -67,6 +76,8 @@ class LevelManager : public engine::Component {
   bool IsTutorialLevel() const { return levelIndex == 0; }
   // False only in the scene load right after a finished level.
   bool IsLoadedSavedGame() const { return !isFirstTimeLoadingLevel; }
+  // The money the level end before this load credited for leftovers; 0 in any other load.
+  int32_t LeftoversCredit() const { return _leftoversCredit; }
   bool IsLoadingLevel() const { return isLoadingLevel; }
 
   void Awake() override;
@@ -78,6 +89,11 @@ class LevelManager : public engine::Component {
   void HandleLevelGate(bool enableCamera);
   bool IsGateDueToOpen() const;
   engine::Routine LoadNextLevel();
+  void WriteLevelEnd();
+  int32_t SettleLeftovers();
+  void DeleteLevelSaves();
+  void GatherPadSaveKeys();
+  void ReadLevelFinishedFlag();
   void ReportError(const std::string& message) const;
 
   // Calls into the current level's gate, portal and zones, one call each.
@@ -87,7 +103,6 @@ class LevelManager : public engine::Component {
   void OpenGate(bool enableCamera);
   void CloseGate();
   void SavePortal();
-  void ClearPortal();
   void SaveZones();
   void PlayFadeOutTransition();
 
@@ -96,4 +111,8 @@ class LevelManager : public engine::Component {
   int32_t levelIndex = 0;
   bool isLoadingLevel = false;
   bool isFirstTimeLoadingLevel = false;
+  int32_t _leftoversCredit = 0;
+  // The save keys of the level's pads, read when the level is built: a bought pad leaves the level for
+  // the trash bin, but its keys must still go at the level's end.
+  std::vector<std::string> _padSaveKeys;
 };

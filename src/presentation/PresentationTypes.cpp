@@ -5,6 +5,7 @@
 #include "presentation/CoinUIHandler.h"
 #include "presentation/CoinUIManager.h"
 #include "presentation/IconUIController.h"
+#include "presentation/LevelStartBanner.h"
 #include "presentation/LineTowards.h"
 #include "presentation/PointType.h"
 #include "presentation/TargetGroupEventListener.h"
@@ -53,4 +54,6 @@ void RegisterGamePresentationTypes(engine::TypeRegistry& r) {
   r.Component<CoinUIManager>("CoinUIManager");
   r.Component<IconUIController>("IconUIController");
   r.Component<CoinUIHandler, IconUIController>("CoinUIHandler");
+  // Between levels.
+  r.Component<LevelStartBanner>("LevelStartBanner");
 }

@@ -24,6 +24,7 @@
 #include "framework/TwUtilities.h"
 #include "presentation/CameraManager.h"
 #include "presentation/RopeDisplay.h"
+#include "progression/IInitable.h"
 #include "services/AnalyticsManager.h"
 
 namespace {
@@ -150,6 +151,11 @@ void PurchasableArea::SetPurchasable(bool isInstant) {
 void PurchasableArea::SetPurchased() {
   CancelInvoke(&PurchasableArea::ShowPriceHolder);
   SetActiveIfSet(_objEnableOnPurchase, true);
+  if (engine::SceneObject* opened = _objEnableOnPurchase.Get()) {
+    for (const auto& component : opened->Components()) {
+      if (auto* initable = dynamic_cast<IInitable*>(component.get())) initable->InitOnEnable();
+    }
+  }
   _currentState = PurchableAreaState::Purchased;
   if (_trashChannel) _trashChannel->RaiseEvent(&Object());
 }

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "engine/core/Handle.h"
 #include "engine/core/Math.h"
@@ -66,7 +67,10 @@ class PurchasableArea : public engine::Component {
   // Loads the remaining price (saved, else _price). isInstant: price shown now, else after the lock
   // animation's delay.
   void SetPurchasable(bool isInstant);
-  // Shows the opened object and raises the trash channel with the pad's own object.
+  // Shows the opened object, sets up what it holds (InitOnEnable of its IInitable components: a
+  // garden, a rare garden; each does its set-up once, so a later scene call changes nothing) and raises
+  // the trash channel with the pad's own object. A pad restored as bought so opens a working garden
+  // even while the garden's zone is still closed.
   void SetPurchased();
   void SetPrice(int32_t price);
   // The keeper stepped on the pad; pays only while Purchasable. A second call while paying keeps the
@@ -86,6 +90,9 @@ class PurchasableArea : public engine::Component {
   int32_t PaymentStep() const;
   std::string StateKey() const { return _keySavingId + _keySavingState; }
   std::string RemainingPriceKey() const { return _keySavingId + _keySavingRemainingPrice; }
+  // Every key the pad saves under. A bought pad goes to the trash bin (and may be destroyed there), so
+  // the level manager reads these when it builds the level and deletes them at the level's end.
+  std::vector<std::string> SaveKeys() const { return {StateKey(), RemainingPriceKey()}; }
 
   void OnTriggerEnter(engine::Collider& other) override;
   void OnTriggerExit(engine::Collider& other) override;

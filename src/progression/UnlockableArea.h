@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "engine/core/Handle.h"
 #include "engine/core/Math.h"
@@ -62,6 +63,9 @@ class UnlockableArea : public engine::Component {
   UnlockableAreaState CurrentState() const { return _currentState; }
   bool IsUnlocking() const { return _isUnlocking; }
   std::string StateKey() const { return _keySavingId + _keySavingState; }
+  // Every key the area saves under; read by the level manager when it builds the level (an unlocked
+  // area goes to the trash bin) and deleted at the level's end.
+  std::vector<std::string> SaveKeys() const { return {StateKey()}; }
 
   void OnTriggerEnter(engine::Collider& other) override;
 

@@ -164,6 +164,16 @@ void Zone::Save() {
   }
 }
 
+void Zone::DeleteSave() {
+  engine::SaveStore* store = GetServices().saveStore;
+  const bool ok = store && store->DeleteKey(_keyLevel) == engine::SaveResult::Ok &&
+                  store->DeleteKey(_keySavingCounter) == engine::SaveResult::Ok;
+  if (ok) return;
+  if (GameManager* gameManager = GameManager::Instance()) {
+    gameManager->OnSavingError("zone" + std::to_string(static_cast<int32_t>(_areaType)));
+  }
+}
+
 int32_t Zone::GetCurrentMilestoneIndex() const {
   engine::SaveStore* store = GetServices().saveStore;
   return store ? store->LoadOr(_keyLevel, int32_t{0}) : 0;

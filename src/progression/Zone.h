@@ -53,6 +53,8 @@ class Zone : public engine::Component {
   void Upgrade();
   // Writes the index and count unless both are 0; a failure is reported as "zone" + the area number.
   void Save();
+  // Forgets the zone's saved index and count (both keys deleted): a level end. Reported like Save.
+  void DeleteSave();
   // The saved milestone index (0 when none).
   int32_t GetCurrentMilestoneIndex() const;
   // The XP of the milestones below the saved milestone index.

@@ -108,6 +108,9 @@ void AnalyticsManager::OnLevelCompleted() {
   Design(fmt::format("{0}:animalsCounter:{1}", level, animalsLevelCounter));
   Design(fmt::format("{0}:complete", level));
   Design(fmt::format("LevelReached:{}", CurrentLevel() + 1));
+  // Reported: the level-end save then stores 0, so the next level's time counts from its own start even
+  // when its first scene load ends before anything more is saved.
+  levelTime = 0;
 }
 
 void AnalyticsManager::OnTutorialStepStarted(int32_t step) {

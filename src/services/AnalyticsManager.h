@@ -36,7 +36,8 @@ class AnalyticsManager : public engine::Component {
   // Reports the level's start, with its time and creature count reset, unless the game was loaded from
   // a saved game (then nothing at all happens).
   void OnLevelStarted();
-  // The level is finished; called before the level index moves on.
+  // The level is finished; called before the level index moves on. Reports the level's time and
+  // creature count, then restarts the (saved) time at 0 for the next level.
   void OnLevelCompleted();
   // A mission started / ended; `step` is the mission index. After loading a saved game the first start
   // is not reported (it was reported in the run that began the mission).

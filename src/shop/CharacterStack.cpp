@@ -181,6 +181,19 @@ ShrinkedAnimal* CharacterStack::GetFromStack(AnimalType animalType) {
   return nullptr;
 }
 
+std::vector<AnimalType> CharacterStack::TakeLeftovers() {
+  std::vector<AnimalType> carried;
+  for (const engine::Ref<ShrinkedAnimal>& ref : _currentAnimals) {
+    if (ShrinkedAnimal* animal = ref.Get()) {
+      carried.push_back(animal->AnimalType());
+      GetScene().Destroy(animal->Object());
+    }
+  }
+  _currentAnimals.clear();
+  RefreshAnimParameter();
+  return carried;
+}
+
 void CharacterStack::RemoveFromStack(int32_t index) {
   _currentAnimals.erase(_currentAnimals.begin() + index);
   ReorderStack(index);

@@ -50,6 +50,9 @@ class CharacterStack : public engine::Component {
   // Takes the topmost creature of `animalType` off; null when empty, inside the pop cooldown, or when no
   // creature of that type is on (then nothing changes, the pop clock included).
   ShrinkedAnimal* GetFromStack(AnimalType animalType);
+  // A level end: empties the stack and returns the types of the creatures it carried, bottom first.
+  // The creatures are destroyed; the capacity stays.
+  std::vector<AnimalType> TakeLeftovers();
   // Capacity = min(_stackMaxSize, capacity).
   void SetCapacity(int32_t capacity);
   // Capacity = min(_stackMaxSize, the ladder's current value truncated); nothing without a ladder.

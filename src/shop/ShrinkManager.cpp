@@ -141,8 +141,10 @@ void ShrinkManager::Init() {
       ReportError("the yields saved under '" + _keySavingUpgrades + "' cannot be read; every type yields 1");
     }
   }
-  if (!loaded) {
-    _dictShrinkedPerAnimal.clear();
+  if (!loaded) _dictShrinkedPerAnimal.clear();
+  // Yields carry over from level to level: the saved map may come from an earlier level and lack this
+  // level's creatures, which then start at 1 like a new game's (the upgrade menu lists them).
+  {
     const DataManager* data = DataManager::Instance();
     if (const LevelData* level = data ? data->CurrentLevel() : nullptr) {
       for (const AreaData& area : level->AreasData) _dictShrinkedPerAnimal.emplace(area.AnimalType, 1);
@@ -211,6 +213,46 @@ void ShrinkManager::Save() {
       !store ? engine::SaveResult::Failed
              : queue.empty() ? store->DeleteKey(_keySavingQueue) : store->SaveEnum(_keySavingQueue, queue);
   if (result != engine::SaveResult::Ok) ReportSavingError("shrink queue");
+}
+
+// --- level end ---
+
+std::vector<AnimalType> ShrinkManager::TakeLeftovers() {
+  std::vector<AnimalType> owed;
+  for (const engine::Ref<ShrinkedAnimal>& ref : _shrinkedAnimals) {
+    if (ShrinkedAnimal* animal = ref.Get()) {
+      owed.push_back(animal->AnimalType());
+      GetScene().Destroy(animal->Object());
+    }
+  }
+  _shrinkedAnimals.clear();
+  owed.insert(owed.end(), _pendingOutputs.begin(), _pendingOutputs.end());
+  _pendingOutputs.clear();
+  StopAllRoutines();  // the outputs still running: what they owed is counted above
+
+  const auto addAtYield = [&](AnimalType type) {
+    owed.insert(owed.end(), static_cast<size_t>(std::max(GetShrinkedPerAnimal(type), 0)), type);
+  };
+  if (!_shrinkSlots.empty()) {
+    if (ShrinkSlot* slot = _shrinkSlots.front().Get(); slot && slot->IsOccupied()) {
+      addAtYield(slot->CurrentAnimal());
+      slot->CancelProcess();
+    }
+  }
+  if (_animalsQueue) {
+    for (AnimalType type : *_animalsQueue) addAtYield(type);
+    _animalsQueue->clear();
+  }
+  SetIndicatorFull(false);
+  return owed;
+}
+
+void ShrinkManager::DeleteSave() {
+  engine::SaveStore* store = GetServices().saveStore;
+  if (!store || store->DeleteKey(_keySavingCurrentAnimals) != engine::SaveResult::Ok) {
+    ReportSavingError("shrinked animals");
+  }
+  if (!store || store->DeleteKey(_keySavingQueue) != engine::SaveResult::Ok) ReportSavingError("shrink queue");
 }
 
 // --- creatures in ---

@@ -73,13 +73,22 @@ class ShrinkManager : public engine::Component {
   const std::vector<engine::Ref<ShrinkedAnimal>>& ShrinkedAnimals() const { return _shrinkedAnimals; }
 
   // Restores the garden (landed at once, at random landing points), the queue (not started) and the
-  // yields, sets IsInitialized and raises _onShrinkManagerInitialized. Called once by the game
+  // yields (a type of the level's wild areas that the saved yields lack gets 1), sets IsInitialized and raises _onShrinkManagerInitialized. Called once by the game
   // manager's start-up, after money is loaded.
   void Init();
   // Saves the yields, every garden and rare garden of the level, the machine's garden and the queue.
   // Each failure is reported to the game manager ("shrink upgrades", "shrinked animals",
   // "shrink queue"); the other steps still run.
   void Save();
+
+  // A level end: empties the machine and returns the shrunk creatures it still owed the player, one
+  // entry per creature: the garden's (those in flight included), the outputs still to come, and each
+  // creature of the queue and the slot at its yield. The garden's creatures are destroyed, the slot
+  // and the outputs stop. The yields stay.
+  std::vector<AnimalType> TakeLeftovers();
+  // Forgets the level's machine state in the save: the garden and the queue keys are deleted; the
+  // yields carry over to the next level and are kept. A failed delete is reported like the save.
+  void DeleteSave();
 
   // Listener of _draggableReachedTargetChannel while enabled: a wild creature joins the queue; any
   // other item is ignored.

@@ -61,6 +61,15 @@ void ShrinkSlot::EndProcess() {
   ShowDisplay(false);
 }
 
+void ShrinkSlot::CancelProcess() {
+  if (!_isOccupied) return;
+  StopRoutine(_processRoutine);
+  _isOccupied = false;
+  _remainingTime = 0;
+  if (engine::Slider* slider = _slider.Get()) slider->Object().SetActive(false);
+  ShowDisplay(false);
+}
+
 void ShrinkSlot::ShowDisplay(bool shown) {
   if (engine::SceneObject* root = _parentUI.Get()) root->SetActive(shown);
 }

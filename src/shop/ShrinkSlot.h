@@ -38,6 +38,9 @@ class ShrinkSlot : public engine::Component {
   void StartProcess(AnimalType animalType, int32_t multiple);
   // Raises OnProcessEnd(this), then frees the slot and hides its display.
   void EndProcess();
+  // Stops the countdown and frees the slot without raising OnProcessEnd: the creature inside is given
+  // up (a level end settles it). Nothing while the slot is free.
+  void CancelProcess();
 
   engine::SceneObject* CurvePos() const { return _curvePos.Get(); }
   engine::SceneObject* SpawnPos() const { return _posAnimalSpawn.Get(); }

@@ -67,10 +67,12 @@ void ShrinkedArea::OnEnable() {
   _enableTime = GetTime().NowTicks();
   _shrinkedAnimals.clear();
   _counterAnimalsMovingIn = 0;
+  _isRestored = false;
   if (CustomersQueue* queue = _queue.Get()) {
     queue->OnQueueIncreased.Add(
         engine::Callback<CustomerController*>(this, &ShrinkedArea::OnCustomerReachedQueue));
   }
+  if (_isInitRequested) InitOnEnable();
 }
 
 void ShrinkedArea::OnDisable() {
@@ -81,8 +83,19 @@ void ShrinkedArea::OnDisable() {
 }
 
 void ShrinkedArea::InitOnEnable() {
-  if (CustomersManager* customers = CustomersManager::Instance()) customers->OnUnlockShrinkArea(this);
+  if (!Object().ActiveInHierarchy()) {
+    _isInitRequested = true;  // OnEnable runs it when the garden opens
+    return;
+  }
+  _isInitRequested = false;
   if (DataManager* data = DataManager::Instance()) _animalType = data->GetAreaAnimalType(_animalAreaType);
+  if (!_isRegistered) {
+    // The customers manager adds the garden's capacity to its limit on each call: once only.
+    _isRegistered = true;
+    if (CustomersManager* customers = CustomersManager::Instance()) customers->OnUnlockShrinkArea(this);
+  }
+  if (_isRestored) return;
+  _isRestored = true;
   RestoreAnimals();
 }
 
@@ -119,6 +132,13 @@ void ShrinkedArea::Save() {
   const bool ok = store && (landed > 0 ? store->Save(key, landed) == engine::SaveResult::Ok
                                        : store->DeleteKey(key) == engine::SaveResult::Ok);
   if (!ok) {
+    if (GameManager* gameManager = GameManager::Instance()) gameManager->OnSavingError("shrinked area");
+  }
+}
+
+void ShrinkedArea::DeleteSave() {
+  engine::SaveStore* store = GetServices().saveStore;
+  if (!store || store->DeleteKey(SaveKey()) != engine::SaveResult::Ok) {
     if (GameManager* gameManager = GameManager::Instance()) gameManager->OnSavingError("shrinked area");
   }
 }

@@ -50,11 +50,19 @@ class ShrinkedArea : public engine::Component, public IShrinkDropPoint, public I
   std::string _keySavingIndex;
   std::string _keySavingAnimalsCount;
 
-  // Makes the garden available (customers manager) and restores its saved creatures.
+  // Makes the garden available (registered with the customers manager once per scene) and restores
+  // its saved creatures (once per enable: later calls while open change nothing). Asked while the
+  // garden is closed (inactive), it waits until the garden opens: a zone may name a garden that a pad
+  // still guards as its first garden.
   void InitOnEnable() override;
   void InitOnUnlock() override {}
   // Stores the landed count (deletes the key when empty); nothing while the object is inactive.
   void Save();
+  // Forgets the garden's saved count (the key is deleted, open or closed): a level end. A failure is
+  // reported like the save.
+  void DeleteSave();
+  // Registered with the customers manager and its creature type set.
+  bool IsInitialized() const { return _isRegistered; }
   // "_shrinked{0}{1}_{2}": area name, _keySavingIndex, _keySavingAnimalsCount.
   std::string SaveKey() const;
 
@@ -103,4 +111,7 @@ class ShrinkedArea : public engine::Component, public IShrinkDropPoint, public I
   int64_t _enableTime = 0;                     // engine::Time ticks
   int64_t _lastTimeMatchAnimalToCustomer = 0;  // engine::Time ticks
   ::AnimalType _animalType = ::AnimalType::Ant;
+  bool _isRegistered = false;      // with the customers manager; at most once per scene
+  bool _isRestored = false;        // the saved creatures were restored since the last enable
+  bool _isInitRequested = false;   // InitOnEnable was asked while the garden was closed
 };

@@ -39,7 +39,13 @@ void ShrinkedRareArea::Describe(engine::Describer<ShrinkedRareArea>& d) {
       .Operation("Save", &ShrinkedRareArea::Save);
 }
 
-std::string ShrinkedRareArea::SaveKey() const { return fmt::format("_shrinkedRare_{0}", AnimalTypeName(_animalType)); }
+std::string ShrinkedRareArea::SaveKey() const {
+  ::AnimalType type = _animalType;
+  if (!_isInitialized) {
+    if (const DataManager* data = DataManager::Instance()) type = data->GetAreaRareAnimalType(_areaType);
+  }
+  return fmt::format("_shrinkedRare_{0}", AnimalTypeName(type));
+}
 
 void ShrinkedRareArea::InitOnEnable() {
   if (_isInitialized) return;
@@ -136,11 +142,20 @@ engine::SceneObject* ShrinkedRareArea::GetRandomInteractionPoint() {
 }
 
 void ShrinkedRareArea::Save() {
+  // Before InitOnEnable the stored state was never read: it stands as it is.
+  if (!_isInitialized) return;
   engine::SaveStore* store = GetServices().saveStore;
   const std::string key = SaveKey();
   const bool ok = store && (_isPurchased ? store->Save(key, IsOccupied()) == engine::SaveResult::Ok
                                          : store->DeleteKey(key) == engine::SaveResult::Ok);
   if (!ok) {
+    if (GameManager* gameManager = GameManager::Instance()) gameManager->OnSavingError("rare area");
+  }
+}
+
+void ShrinkedRareArea::DeleteSave() {
+  engine::SaveStore* store = GetServices().saveStore;
+  if (!store || store->DeleteKey(SaveKey()) != engine::SaveResult::Ok) {
     if (GameManager* gameManager = GameManager::Instance()) gameManager->OnSavingError("rare area");
   }
 }

@@ -46,7 +46,10 @@ class ShrinkedRareArea : public engine::Component, public IShrinkDropPoint, publ
   void InitOnUnlock() override;
   void SetPurchased() { _isPurchased = true; }
   void Save();
-  // "_shrinkedRare_{0}" with the rare creature type's name.
+  // Forgets the rare garden's saved state (a level end); a failure is reported like the save.
+  void DeleteSave();
+  // "_shrinkedRare_{0}" with the rare creature type's name: the type InitOnEnable set, or before it
+  // the catalogue's rare type of the area (so a closed rare garden never touches another's key).
   std::string SaveKey() const;
 
   engine::Vec3 GetSpawnPos() override;

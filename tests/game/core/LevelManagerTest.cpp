@@ -209,6 +209,25 @@ TEST_F(LevelManagerTest, LevelEndRightAfterAnotherSaveStillStoresTheIndex) {
   EXPECT_TRUE(analytics.Errors().empty());
 }
 
+// A level end whose central save is refused (here: the game never finished its start-up) writes none of
+// its batch: the reload plays the level again from the last save instead of half a level change.
+TEST_F(LevelManagerTest, LevelEndWhoseCentralSaveIsRefusedWritesNothing) {
+  MakeLevels(2);
+  scene.MutableServices().sceneLoader = [](engine::Scene&, const std::string&) { return true; };
+  Spawn<GameManager>("GameManager", [](GameManager& g) { g.isDemoScene = true; });
+  LevelManager& manager = SpawnLevelManager();
+  manager.Init();
+  savedData.Save("money", int32_t{7});
+  const size_t keys = savedData.KeyCount();
+
+  manager.StartLoadNextLevel();
+
+  EXPECT_FALSE(savedData.HasKey(manager.keyLevel));
+  EXPECT_FALSE(savedData.HasKey(manager.keyLevelCompleted));
+  EXPECT_EQ(savedData.KeyCount(), keys);
+  EXPECT_EQ(analytics.ErrorMessages(), std::vector<std::string>{"Unable to save level"});
+}
+
 TEST_F(LevelManagerTest, FailedCounterWriteIsReportedAsLevel) {
   MakeLevels(1);
   SpawnGameManager();

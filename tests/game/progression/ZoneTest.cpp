@@ -19,10 +19,12 @@
 #include "progression/IInitable.h"
 #include "progression/MilestoneDisplay.h"
 #include "progression/MissionData.h"
+#include "progression/PurchasableArea.h"
 #include "progression/TwMissionsManager.h"
 #include "progression/UpgradableItem.h"
 #include "progression/Zone.h"
 #include "progression/ZoneUnlockItem.h"
+#include "shop/CustomersManager.h"
 #include "shop/ShrinkedArea.h"
 #include "progression/ZoneUpgradeItem.h"
 #include "services/AnalyticsManager.h"
@@ -281,6 +283,52 @@ TEST_F(ZoneTest, TheFirstZoneInitialisesItselfAtStartAndTheOthersWaitForTheirLoc
   EXPECT_EQ(first.MilestoneIndex(), 1);
   EXPECT_FALSE(second.IsInitialized());
   EXPECT_EQ(second.MilestoneIndex(), 0);
+}
+
+// A zone may name a garden that a pad still guards as its first garden. The garden joins the customers
+// manager once, with its area's creature, when it opens: when the pad is bought, or restored as bought
+// while the zone itself is still closed; a later call changes nothing.
+TEST_F(ZoneTest, AFirstGardenBehindAPadJoinsTheCustomersOnceWhenItOpens) {
+  struct Case {
+    const char* what;
+    bool zoneFirst;  // the zone opens before the pad is restored
+  };
+  for (const Case c : {Case{"zone opens, then the pad", true}, Case{"pad restored, zone still closed", false}}) {
+    SCOPED_TRACE(c.what);
+    scene.Unload();
+    savedData.DeleteSaveFile();
+    savedData.Save("pad2State", static_cast<int32_t>(PurchableAreaState::Purchased));
+    SpawnManagers();
+    CustomersManager& customers = Spawn<CustomersManager>("Customers");
+    ShrinkedArea& garden = Spawn<ShrinkedArea>("Garden2", [](ShrinkedArea& g) {
+      g._animalAreaType = AreaType::Area2;
+      g._capacity = 6;
+    });
+    garden.Object().SetActive(false);
+    Zone& zone = SpawnZone(AreaType::Area2, {MakeMilestone(3)});
+    zone._firstShrinkedArea = &garden;
+    PurchasableArea& pad = Spawn<PurchasableArea>("Pad2", [&garden](PurchasableArea& p) {
+      p._objEnableOnPurchase = &garden.Object();
+      p._keySavingId = "pad2";
+      p._keySavingState = "State";
+    });
+    scene.AdvanceFixedSteps(1);
+    StartLevel();
+
+    if (c.zoneFirst) {
+      zone.Init();
+      EXPECT_TRUE(customers.AvailableShrinkedAreas().empty()) << "a closed garden takes no customers";
+    }
+    pad.Init();  // restores the pad as bought: the garden opens
+    if (c.zoneFirst) {
+      garden.InitOnEnable();  // later scene calls (a purchase's response, the zone again) change nothing
+      zone.Init();
+    }
+
+    EXPECT_EQ(customers.AvailableShrinkedAreas().size(), 1u);
+    EXPECT_EQ(customers.MaxShrinkedAreasCapacity(), 6);
+    EXPECT_EQ(garden.AnimalType(), AnimalType::Bee);
+  }
 }
 
 // --- the missions' jump ---

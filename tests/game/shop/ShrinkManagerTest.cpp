@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <deque>
 #include <map>
 #include <string>
@@ -234,6 +235,47 @@ TEST_F(ShrinkManagerTest, InitRestoresThePenAndYieldsOrBuildsYieldsFromTheLevel)
   fresh.Save();
   EXPECT_EQ(savedData.LoadEnumOr(kYieldsKey, std::map<AnimalType, int32_t>{}),
             (std::map<AnimalType, int32_t>{{AnimalType::Ant, 1}, {AnimalType::Bee, 1}}));
+}
+
+// Yields carry over from level to level: those of an earlier level's creatures keep their value, and
+// this level's creatures that the save lacks start at 1.
+TEST_F(ShrinkManagerTest, YieldsSavedInAnEarlierLevelKeepTheirValueAndGainThisLevelsCreatures) {
+  SaveYields({{AnimalType::AntRare, 3}, {AnimalType::Bee, 2}});
+  ShrinkManager& machine = MakeMachine();
+  machine.Save();
+  EXPECT_EQ(savedData.LoadEnumOr(kYieldsKey, std::map<AnimalType, int32_t>{}),
+            (std::map<AnimalType, int32_t>{{AnimalType::Ant, 1}, {AnimalType::Bee, 2}, {AnimalType::AntRare, 3}}));
+}
+
+// At a level end the machine hands over everything it still owes: its pen (flying creatures included),
+// the outputs still to come, and the slot's and the queue's creatures at their yield; then it is empty
+// and idle, and its next save deletes the pen and queue keys.
+TEST_F(ShrinkManagerTest, ALevelEndTakesEveryOwedCreatureAndLeavesTheMachineIdle) {
+  SaveGarden(2);
+  SaveYields({{AnimalType::Ant, 3}, {AnimalType::Bee, 2}});
+  ShrinkManager& machine = MakeMachine();
+  machine.AddAnimalToQueue(AnimalType::Ant);
+  scene.AdvanceSeconds(0.1 + 1.0 + 0.05);  // one Ant out, two owed
+  machine.AddAnimalToQueue(AnimalType::Bee);  // into the free slot
+  machine.AddAnimalToQueue(AnimalType::Bee);  // waits
+  ASSERT_EQ(machine.ShrinkedAnimals().size(), 3u);
+  ASSERT_TRUE(slot->IsOccupied());
+
+  std::vector<AnimalType> owed = machine.TakeLeftovers();
+
+  std::sort(owed.begin(), owed.end());
+  std::vector<AnimalType> expected(5, AnimalType::Ant);
+  expected.insert(expected.end(), 4, AnimalType::Bee);
+  EXPECT_EQ(owed, expected);
+  EXPECT_TRUE(machine.ShrinkedAnimals().empty());
+  EXPECT_FALSE(slot->IsOccupied());
+  scene.AdvanceSeconds(5);
+  EXPECT_TRUE(machine.ShrinkedAnimals().empty()) << "no output comes after the level end";
+  EXPECT_TRUE(machine.TakeLeftovers().empty());
+  machine.Save();
+  EXPECT_FALSE(savedData.HasKey(kGardenKey));
+  EXPECT_FALSE(savedData.HasKey(kQueueKey));
+  EXPECT_EQ(machine.GetShrinkedPerAnimal(AnimalType::Ant), 3) << "the yields stay";
 }
 
 TEST_F(ShrinkManagerTest, SaveDeletesEmptyKeysAndLeavesRareCreaturesOut) {
