@@ -27,6 +27,7 @@
 #include "engine/ui/TextLabel.h"
 #include "framework/TwUtilities.h"
 #include "presentation/LevelStartBanner.h"
+#include "progression/ExperienceSystem.h"
 #include "progression/PortalPartDropPoint.h"
 #include "progression/PurchasableArea.h"
 #include "progression/TwMissionsManager.h"
@@ -141,6 +142,7 @@ const LevelStartBanner& Banner() { return *Find<LevelStartBanner>(); }
 struct Progress {
   int32_t counter = 0;
   int32_t money = 0;
+  int32_t xp = 0;
   int32_t missionIndex = 0;
   std::set<std::string> opened;            // what the bought pads opened (a bought pad itself may be gone)
   std::map<std::string, int32_t> pads;     // partly paid pads: remaining price
@@ -152,7 +154,8 @@ struct Progress {
 };
 
 void PrintTo(const Progress& p, std::ostream* os) {
-  *os << "counter " << p.counter << ", money " << p.money << ", mission " << p.missionIndex << ", opened";
+  *os << "counter " << p.counter << ", money " << p.money << ", xp " << p.xp << ", mission " << p.missionIndex
+      << ", opened";
   for (const std::string& name : p.opened) *os << " " << name;
   *os << ", pads";
   for (const auto& [k, v] : p.pads) *os << " " << k << "=" << v;
@@ -168,6 +171,7 @@ Progress ReadProgress() {
   const LevelManager* levels = LevelManager::Instance();
   p.counter = levels->CurrentLevelIndex();
   p.money = GameManager::Instance()->Money()->CurrentFullAmount();
+  p.xp = ExperienceSystem::Instance()->CurrentXp();
   p.missionIndex = Tidewell::TwMissionsManager::Instance()->CurrentMissionIndex();
   for (const PurchasableArea* pad : s_scene->FindComponents<PurchasableArea>(true)) {
     if (pad->CurrentState() == PurchableAreaState::Purchasable && pad->RemainingPrice() < pad->_price) {
@@ -205,7 +209,7 @@ int Count(const engine::RecordingAnalytics& analytics, const std::string& name) 
 
 TEST(LevelChangeScenario, TheEndOfLevel1LeadsIntoLevel2WhichASaveResumesAndTheBotFinishes) {
   test_support::TempDir dir("keeper-level-change");
-  constexpr uint64_t kSeed = 3;
+  constexpr uint64_t kSeed = 4;
   std::vector<AnimalType> pen(kPenBees, AnimalType::Bee);
   pen.insert(pen.end(), kPenFrogs, AnimalType::Frog);
   Progress atQuit;
@@ -291,6 +295,22 @@ TEST(LevelChangeScenario, TheEndOfLevel3LoopsBackToLevel1) {
   ASSERT_TRUE(sitting.Load());
   sitting.Wait(0.5);
   ASSERT_EQ(LevelManager::Instance()->LevelData(), DataManager::Instance()->Levels()[2]);
+  // The save restores level 3 as it was left: money, experience, zones, gardens and portal.
+  const Progress restored = ReadProgress();
+  EXPECT_EQ(restored.money, 45);
+  EXPECT_EQ(restored.xp, 800);
+  EXPECT_EQ(restored.portal, (std::vector<int32_t>{0, 1}));
+  for (const engine::Ref<Zone>& zone : LevelManager::Instance()->CurrentLevel()->Zones()) {
+    if (zone && zone->_keyLevel == "zone1Level") {
+      EXPECT_EQ(zone->MilestoneIndex(), 3);
+      EXPECT_EQ(zone->CurrentMilestoneSellCounter(), 4);
+    }
+  }
+  for (const engine::Ref<ShrinkedArea>& garden : LevelManager::Instance()->CurrentLevel()->ShrinkedAreas()) {
+    if (garden && garden->SaveKey() == "_shrinkedArea11_count") {
+      EXPECT_EQ(garden->ShrinkedAnimals().size(), 2u);
+    }
+  }
   const int32_t credit = LeftoversValue();
   ASSERT_GT(credit, 0);
 
