@@ -1,6 +1,8 @@
 #include "bot/Autoplayer.h"
 
 #include "bot/BotTasks.h"
+
+#include <cmath>
 #include "engine/core/Scene.h"
 
 namespace bot {
@@ -40,6 +42,18 @@ void Autoplayer::Frame() {
     navigator_.Reset();
     goalKey_ = 0;
     framesToDecide_ = 0;
+    walkedThere_ = 0;
+    lastWalk_ = escapeUntil_ = -1;
+    escapes_ = escapesFromGoal_ = 0;
+    escapedFrom_ = 0;
+  }
+  if (view_.now < escapeUntil_) {
+    // Stepping out of a corner: the stick stays put until the escape is over (taps wait too).
+    ReadKeeper(scene_, view_);
+    memory_.now = view_.now;
+    input_->SetStick(view_.keeperCanMove ? escapeAxes_ : engine::Vec2{0, 0});
+    framesToDecide_ = 0;  // decide afresh once out
+    return;
   }
   if (framesToDecide_-- <= 0) {
     framesToDecide_ = kDecideEvery - 1;
@@ -87,6 +101,8 @@ void Autoplayer::WalkTo(const engine::Vec3& goal, uint64_t key, float arrival) {
   walkGoal_ = goal;
   walkKey_ = key;
   walkArrival_ = arrival;
+  WatchBoxedIn(goal);
+  if (view_.now < escapeUntil_) return;
   const engine::Vec2 axes = navigator_.Steer(scene_, view_.keeper, goal, arrival);
   if (navigator_.Unreachable() && key != 0) {
     // No way there over the mesh: try something else for a while.
@@ -99,10 +115,45 @@ void Autoplayer::WalkTo(const engine::Vec3& goal, uint64_t key, float arrival) {
   }
   input_->SetStick(axes);
   if (axes.x == 0 && axes.y == 0) {
-    goalKey_ = 0;  // there: nothing to watch
+    goalKey_ = 0;  // there: nothing to watch, and the next corner is a new one
+    escapes_ = escapesFromGoal_ = 0;
+    escapedFrom_ = 0;
     return;
   }
   WatchProgress(goal, key);
+}
+
+void Autoplayer::WatchBoxedIn(const engine::Vec3& goal) {
+  // Only time spent walking counts: a keeper who stood or was held in between starts afresh.
+  const double now = view_.now;
+  const double since = now - lastWalk_;
+  const bool walkingOn = lastWalk_ >= 0 && since <= 0.25 && view_.keeperCanMove;
+  lastWalk_ = now;
+  const bool moved = FlatDistance(view_.keeper, anchor_) > kBoxedIn;
+  if (!walkingOn || moved) {
+    anchor_ = view_.keeper;
+    walkedThere_ = 0;
+    return;
+  }
+  walkedThere_ += since;
+  if (walkedThere_ >= kBoxedAfter) StartEscape(goal);
+}
+
+void Autoplayer::StartEscape(const engine::Vec3& goal) {
+  // Round the way to the goal: a quarter turn either side, then further round, straight back, and
+  // last the half turns either side.
+  static constexpr float kTurns[kEscapes] = {1.5708f, -1.5708f, 2.3562f, -2.3562f, 3.1416f, 0.7854f, -0.7854f};
+  const float heading =
+      std::atan2(goal.z - view_.keeper.z, goal.x - view_.keeper.x) + kTurns[escapes_ % kEscapes];
+  ++escapes_;
+  escapeAxes_ = {std::cos(heading), std::sin(heading)};
+  escapeUntil_ = view_.now + kEscapeFor;
+  anchor_ = view_.keeper;
+  walkedThere_ = 0;
+  navigator_.Reset();  // plan afresh from wherever he gets to
+  goalKey_ = 0;
+  walking_ = false;
+  input_->SetStick(escapeAxes_);
 }
 
 void Autoplayer::WatchProgress(const engine::Vec3& goal, uint64_t key) {
@@ -117,14 +168,23 @@ void Autoplayer::WatchProgress(const engine::Vec3& goal, uint64_t key) {
   if (distance < bestDistance_ - kProgress) {
     bestDistance_ = distance;
     bestSince_ = view_.now;
-  } else if (view_.now - bestSince_ >= kStuckAfter) {
-    // Given up: stand until the next decision picks something else.
-    memory_.Block(key, kGiveUp);
-    navigator_.Reset();
-    goalKey_ = 0;
-    walking_ = false;
-    input_->SetStick({0, 0});
+    return;
   }
+  if (view_.now - bestSince_ < kStuckAfter) return;
+  // No nearer along a way planned over the mesh: something the mesh does not know is in the way.
+  // Step out and try again, twice; then, as without a mesh, give the goal up for a while.
+  if (navigator_.HasPath() && (escapedFrom_ != key || escapesFromGoal_ < 2)) {
+    escapesFromGoal_ = escapedFrom_ == key ? escapesFromGoal_ + 1 : 1;
+    escapedFrom_ = key;
+    StartEscape(goal);
+    return;
+  }
+  // Given up: stand until the next decision picks something else.
+  memory_.Block(key, kGiveUp);
+  navigator_.Reset();
+  goalKey_ = 0;
+  walking_ = false;
+  input_->SetStick({0, 0});
 }
 
 void Autoplayer::Stand() {

@@ -31,6 +31,15 @@ class Autoplayer final : private BotActions {
   static constexpr double kGiveUp = 20.0;
   // Seconds a goal the navigation mesh has no way to is left alone.
   static constexpr double kUnreachableFor = 10.0;
+  // A keeper caught against something the navigation mesh does not know (a fence shown since it was
+  // baked) steps out for kEscapeFor seconds, in the next of kEscapes directions round the way to his
+  // goal: when he has walked kBoxedAfter seconds without moving kBoxedIn metres (whatever the goals),
+  // and when a goal planned over the mesh got no nearer for kStuckAfter (twice per goal; then it is
+  // given up as without a mesh).
+  static constexpr double kBoxedAfter = 4.0;
+  static constexpr float kBoxedIn = 0.5f;
+  static constexpr double kEscapeFor = 1.2;
+  static constexpr int kEscapes = 7;
   // Frames between two decisions (a full read of the scene); in between, the keeper keeps walking to
   // the last goal, steered every frame.
   static constexpr int kDecideEvery = 5;
@@ -59,6 +68,8 @@ class Autoplayer final : private BotActions {
   bool Tap(const TapTarget& target) override;
   BotMemory& Memory() override { return memory_; }
   void WatchProgress(const engine::Vec3& goal, uint64_t key);
+  void WatchBoxedIn(const engine::Vec3& goal);
+  void StartEscape(const engine::Vec3& goal);
   void Decide();
 
   engine::Scene& scene_;
@@ -83,6 +94,15 @@ class Autoplayer final : private BotActions {
   uint64_t goalKey_ = 0;
   float bestDistance_ = 0;
   double bestSince_ = 0;
+  // Where the keeper stood when he last moved kBoxedIn, and the seconds walked since.
+  engine::Vec3 anchor_{0, 0, 0};
+  double walkedThere_ = 0;
+  double lastWalk_ = -1;
+  double escapeUntil_ = -1;
+  engine::Vec2 escapeAxes_{0, 0};
+  int escapes_ = 0;  // escapes since the keeper last reached a goal
+  uint64_t escapedFrom_ = 0;  // the goal of the last escape, and how many it has had
+  int escapesFromGoal_ = 0;
 };
 
 }  // namespace bot

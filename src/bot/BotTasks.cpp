@@ -121,8 +121,9 @@ bool AskedToRope(const WorldView& v, AnimalType type) {
 // the mission asks for; creatures customers wait for (the kind with the least already on its way
 // first); creatures for a garden that stands empty (customers come for what a garden shows); creatures
 // a garden has room for; a creature no open garden takes only where the mission points (the tutorial
-// asks for a few); untyped things (a bare scene); last, with the ropes empty, a spare of a kind the
-// shop sells.
+// asks for a few), one at a time and only while no pad is for sale (its garden may be behind one:
+// bought first, it takes them; roped first, they fill the pen and then the stack for good); untyped
+// things (a bare scene); last, with the ropes empty, a spare of a kind the shop sells.
 const Spot* ChoosePrey(const WorldView& v, const BotMemory& m) {
   constexpr float kNearWaypoint = 12.0f;
   // With nothing better to do the keeper still ropes a few of a kind the shop sells (a mission may ask
@@ -131,6 +132,7 @@ const Spot* ChoosePrey(const WorldView& v, const BotMemory& m) {
   enum Group { kPart, kAsked, kWanted, kEmptyGarden, kRoom, kOther, kSpare, kGroups };
   const Spot* best[kGroups] = {};
   int32_t leastSupply = 0;
+  const bool padForSale = !v.purchasablePads.empty();
   for (const Spot& s : v.catchable) {  // nearest first
     if (m.Blocked(s.key)) continue;
     Group group = kOther;
@@ -138,7 +140,8 @@ const Spot* ChoosePrey(const WorldView& v, const BotMemory& m) {
       group = kPart;
     } else if (s.typed) {
       const Demand d = DemandFor(v, s.type);
-      if (AskedToRope(v, s.type) && (d.garden ? d.room > 0 : CountOf(v.draggedTypes, s.type) == 0)) {
+      const bool oneWithoutGarden = !d.garden && !padForSale && CountOf(v.draggedTypes, s.type) == 0;
+      if (AskedToRope(v, s.type) && (d.garden ? d.room > 0 : oneWithoutGarden)) {
         if (!best[kAsked]) best[kAsked] = &s;
         continue;
       }
@@ -151,8 +154,7 @@ const Spot* ChoosePrey(const WorldView& v, const BotMemory& m) {
       }
       if (d.garden && d.room > 0) {
         group = d.supply == 0 ? kEmptyGarden : kRoom;
-      } else if (!d.garden && v.waypoint && FlatDistance(*v.waypoint, s.position) <= kNearWaypoint &&
-                 CountOf(v.draggedTypes, s.type) == 0) {
+      } else if (oneWithoutGarden && v.waypoint && FlatDistance(*v.waypoint, s.position) <= kNearWaypoint) {
         group = kRoom;
       } else if (d.garden && v.dragged == 0 && PenCount(v, s.type) < kSparesInPen) {
         group = kSpare;

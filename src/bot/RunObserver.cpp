@@ -154,6 +154,7 @@ void RunObserver::Attach() {
       if (const ShrinkedAnimal* a = stack->AnimalAt(i)) stack_.insert(KeyOf(a->Object()));
     }
   }
+  portalParts_ = SIZE_MAX;  // this load's parts are its starting point, not progress
   customers_.clear();
   for (CustomerController* customer : scene_.FindComponents<CustomerController>(true)) {
     Listen(customer->_onAnimalSellChannel, this, &RunObserver::OnAnimalSold, listened_, detach_);
@@ -338,9 +339,12 @@ void RunObserver::PollMoments() {
     Moment(moments_.gateOpen);
     if (LevelRecord* record = CurrentLevel()) Moment(record->gateOpen);
   }
-  if (moments_.portalComplete < 0 && level) {
-    if (const PortalPartDropPoint* portal = level ? level->Portal() : nullptr; portal && portal->IsCompleted())
-      Moment(moments_.portalComplete);
+  if (const PortalPartDropPoint* portal = level ? level->Portal() : nullptr) {
+    // A part brought is a step of the level's last mission.
+    const size_t parts = portal->CollectedPartsIndexes().size();
+    if (parts > portalParts_) Progress();
+    portalParts_ = parts;
+    if (portal->IsCompleted()) Moment(moments_.portalComplete);
   }
 }
 

@@ -105,7 +105,8 @@ class RunObserver {
   std::span<const LevelRecord> LevelsLeft() const;
   const std::vector<std::string>& Errors() const { return errors_; }
   // The longest stretch of game time without progress: no money earned (coins collected), no mission
-  // advanced, no creature shrunk, placed in a garden or sold, no level entered. Catching and dropping
+  // advanced (nor a part brought to the portal), no creature shrunk, placed in a garden or sold, no
+  // level entered. Catching and dropping
   // creatures, customers coming and going and money spent are not progress: a keeper feeding a machine
   // that never shrinks is stalled.
   double LongestStallSeconds() const { return longestStall_; }
@@ -169,6 +170,7 @@ class RunObserver {
   std::set<uint64_t> pen_;        // handle keys of the pen's creatures last frame
   std::set<uint64_t> stack_;      // and of the stack's
   std::set<uint64_t> customers_;  // and of the customers in the shop
+  size_t portalParts_ = 0;        // parts in the portal last frame
   bool ledgerBroken_ = false;
   bool dropsBroken_ = false;
   bool channelBroken_ = false;

@@ -13,6 +13,7 @@
 #include "core/LevelManager.h"
 #include "core/TwGameCurrency.h"
 #include "engine/core/Scene.h"
+#include "engine/physics/Collider.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/TextLabel.h"
@@ -50,6 +51,22 @@ bool Live(const engine::Component* c) {
 
 Spot SpotOf(const engine::Component& c) {
   return Spot{c.GetTransform().Position(), KeyOf(c.Object())};
+}
+
+// Where the keeper hands things over: the middle of the point's trigger, which may lie off its object's
+// origin (the portal's is in front of it, on its pad).
+Spot DropSpotOf(const engine::Component& c) {
+  Spot spot = SpotOf(c);
+  std::vector<engine::Collider*> colliders;
+  c.Object().GetComponents<engine::Collider>(colliders);
+  for (const engine::Collider* collider : colliders) {
+    if (!collider->IsTrigger() || !collider->IsActiveAndEnabled()) continue;
+    const engine::Vec3 centre = collider->WorldBounds().Center();
+    spot.position.x = centre.x;
+    spot.position.z = centre.z;
+    break;
+  }
+  return spot;
 }
 
 void SortByDistance(std::vector<Spot>& spots, const engine::Vec3& from) {
@@ -107,7 +124,7 @@ void ReadDrag(const engine::Scene& scene, const SceneIndex& index, WorldView& w)
   w.ropesFull = drag->AreAllRopesOccupied();
   if (first) {
     for (const auto& point : index.dropPoints) {
-      if (Live(point.Get()) && point->CanDropItem(first)) w.dropPoints.push_back(SpotOf(*point));
+      if (Live(point.Get()) && point->CanDropItem(first)) w.dropPoints.push_back(DropSpotOf(*point));
     }
     SortByDistance(w.dropPoints, w.keeper);
   }

@@ -119,6 +119,51 @@ TEST(AutoplayerScenario, TheSameSeedWalksTheSameWay) {
   }
 }
 
+// Two pads for sale behind a fence 4 m wide that went up after the navigation mesh was baked (as a
+// garden does when its pad is bought): the planned way runs straight into it. The keeper, who walks
+// on and on without getting anywhere, steps out sideways and reaches both pads round the fence.
+TEST(AutoplayerScenario, AKeeperCaughtAgainstAFenceTheMeshDoesNotKnowStepsOutAndGoesRound) {
+  std::string objects = kPadBehindWall;
+  const std::string wall = R"({"id": "wall", "name": "Wall", "position": [0, 1.5, 0], "components": [
+    {"$type": "BoxCollider", "size": [12, 3, 1]}]},)";
+  ASSERT_NE(objects.find(wall), std::string::npos);
+  objects.replace(objects.find(wall), wall.size(), R"({"id": "fence", "name": "Fence", "active": false,
+    "position": [0, 1.5, 0], "components": [{"$type": "BoxCollider", "size": [4, 3, 1]}]},)");
+  const std::string pad = R"({"id": "pad", "name": "Pad", "position": [0, 0, 5])";
+  ASSERT_NE(objects.find(pad), std::string::npos);
+  objects.replace(objects.find(pad), pad.size(), R"({"id": "pad", "name": "Pad", "position": [0, 0, 2.5])");
+  objects.insert(objects.rfind(']'), R"(,
+  {"id": "pad2", "name": "Pad2", "position": [1, 0, 4], "components": [
+    {"$type": "BoxCollider", "isTrigger": true, "size": [2, 1, 2], "center": [0, 0.5, 0]},
+    {"$type": "PurchasableArea", "_price": 10, "_parentLocked": "#locked2", "_parentPurchasable": "#forSale2",
+     "_keySavingId": "pad2", "_keySavingRemainingPrice": "_price2", "_keySavingState": "_state2"}],
+   "children": [{"id": "locked2", "name": "Locked"}, {"id": "forSale2", "name": "ForSale"}]})");
+  BotWorld world;
+  world.Write("data/MoneyChanged.json", R"({"$type": "VoidEventChannelSO"})");
+  ASSERT_TRUE(world.Load("Fence", objects));
+  engine::Scene& scene = world.Scene();
+  Autoplayer player(scene);
+  scene.AdvanceFixedSteps(1);
+  std::vector<PurchasableArea*> pads = scene.FindComponents<PurchasableArea>(true);
+  ASSERT_EQ(pads.size(), 2u);
+  for (PurchasableArea* p : pads) p->SetPurchasable(true);
+  const auto frames = [&](int n) {
+    for (int i = 0; i < n; ++i) {
+      player.Frame();
+      scene.AdvanceFixedSteps(1);
+    }
+  };
+  frames(10);  // the bot has planned its way over the mesh
+  scene.FindObject("Fence")->SetActive(true);
+  const auto bought = [&] {
+    int n = 0;
+    for (const PurchasableArea* p : pads) n += p->CurrentState() == PurchableAreaState::Purchased ? 1 : 0;
+    return n;
+  };
+  for (int step = 0; step < 50 * 40 && bought() < 2; ++step) frames(1);
+  EXPECT_EQ(bought(), 2) << "the keeper stayed against the fence";
+}
+
 // A HUD with a button, and a popup above it (higher sort order) that covers the whole screen: its
 // own close button hides it; a debug button and a rewarded-video button sit on it too.
 const char* kPopup = R"([

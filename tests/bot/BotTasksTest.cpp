@@ -220,6 +220,14 @@ TEST(BotTasks, WhatIsRopedAndCarriedFollowsWhatTheShopCanSell) {
          v.catchable = {Creature(2, 2, 1, AnimalType::CaterpillarSmall), Creature(9, 9, 2, AnimalType::Caterpillar)};
        },
        "Hunt", 2},
+      {"but not while a pad is for sale: the kind's garden may be behind it",
+       [](WorldView& v) {
+         v.missionText = "Rope 2 ladybugs";
+         v.gardens = {Garden(-15, AnimalType::Ant, 8, 0, 50)};
+         v.purchasablePads = {At(-5, -20, 60)};
+         v.catchable = {Creature(2, 2, 1, AnimalType::LadyBug)};
+       },
+       "Idle", 0},
       {"a portal part before creatures customers wait for",
        [](WorldView& v) {
          v.gardens = {Garden(-15, AnimalType::Ant, 0, 3, 50)};
