@@ -170,6 +170,18 @@ const Spot* ChoosePrey(const WorldView& v, const BotMemory& m) {
   return nullptr;
 }
 
+// Whether money may go on pads and upgrades: once the shop has something to sell. A level entered
+// with the last level's money opens with every garden empty; its first creatures come first (the
+// first sale waits for them, not for the pads).
+bool ShopHasStock(const WorldView& v) {
+  bool open = false;
+  for (const GardenSpot& g : v.gardens) {
+    if (g.amount > 0) return true;
+    open = true;
+  }
+  return !open || v.dragged > 0 || v.stackCount > 0 || !v.penCreatures.empty();
+}
+
 // A shrunk creature worth picking up: its kind has room in an open garden (untyped ones always).
 bool WorthStacking(const WorldView& v, const Spot& s) {
   if (!s.typed) return true;
@@ -422,7 +434,9 @@ class VisitUpgrades final : public StandOnSpot {
 
   VisitUpgrades() : StandOnSpot(3.0, 0.3f) {}
   const char* Name() const override { return "VisitUpgrades"; }
-  bool CanDo(const WorldView& v, const BotMemory& m) const override { return v.money > 0 && Target(v, m); }
+  bool CanDo(const WorldView& v, const BotMemory& m) const override {
+    return v.money > 0 && (ShopHasStock(v) || v.waypoint) && Target(v, m);
+  }
 
  private:
   // While the mission's arrow is shown only the station it points at is visited (the tutorial asks
@@ -544,7 +558,7 @@ std::vector<std::unique_ptr<BotTask>> DefaultTasks() {
   tasks.push_back(std::make_unique<ServeReception>());
   tasks.push_back(std::make_unique<WalkToNearest>(
       "BuyPads", [](const WorldView& v) -> const std::vector<Spot>& { return v.purchasablePads; },
-      [](const WorldView& v) { return v.money > 0; }, 0.3f));
+      [](const WorldView& v) { return v.money > 0 && ShopHasStock(v); }, 0.3f));
   tasks.push_back(std::make_unique<UseInteractionPoints>());
   tasks.push_back(std::make_unique<VisitUpgrades>());
   tasks.push_back(std::make_unique<FollowWaypoint>());

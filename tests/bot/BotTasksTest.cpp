@@ -146,6 +146,25 @@ TEST(BotTasks, PriorityFollowsWhatTheKeeperCarriesAndWhatLiesAround) {
          v.money = 1;
        },
        "BuyPads"},
+      {"a level just entered with money: its first creatures before pads and stations",
+       [](WorldView& v) {
+         v.money = 500;
+         v.gardens = {Garden(-15, AnimalType::Ant, 0, 0, 50)};
+         v.purchasablePads = {At(4, 4, 7)};
+         v.upgradeStations = {At(-18, -6, 20)};
+         v.catchable = {Creature(5, 5, 1, AnimalType::Ant)};
+       },
+       "Hunt"},
+      {"and once some are on their way, the pads",
+       [](WorldView& v) {
+         v.money = 500;
+         v.gardens = {Garden(-15, AnimalType::Ant, 0, 0, 50)};
+         v.purchasablePads = {At(4, 4, 7)};
+         v.dragged = 1;
+         v.draggedTypes = {AnimalType::Ant};
+         v.catchable = {Creature(5, 5, 1, AnimalType::Ant)};
+       },
+       "BuyPads"},
       {"the mission's arrow before hunting",
        [](WorldView& v) {
          v.waypoint = engine::Vec3(3, 0, 3);
