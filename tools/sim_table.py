@@ -4,15 +4,18 @@
     /usr/bin/python3 tools/sim_table.py --bin build/bin/keeper-sim --minutes 110 --seeds 1-20 --jobs 8
     /usr/bin/python3 tools/sim_table.py --bin build/bin/keeper-sim --seeds 1-20 --markdown   (for a note)
     /usr/bin/python3 tools/sim_table.py --bin build/bin/keeper-sim --seeds 3,7,10-12 --assets my-assets
+    /usr/bin/python3 tools/sim_table.py --keep /tmp/runs ...   then   --from /tmp/runs --markdown
 
 Each seed runs `keeper-sim --minutes M --seed S --json --quiet` in its own process, JOBS at a time. A row
 shows the final level counter (0 is level 1), the number of errors, and for each level entered (L1, L2,
 ...): when it was entered and left (game time of the run), the first sale and the gate opening counted
-from entering, and the longest stall in it (seconds with no money earned, no mission advanced and no
-creature sold, placed in a garden or shrunk). Times read m:ss; "-" is never reached.
+from entering, and the longest stall in it (seconds with no money earned, no mission advanced, no
+portal part brought and no creature sold, placed in a garden or shrunk). Times read m:ss; "-" is never
+reached. Levels are numbered by their place in the run (a run from a save starts at the save's level);
+--levels sets how many get columns.
 
-The row ends with PASS or the targets it missed; the table ends with the medians and how many seeds met
-each target:
+The row ends with PASS or the targets it missed, with the levels that missed them; the table ends with
+the medians and how many seeds met each target:
   level 1 left within 30:00 of the start;
   levels 2 and 3 each left 20:00-35:00 after entering;
   first sale within 1:30 of entering a level, gate open within 12:00 of entering;
