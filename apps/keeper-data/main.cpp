@@ -37,8 +37,9 @@ void CheckFile(engine::AssetDatabase& db, const std::string& file, engine::Diagn
     return;
   }
   nlohmann::json j;
-  if (!db.ReadJson(key, j, error)) {
-    d.Error(key, "", error);
+  std::string where;
+  if (!db.ReadJson(key, j, error, &where)) {
+    d.Error(key, where, error);
     return;
   }
   if (j.is_object() && j.contains("$type")) {

@@ -1,6 +1,7 @@
 #include "engine/data/AssetDatabase.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <fstream>
 #include <iterator>
 #include <system_error>
@@ -35,6 +36,86 @@ std::string ParseErrorMessage(const char* what) {
   }
   if (s.starts_with("parse error")) return "malformed JSON" + s.substr(11);
   return "malformed JSON: " + s;
+}
+
+// A first pass over the text that only follows how arrays and objects nest: it stops at the first
+// container deeper than the limit and knows its JSON pointer, before a tree is built (copying and
+// walking a tree recurse). Syntax faults are left to the real parse, which names them.
+class NestingCheck final : public nlohmann::json::json_sax_t {
+ public:
+  explicit NestingCheck(size_t limit) : limit_(limit) {}
+
+  bool TooDeep() const { return tooDeep_; }
+  const std::string& Pointer() const { return pointer_; }
+
+  bool null() override { return Value(); }
+  bool boolean(bool) override { return Value(); }
+  bool number_integer(number_integer_t) override { return Value(); }
+  bool number_unsigned(number_unsigned_t) override { return Value(); }
+  bool number_float(number_float_t, const string_t&) override { return Value(); }
+  bool string(string_t&) override { return Value(); }
+  bool binary(binary_t&) override { return Value(); }
+  bool start_object(std::size_t) override { return Open(false); }
+  bool key(string_t& k) override {
+    key_ = k;
+    return true;
+  }
+  bool end_object() override { return Close(); }
+  bool start_array(std::size_t) override { return Open(true); }
+  bool end_array() override { return Close(); }
+  bool parse_error(std::size_t, const std::string&, const nlohmann::json::exception&) override {
+    return false;
+  }
+
+ private:
+  struct Level {
+    bool array = false;
+    size_t next = 0;     // the index of the next element (arrays)
+    size_t pointer = 0;  // the length of pointer_ where this container starts
+  };
+
+  // The step from the container being read to the value that starts now.
+  void Step() {
+    if (levels_.empty()) return;
+    Level& top = levels_.back();
+    if (top.array) {
+      pointer_ += '/';
+      pointer_ += std::to_string(top.next++);
+    } else {
+      AppendPointer(pointer_, key_);
+    }
+  }
+  bool Value() {
+    if (!levels_.empty() && levels_.back().array) ++levels_.back().next;
+    return true;
+  }
+  bool Open(bool array) {
+    const size_t start = pointer_.size();
+    Step();
+    if (levels_.size() >= limit_) {
+      tooDeep_ = true;
+      return false;
+    }
+    levels_.push_back({array, 0, start});
+    return true;
+  }
+  bool Close() {
+    pointer_.resize(levels_.back().pointer);
+    levels_.pop_back();
+    return true;
+  }
+
+  size_t limit_;
+  std::vector<Level> levels_;
+  std::string pointer_;
+  std::string key_;
+  bool tooDeep_ = false;
+};
+
+std::string MebiBytes(std::uintmax_t bytes) {
+  char text[32];
+  std::snprintf(text, sizeof(text), "%.1f MiB", static_cast<double>(bytes) / (1u << 20));
+  return text;
 }
 
 bool IsMissing(const std::string& readError) {
@@ -82,11 +163,17 @@ bool AssetDatabase::ResolvePath(std::string_view path, std::string& key, std::st
   return true;
 }
 
-bool AssetDatabase::ReadJson(const std::string& key, nlohmann::json& out, std::string& error) const {
+bool AssetDatabase::ReadJson(const std::string& key, nlohmann::json& out, std::string& error,
+                             std::string* errorPointer) const {
   const fs::path file = root_ / key;
   std::error_code ec;
   if (!fs::is_regular_file(file, ec)) {
     error = fs::exists(file, ec) ? "not a regular file: " + key : "file not found: " + key;
+    return false;
+  }
+  if (const std::uintmax_t size = fs::file_size(file, ec); !ec && size > kMaxFileBytes) {
+    error = "the file is " + MebiBytes(size) + ", larger than a data file may be (" +
+            MebiBytes(kMaxFileBytes) + ")";
     return false;
   }
   std::ifstream in(file, std::ios::binary);
@@ -94,7 +181,27 @@ bool AssetDatabase::ReadJson(const std::string& key, nlohmann::json& out, std::s
     error = "cannot read file: " + key;
     return false;
   }
-  const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  // Read up to one byte past the limit: a file that grew after the size check is still refused.
+  std::string text;
+  char chunk[1 << 16];
+  while (text.size() <= kMaxFileBytes && in.read(chunk, sizeof(chunk)).gcount() > 0) {
+    text.append(chunk, static_cast<size_t>(in.gcount()));
+  }
+  if (text.size() > kMaxFileBytes) {
+    error = "the file is larger than a data file may be (" + MebiBytes(kMaxFileBytes) + ")";
+    return false;
+  }
+  NestingCheck nesting(kMaxNesting);
+  nlohmann::json::sax_parse(text, &nesting);
+  if (nesting.TooDeep()) {
+    error = "arrays and objects nested deeper than " + std::to_string(kMaxNesting) + " levels";
+    if (errorPointer) {
+      *errorPointer = nesting.Pointer();
+    } else {
+      error += " at " + nesting.Pointer();
+    }
+    return false;
+  }
   try {
     out = nlohmann::json::parse(text);
   } catch (const nlohmann::json::parse_error& e) {
@@ -106,6 +213,14 @@ bool AssetDatabase::ReadJson(const std::string& key, nlohmann::json& out, std::s
 
 bool AssetDatabase::IsBuilding(const Template& t) const {
   return std::find(building_.begin(), building_.end(), &t) != building_.end();
+}
+
+std::string AssetDatabase::BuildingChain(const Template* from, const Template& next) const {
+  auto it = from ? std::find(building_.begin(), building_.end(), from) : building_.end();
+  if (it == building_.end()) it = building_.begin();
+  std::string chain;
+  for (; it != building_.end(); ++it) chain += (*it)->Path() + " -> ";
+  return chain + next.Path();
 }
 
 std::string AssetDatabase::TypeNameOf(const TypeRegistry& registry, const DataAsset& asset) {
@@ -139,14 +254,15 @@ DataAsset* AssetDatabase::LoadAssetFile(std::string_view path, Diagnostics& d, c
     return it->second.asset.get();
   }
   nlohmann::json j;
-  if (!ReadJson(key, j, error)) {
+  std::string where;
+  if (!ReadJson(key, j, error, &where)) {
     // A missing file is a fault of the reference; a malformed one is the file's own, kept with it.
     if (IsMissing(error)) {
       d.Error(siteFile, sitePointer, error);
       return nullptr;
     }
     AssetEntry& failed = assets_[key];
-    failed.faults.push_back({key, "", error});
+    failed.faults.push_back({key, where, error});
     d.Append(failed.faults);
     if (!topLevel) d.Error(siteFile, sitePointer, "cannot load " + key + " (see its faults)");
     return nullptr;
@@ -265,13 +381,14 @@ const Template* AssetDatabase::LoadTemplateFile(std::string_view path, Diagnosti
     return it->second.value.get();
   }
   nlohmann::json j;
-  if (!ReadJson(key, j, error)) {
+  std::string where;
+  if (!ReadJson(key, j, error, &where)) {
     if (IsMissing(error)) {
       d.Error(siteFile, sitePointer, error);
       return nullptr;
     }
     TemplateEntry& failed = templates_[key];
-    failed.faults.push_back({key, "", error});
+    failed.faults.push_back({key, where, error});
     d.Append(failed.faults);
     if (!topLevel) d.Error(siteFile, sitePointer, "cannot load " + key + " (see its faults)");
     return nullptr;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <filesystem>
 #include <memory>
 #include <nlohmann/json.hpp>
@@ -50,9 +51,19 @@ class AssetDatabase {
   // `path` normalised ("data/./x.json" -> "data/x.json") into `key`; false, with the reason, when it is
   // empty, absolute, or leaves assets/ (through "..", or through a symbolic link).
   bool ResolvePath(std::string_view path, std::string& key, std::string& error) const;
-  // Reads and parses the file `key` (already resolved). False, with the reason, when it cannot be read
-  // or is malformed (the reason names the line and column).
-  bool ReadJson(const std::string& key, nlohmann::json& out, std::string& error) const;
+  // The limits on one data file: its size, how deep its arrays and objects nest (the deepest file we
+  // ship nests 14), and how many templates one template may lead to, one inside the next (its copies
+  // and the templates its fields name, each checked by building it).
+  static constexpr std::uintmax_t kMaxFileBytes = 16u << 20;
+  static constexpr size_t kMaxNesting = 100;
+  static constexpr size_t kMaxTemplateNesting = 32;
+
+  // Reads and parses the file `key` (already resolved). False, with the reason, when it cannot be read,
+  // is malformed (the reason names the line and column), is larger than kMaxFileBytes or nests deeper
+  // than kMaxNesting; for the last, `errorPointer` (when given) is set to the JSON pointer of the
+  // first value too deep. Nothing is built from a file nested too deep.
+  bool ReadJson(const std::string& key, nlohmann::json& out, std::string& error,
+                std::string* errorPointer = nullptr) const;
   // References written in data: faults about the path go to (file, pointer) of `site`.
   DataAsset* LoadAssetAt(std::string_view path, const ReadContext& site);
   const Template* LoadTemplateAt(std::string_view path, const ReadContext& site);
@@ -61,6 +72,10 @@ class AssetDatabase {
   DataAsset* LoadInline(const nlohmann::json& j, const ReadContext& site);
   // Templates being built right now, innermost last (a template may not contain a copy of itself).
   bool IsBuilding(const Template& t) const;
+  size_t BuildingDepth() const { return building_.size(); }
+  // The templates being built from `from` on (all of them when it is not being built), then `next`:
+  // "a.json -> b.json -> a.json".
+  std::string BuildingChain(const Template* from, const Template& next) const;
   void PushBuilding(const Template& t) { building_.push_back(&t); }
   void PopBuilding() { building_.pop_back(); }
 

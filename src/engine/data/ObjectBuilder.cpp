@@ -282,7 +282,14 @@ BuiltObject* ObjectBuilder::BuildCopy(const Template& t, Transform* parent, Diag
                                       Diagnostics& site, const std::string& siteFile,
                                       const std::string& sitePointer, Scope** copyScope) {
   if (assets_.IsBuilding(t)) {
-    site.Error(siteFile, sitePointer, "template " + t.Path() + " contains a copy of itself");
+    site.Error(siteFile, sitePointer,
+               "template " + t.Path() + " contains a copy of itself (" + assets_.BuildingChain(&t, t) + ")");
+    return nullptr;
+  }
+  if (assets_.BuildingDepth() >= AssetDatabase::kMaxTemplateNesting) {
+    site.Error(siteFile, sitePointer,
+               "templates nested more than " + std::to_string(AssetDatabase::kMaxTemplateNesting) +
+                   " deep (" + assets_.BuildingChain(nullptr, t) + ")");
     return nullptr;
   }
   assets_.PushBuilding(t);

@@ -60,8 +60,9 @@ bool ReadSceneFile(AssetDatabase& assets, std::string_view path, std::string& ke
     d.Error(std::string(path), "", error);
     return false;
   }
-  if (!assets.ReadJson(key, j, error)) {
-    d.Error(key, "", error);
+  std::string where;
+  if (!assets.ReadJson(key, j, error, &where)) {
+    d.Error(key, where, error);
     return false;
   }
   return true;
