@@ -13,10 +13,28 @@ void FailingSaveStore::ClearFailures() {
   failingLoads_.clear();
   failAllSaves_ = false;
   failNextCommit_ = false;
+  readOnly_ = false;
+  refusal_.clear();
 }
 
 bool FailingSaveStore::SaveFails(std::string_view key) const {
   return failAllSaves_ || failingSaves_.find(key) != failingSaves_.end();
+}
+
+bool FailingSaveStore::RefuseWrite(std::string_view what, std::string_view key) {
+  if (!refusal_.empty()) {
+    SetError(fmt::format("{} of '{}' refused: {}", what, key, refusal_));
+    return true;
+  }
+  if (readOnly_) {
+    SetError(fmt::format("{} of '{}' refused: the save is read-only (injected)", what, key));
+    return true;
+  }
+  if (SaveFails(key)) {
+    SetError(fmt::format("{} of '{}' failed (injected)", what, key));
+    return true;
+  }
+  return false;
 }
 
 SaveResult FailingSaveStore::Forward(SaveResult result) {
@@ -34,22 +52,24 @@ LoadResult FailingSaveStore::Forward(LoadResult result) {
 }
 
 SaveResult FailingSaveStore::WriteValue(std::string_view key, const SaveValue& value) {
-  if (SaveFails(key)) {
-    SetError(fmt::format("save of '{}' failed (injected)", key));
+  if (RefuseWrite("save", key)) {
     return SaveResult::Failed;
   }
   return Forward(inner_->Write(key, value));
 }
 
 SaveResult FailingSaveStore::DeleteKey(std::string_view key) {
-  if (SaveFails(key)) {
-    SetError(fmt::format("delete of '{}' failed (injected)", key));
+  if (RefuseWrite("delete", key)) {
     return SaveResult::Failed;
   }
   return Forward(inner_->DeleteKey(key));
 }
 
 LoadResult FailingSaveStore::Read(std::string_view key, SaveValue& out) {
+  if (!refusal_.empty()) {
+    SetError(fmt::format("load of '{}' refused: {}", key, refusal_));
+    return LoadResult::Failed;
+  }
   if (failingLoads_.find(key) != failingLoads_.end()) {
     SetError(fmt::format("load of '{}' failed (injected)", key));
     return LoadResult::Failed;

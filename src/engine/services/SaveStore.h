@@ -8,6 +8,7 @@
 #include <string>
 #include <string_view>
 #include <type_traits>
+#include <utility>
 #include <variant>
 #include <vector>
 
@@ -64,7 +65,18 @@ concept SaveEnumType = std::is_enum_v<E> && std::same_as<std::underlying_type_t<
 // and returns Failed when the batch can no longer commit.
 //
 // Failures are described by LastError(); things the player should hear about once (a corrupt save
-// moved aside) are listed by Notices().
+// moved aside, a value that could not be used) are listed by Notices().
+//
+// Reading a save: use LoadChecked / LoadEnumChecked.
+// - An absent key gives the default, silently (a new game, or a key older saves never had).
+// - A present value that cannot be used (a read failure, another type, or refused by the caller's
+//   check) is reported with ReportBadValue: the first time in the store's life the save is copied
+//   aside as a backup (never moved: it stays the save), the player is told "The saved <key> could not
+//   be used (<reason>); your save was kept as <backup>", and the default is returned. The next save
+//   may then overwrite the bad value; the backup still holds it.
+// - A refused store (IsRefused: busy past its timeout, a newer format, a file that is not our save)
+//   answers every read with the default and fails every write; the game must not start over it.
+// LoadOr gives the default on anything and tells nobody: only for values whose loss does not matter.
 class SaveStore {
  public:
   SaveStore() = default;
@@ -108,6 +120,49 @@ class SaveStore {
     return LoadOr(key, std::string(defaultValue));
   }
 
+  // The stored value when it is present, of type T and `valid` accepts it; else `defaultValue`
+  // (reported unless the key is absent, see the class comment). `valid(const T&)` returns "" for an
+  // acceptable value, else a short reason ("below -1", "past the capacity 8").
+  template <SaveValueType T, class Valid>
+  T LoadChecked(std::string_view key, T defaultValue, Valid&& valid) {
+    SaveValue value;
+    const LoadResult result = Read(key, value);
+    if (result == LoadResult::Absent) {
+      return defaultValue;
+    }
+    if (result == LoadResult::Failed) {
+      ReportReadFailure(key);
+      return defaultValue;
+    }
+    T* stored = std::get_if<T>(&value);
+    if (!stored) {
+      ReportBadValue(key, TypeMismatchReason(TypeOf(value), TypeOf(SaveValue(std::in_place_type<T>))));
+      return defaultValue;
+    }
+    if (std::string reason(std::forward<Valid>(valid)(std::as_const(*stored))); !reason.empty()) {
+      ReportBadValue(key, reason);
+      return defaultValue;
+    }
+    return std::move(*stored);
+  }
+  // Any value of type T is acceptable.
+  template <SaveValueType T>
+  T LoadChecked(std::string_view key, T defaultValue) {
+    return LoadChecked(key, std::move(defaultValue), [](const T&) { return std::string(); });
+  }
+  template <class Valid>
+  std::string LoadChecked(std::string_view key, std::string_view defaultValue, Valid&& valid) {
+    return LoadChecked(key, std::string(defaultValue), std::forward<Valid>(valid));
+  }
+  std::string LoadChecked(std::string_view key, std::string_view defaultValue) {
+    return LoadChecked(key, std::string(defaultValue));
+  }
+
+  // Tells that the saved `key` could not be used because of `reason` (see the class comment): keeps a
+  // backup the first time, adds the notice (once per key). For the caller that finds a value wrong
+  // only against others (a count past a capacity loaded elsewhere).
+  virtual void ReportBadValue(std::string_view key, std::string_view reason);
+
   // --- Enumerations and containers of them (stored as the int forms above) ------------------------
 
   template <SaveEnumType E>
@@ -124,11 +179,7 @@ class SaveStore {
   }
   template <SaveEnumType E>
   SaveResult SaveEnum(std::string_view key, const std::map<E, int32_t>& values) {
-    SaveIntMap ints;
-    for (const auto& [k, v] : values) {
-      ints.emplace_hint(ints.end(), static_cast<int32_t>(k), v);
-    }
-    return Save(key, ints);
+    return Save(key, ToIntMap(values));
   }
 
   template <SaveEnumType E>
@@ -165,10 +216,7 @@ class SaveStore {
     if (result != LoadResult::Value) {
       return result;
     }
-    out.clear();
-    for (const auto& [k, v] : ints) {
-      out.emplace_hint(out.end(), static_cast<E>(k), v);
-    }
+    out = FromIntMap<E>(ints);
     return result;
   }
 
@@ -192,6 +240,59 @@ class SaveStore {
   std::map<E, int32_t> LoadEnumOr(std::string_view key, std::map<E, int32_t> defaultValue) {
     LoadEnum(key, defaultValue);
     return defaultValue;
+  }
+
+  // LoadChecked for everything LoadEnum takes; `valid` sees the enum form (the value is any int32:
+  // the check is where a value past the last enumerator is refused).
+  template <SaveEnumType E, class Valid>
+  E LoadEnumChecked(std::string_view key, E defaultValue, Valid&& valid) {
+    const int32_t value = LoadChecked(key, static_cast<int32_t>(defaultValue), [&](const int32_t& v) {
+      const E e = static_cast<E>(v);
+      return std::string(valid(e));
+    });
+    return static_cast<E>(value);
+  }
+  template <SaveEnumType E, class Valid>
+  std::vector<E> LoadEnumChecked(std::string_view key, std::vector<E> defaultValue, Valid&& valid) {
+    SaveIntList ints = LoadChecked(key, Convert<SaveIntList>(defaultValue), [&](const SaveIntList& v) {
+      const auto e = Convert<std::vector<E>>(v);
+      return std::string(valid(e));
+    });
+    return Convert<std::vector<E>>(ints);
+  }
+  template <SaveEnumType E, class Valid>
+  std::deque<E> LoadEnumChecked(std::string_view key, std::deque<E> defaultValue, Valid&& valid) {
+    SaveIntQueue ints = LoadChecked(key, Convert<SaveIntQueue>(defaultValue), [&](const SaveIntQueue& v) {
+      const auto e = Convert<std::deque<E>>(v);
+      return std::string(valid(e));
+    });
+    return Convert<std::deque<E>>(ints);
+  }
+  template <SaveEnumType E, class Valid>
+  std::map<E, int32_t> LoadEnumChecked(std::string_view key, std::map<E, int32_t> defaultValue,
+                                       Valid&& valid) {
+    SaveIntMap ints = LoadChecked(key, ToIntMap(defaultValue), [&](const SaveIntMap& v) {
+      const auto e = FromIntMap<E>(v);
+      return std::string(valid(e));
+    });
+    return FromIntMap<E>(ints);
+  }
+  template <SaveEnumType E>
+  E LoadEnumChecked(std::string_view key, E defaultValue) {
+    return LoadEnumChecked(key, defaultValue, [](const E&) { return std::string(); });
+  }
+  template <SaveEnumType E>
+  std::vector<E> LoadEnumChecked(std::string_view key, std::vector<E> defaultValue) {
+    return LoadEnumChecked(key, std::move(defaultValue), [](const std::vector<E>&) { return std::string(); });
+  }
+  template <SaveEnumType E>
+  std::deque<E> LoadEnumChecked(std::string_view key, std::deque<E> defaultValue) {
+    return LoadEnumChecked(key, std::move(defaultValue), [](const std::deque<E>&) { return std::string(); });
+  }
+  template <SaveEnumType E>
+  std::map<E, int32_t> LoadEnumChecked(std::string_view key, std::map<E, int32_t> defaultValue) {
+    return LoadEnumChecked(key, std::move(defaultValue),
+                           [](const std::map<E, int32_t>&) { return std::string(); });
   }
 
   // --- Untyped access (stores implement these; wrappers and tools use them) ------------------------
@@ -223,6 +324,17 @@ class SaveStore {
   // 0 outside a batch.
   virtual int BatchDepth() const = 0;
 
+  // --- Refusal --------------------------------------------------------------------------------------
+
+  // True when the store will not serve as the save at all (busy past its timeout, written by a newer
+  // version, not this game's save, no permission): reads give defaults, every write fails, and the
+  // game must not start over it. RefusalReason() says why, naming the file.
+  virtual bool IsRefused() const { return false; }
+  virtual std::string RefusalReason() const { return {}; }
+  // True when the save can be read but not written (a read-only file or folder, or a bad value that
+  // could not be backed up): every write fails.
+  virtual bool IsReadOnly() const { return false; }
+
   // --- Reports ------------------------------------------------------------------------------------
 
   // What the latest failure was; empty until something fails. Not cleared by later successes.
@@ -234,12 +346,41 @@ class SaveStore {
   // Called by Write once the value has passed its checks.
   virtual SaveResult WriteValue(std::string_view key, const SaveValue& value) = 0;
 
+  // Copies the save aside, once in the store's life (ReportBadValue calls it at each report). Sets
+  // `name` to the copy's file name, or leaves it empty when the store keeps no file; false (and
+  // `error`) when the copy could not be made.
+  virtual bool KeepBackup(std::string& name, std::string& error) {
+    (void)name;
+    (void)error;
+    return true;
+  }
+
   void SetError(std::string message) { lastError_ = std::move(message); }
   // Also logged as a warning.
   void AddNotice(std::string message);
 
  private:
   void NoteTypeMismatch(std::string_view key, SaveType stored, SaveType wanted);
+  static std::string TypeMismatchReason(SaveType stored, SaveType wanted);
+  // ReportBadValue for a failed Read (the reason taken from LastError); nothing when refused.
+  void ReportReadFailure(std::string_view key);
+
+  template <SaveEnumType E>
+  static SaveIntMap ToIntMap(const std::map<E, int32_t>& values) {
+    SaveIntMap ints;
+    for (const auto& [k, v] : values) {
+      ints.emplace_hint(ints.end(), static_cast<int32_t>(k), v);
+    }
+    return ints;
+  }
+  template <SaveEnumType E>
+  static std::map<E, int32_t> FromIntMap(const SaveIntMap& ints) {
+    std::map<E, int32_t> out;
+    for (const auto& [k, v] : ints) {
+      out.emplace_hint(out.end(), static_cast<E>(k), v);
+    }
+    return out;
+  }
 
   // Element-wise static_cast between the enum and int forms of a list or queue.
   template <class Out, class In>
@@ -252,6 +393,32 @@ class SaveStore {
 
   std::string lastError_;
   std::vector<std::string> notices_;
+  std::vector<std::string> reportedKeys_;  // ReportBadValue tells once per key
+};
+
+// Ready checks for LoadChecked.
+struct SaveAtLeast {  // "below <min>"
+  int32_t min;
+  std::string operator()(int32_t value) const;
+};
+struct SaveInRange {  // "below <min>", "above <max>"
+  int32_t min;
+  int32_t max;
+  std::string operator()(int32_t value) const;
+};
+// A count from 0 to `capacity`: "below 0", "past the capacity <capacity>".
+struct SaveCountUpTo {
+  int32_t capacity;
+  std::string operator()(int32_t value) const;
+};
+// A container of at most `capacity` entries: "<n> entries, past the capacity <capacity>".
+struct SaveSizeUpTo {
+  size_t capacity;
+  template <class C>
+  std::string operator()(const C& values) const {
+    return Check(values.size());
+  }
+  std::string Check(size_t size) const;
 };
 
 }  // namespace engine

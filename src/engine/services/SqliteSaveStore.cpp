@@ -3,6 +3,10 @@
 #include <fmt/format.h>
 #include <sqlite3.h>
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
@@ -224,6 +228,21 @@ std::string HeaderProblem(const fs::path& file, bool& transient) {
     return "file is not a database";
   }
   return {};
+}
+
+// Creates `file` (it must not exist yet, and a symlink in its place is not followed) readable and
+// writable by the owner only, whatever the umask. Empty on success, else why not.
+std::string CreatePrivateFile(const fs::path& file) {
+  const int fd = ::open(file.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, S_IRUSR | S_IWUSR);
+  if (fd < 0) {
+    return std::strerror(errno);
+  }
+  std::string error;
+  if (::fchmod(fd, S_IRUSR | S_IWUSR) != 0) {
+    error = std::strerror(errno);
+  }
+  ::close(fd);
+  return error;
 }
 
 std::string TimeStamp() {
@@ -495,6 +514,64 @@ void SqliteSaveStore::SetAside(const std::string& reason) {
                   path_.string(), reason, target.string()));
 }
 
+bool SqliteSaveStore::KeepBackup(std::string& name, std::string& error) {
+  if (!backupName_.empty()) {
+    name = backupName_;
+    return true;
+  }
+  std::error_code ec;
+  if (!fs::exists(path_, ec)) {
+    return true;  // nothing saved yet: nothing to keep
+  }
+  const std::string stamp = TimeStamp();
+  fs::path target = WithSuffix(path_, ".backup-" + stamp);
+  for (int n = 2; fs::exists(fs::symlink_status(target, ec)); ++n) {
+    target = WithSuffix(path_, fmt::format(".backup-{}-{}", stamp, n));
+  }
+  error = CreatePrivateFile(target);
+  if (error.empty()) {
+    // A connection of its own reads the committed save, whatever this store's open batch holds.
+    sqlite3* source = nullptr;
+    sqlite3* copy = nullptr;
+    int rc = sqlite3_open_v2(path_.c_str(), &source, SQLITE_OPEN_READONLY | SQLITE_OPEN_NOMUTEX, nullptr);
+    if (rc == SQLITE_OK) {
+      sqlite3_busy_timeout(source, kBusyTimeoutMs);
+      rc = sqlite3_open_v2(target.c_str(), &copy, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX, nullptr);
+    }
+    if (rc == SQLITE_OK) {
+      sqlite3_busy_timeout(copy, kBusyTimeoutMs);
+      sqlite3_backup* backup = sqlite3_backup_init(copy, "main", source, "main");
+      if (!backup) {
+        rc = sqlite3_errcode(copy);
+      } else {
+        rc = sqlite3_backup_step(backup, -1);
+        const int finish = sqlite3_backup_finish(backup);
+        rc = rc == SQLITE_DONE ? finish : rc;
+      }
+    }
+    if (rc != SQLITE_OK) {
+      error = copy && sqlite3_errcode(copy) != SQLITE_OK ? sqlite3_errmsg(copy)
+              : source && sqlite3_errcode(source) != SQLITE_OK ? sqlite3_errmsg(source)
+                                                                : sqlite3_errstr(rc);
+    }
+    sqlite3_close(copy);
+    sqlite3_close(source);
+  }
+  if (!error.empty()) {
+    fs::remove(target, ec);
+    fs::remove(WithSuffix(target, "-journal"), ec);
+    error = fmt::format("{}: {}", target.filename().string(), error);
+    // The bad value stays in the save, the only copy of what the player had.
+    if (readOnlyReason_.empty()) {
+      readOnlyReason_ = fmt::format("no backup of the save {} could be made", path_.string());
+    }
+    return false;
+  }
+  backupName_ = target.filename().string();
+  name = backupName_;
+  return true;
+}
+
 void SqliteSaveStore::CloseDb() {
   for (sqlite3_stmt*& stmt : stmts_) {
     sqlite3_finalize(stmt);
@@ -564,8 +641,20 @@ bool SqliteSaveStore::HasKey(std::string_view key) {
   return rc == SQLITE_ROW;
 }
 
+bool SqliteSaveStore::RefuseWrite(std::string_view what, std::string_view key) {
+  if (!unusableReason_.empty()) {
+    SetError(fmt::format("{} of '{}' refused: {}", what, key, unusableReason_));
+    return true;
+  }
+  if (!readOnlyReason_.empty()) {
+    SetError(fmt::format("{} of '{}' refused: {}", what, key, readOnlyReason_));
+    return true;
+  }
+  return RefuseBrokenBatch(what, key);
+}
+
 SaveResult SqliteSaveStore::WriteValue(std::string_view key, const SaveValue& value) {
-  if (RefuseBrokenBatch("save", key)) {
+  if (RefuseWrite("save", key)) {
     return SaveResult::Failed;
   }
   if (Open(Intent::Write) != OpenState::Ready) {
@@ -602,7 +691,7 @@ SaveResult SqliteSaveStore::WriteValue(std::string_view key, const SaveValue& va
 }
 
 SaveResult SqliteSaveStore::DeleteKey(std::string_view key) {
-  if (RefuseBrokenBatch("delete", key)) {
+  if (RefuseWrite("delete", key)) {
     return SaveResult::Failed;
   }
   const OpenState state = Open(Intent::Read);

@@ -52,8 +52,16 @@ class SqliteSaveStore final : public SaveStore {
   void CancelBatch() override;
   int BatchDepth() const override { return batchDepth_; }
 
+  bool IsRefused() const override { return !unusableReason_.empty(); }
+  std::string RefusalReason() const override { return unusableReason_; }
+  bool IsReadOnly() const override { return !readOnlyReason_.empty(); }
+
  protected:
   SaveResult WriteValue(std::string_view key, const SaveValue& value) override;
+  // A consistent copy of the committed save through SQLite's online backup, created 0600 beside it:
+  // save.db.backup-YYYYMMDD-HHMMSS. When it cannot be made, the store stops writing so the original
+  // stays as it is.
+  bool KeepBackup(std::string& name, std::string& error) override;
 
  private:
   enum class Intent { Read, Write };
@@ -75,6 +83,8 @@ class SqliteSaveStore final : public SaveStore {
   bool BeginTransaction();
   // Called after a failed statement inside a batch: SQLite may have rolled the transaction back.
   void CheckTransactionLost();
+  // True (and the error set) when a write must fail: refused, read-only, or a broken batch.
+  bool RefuseWrite(std::string_view what, std::string_view key);
   // The batch can no longer commit; writes fail until it ends.
   bool RefuseBrokenBatch(std::string_view what, std::string_view key);
   std::string DbError() const;
@@ -83,7 +93,9 @@ class SqliteSaveStore final : public SaveStore {
   sqlite3* db_ = nullptr;
   std::array<sqlite3_stmt*, kStmtCount> stmts_{};
   std::string scratch_;         // blob encoding buffer
-  std::string unusableReason_;  // set when the file could not be moved aside: every operation fails
+  std::string unusableReason_;  // set when the store refuses: every operation fails
+  std::string readOnlyReason_;  // set when the save can be read but not written
+  std::string backupName_;      // the file name of the backup this store kept
   int batchDepth_ = 0;
   bool inTransaction_ = false;
   bool batchBroken_ = false;

@@ -162,6 +162,79 @@ TEST_P(SaveStoreContract, AbsentAndFailedAreToldApart) {
   EXPECT_TRUE(failing.HasKey("money"));
 }
 
+// The checked read: absent is the default, silently; a value of another type, a failed read or one the
+// check refuses is the default too, but told to the player once per key, and (on disk) the save is
+// copied aside first, once, while the save itself stays as it was.
+TEST_P(SaveStoreContract, CheckedReadReportsWhatItCannotUseAndKeepsABackup) {
+  ASSERT_EQ(Store().Save("level", "3"), SaveResult::Ok);  // a level index stored as text
+  ASSERT_EQ(Store().Save("money", 247), SaveResult::Ok);
+  ASSERT_EQ(Store().Save("mission", -2), SaveResult::Ok);
+  ASSERT_EQ(Store().Save("pens", SaveIntList{1, 2, 3}), SaveResult::Ok);
+  Reopen();
+
+  EXPECT_EQ(Store().LoadChecked("absent", 5, SaveAtLeast{0}), 5);
+  EXPECT_EQ(Store().LoadChecked("money", 0, SaveAtLeast{0}), 247);
+  EXPECT_TRUE(Store().Notices().empty());
+
+  EXPECT_EQ(Store().LoadChecked("level", 0, SaveAtLeast{0}), 0);
+  ASSERT_EQ(Store().Notices().size(), 1u);
+  const std::string notice = Store().Notices()[0];
+  EXPECT_THAT(notice, HasSubstr("The saved level could not be used (stored as a string, not an int)"));
+  EXPECT_EQ(Store().LoadChecked("mission", 0, SaveAtLeast{-1}), 0);
+  EXPECT_EQ(Store().LoadChecked("mission", 0, SaveAtLeast{-1}), 0);  // once per key
+  EXPECT_EQ(Store().LoadChecked("pens", SaveIntList{}, SaveSizeUpTo{2}), SaveIntList{});
+  ASSERT_EQ(Store().Notices().size(), 3u);
+  EXPECT_THAT(Store().Notices()[1], HasSubstr("The saved mission could not be used (below -1)"));
+  EXPECT_THAT(Store().Notices()[2], HasSubstr("(3 entries, past the capacity 2)"));
+
+  FailingSaveStore failing(Store());
+  failing.FailLoadsOf("money");
+  EXPECT_EQ(failing.LoadChecked("money", 1), 1);
+  ASSERT_EQ(Store().Notices().size(), 4u);
+  EXPECT_THAT(Store().Notices()[3], HasSubstr("The saved money could not be used (injected)"));
+
+  if (OnDisk()) {
+    const std::regex backupNotice(R"(; your save was kept as (save\.db\.backup-\d{8}-\d{6})$)");
+    std::smatch match;
+    ASSERT_TRUE(std::regex_search(notice, match, backupNotice)) << notice;
+    for (const std::string& n : Store().Notices()) {
+      EXPECT_THAT(n, HasSubstr(match[1].str())) << "one backup in a store's life";
+    }
+    const fs::path backup = savePath_.parent_path() / match[1].str();
+    EXPECT_EQ((fs::status(backup).permissions() & fs::perms::all), fs::perms::owner_read | fs::perms::owner_write);
+    SqliteSaveStore kept(backup);
+    EXPECT_EQ(kept.LoadOr("level", ""), "3");
+    EXPECT_EQ(kept.LoadOr("mission", 0), -2);
+  } else {
+    EXPECT_THAT(notice, testing::EndsWith("(stored as a string, not an int)"));
+  }
+  // The save itself is untouched by the reads.
+  EXPECT_EQ(Store().LoadOr("level", ""), "3");
+  EXPECT_EQ(Store().LoadOr("mission", 0), -2);
+}
+
+TEST_P(SaveStoreContract, CheckedEnumReadsSeeTheEnumForm) {
+  ASSERT_EQ(Store().SaveEnum("area", Area::Area3), SaveResult::Ok);
+  ASSERT_EQ(Store().Save("areas", SaveIntList{0, 7}), SaveResult::Ok);
+  ASSERT_EQ(Store().Save("costs", SaveIntMap{{1, 40}}), SaveResult::Ok);
+  const auto known = [](Area a) { return a <= Area::Area3 ? "" : "not an area"; };
+  EXPECT_EQ(Store().LoadEnumChecked("area", Area::Area1, known), Area::Area3);
+  EXPECT_EQ(Store().LoadEnumChecked("missing", Area::Area2, known), Area::Area2);
+  EXPECT_EQ(Store().LoadEnumChecked("areas", std::vector<Area>{Area::Area2},
+                                    [&](const std::vector<Area>& v) {
+                                      return std::all_of(v.begin(), v.end(), [](Area a) { return a <= Area::Area3; })
+                                                 ? ""
+                                                 : "not an area";
+                                    }),
+            std::vector<Area>{Area::Area2});
+  EXPECT_EQ(Store().LoadEnumChecked("costs", std::map<Area, int32_t>{}),
+            (std::map<Area, int32_t>{{Area::Area2, 40}}));
+  EXPECT_EQ(Store().LoadEnumChecked("area", std::deque<Area>{}), std::deque<Area>{});  // an int, not a queue
+  ASSERT_EQ(Store().Notices().size(), 2u);
+  EXPECT_THAT(Store().Notices()[0], HasSubstr("The saved areas could not be used (not an area)"));
+  EXPECT_THAT(Store().Notices()[1], HasSubstr("The saved area could not be used (stored as an int, not a queue)"));
+}
+
 TEST_P(SaveStoreContract, DeleteKeyRemovesOnlyThatKey) {
   ASSERT_EQ(Store().Save("a", 1), SaveResult::Ok);
   ASSERT_EQ(Store().Save("b", 2), SaveResult::Ok);
