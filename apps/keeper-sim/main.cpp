@@ -76,6 +76,7 @@ struct Options {
   std::string report;
   std::string assets;
   std::string scene = "MainScene";
+  double pauseEvery = 0;  // game seconds between a pause and resume of the app; 0: never
 };
 
 // A fresh folder for a run's save and analytics, removed at the end unless the run was given --save.
@@ -428,12 +429,9 @@ void PrintBenchmark(const RunResult& r, FILE* out) {
   line("checks", r.checkMs);
 }
 
-int Run(int argc, char** argv) {
-  // "./dev sim -- --minutes 5" hands the separator on; it means nothing here.
-  std::vector<char*> args(argv, argv + argc);
-  if (args.size() > 1 && std::string(args[1]) == "--") args.erase(args.begin() + 1);
-
-  Options o;
+// The command line into `o`: -1 when the run may start, else the exit code (help, or a bad command line).
+// Reads nothing but the arguments.
+int ParseCommandLine(int argc, char** argv, Options& o) {
   CLI::App cli{"keeper-sim: the game headless, played by the autoplayer"};
   cli.add_option("--minutes", o.minutes, "minutes of game time to simulate")
       ->check(CLI::Range(0.0, kMaxMinutes))
@@ -452,8 +450,12 @@ int Run(int argc, char** argv) {
   cli.add_flag("--trace", o.trace, "print the bot's changes of task and its taps on stderr");
   cli.add_option("--assets", o.assets, "the assets folder (default: $KEEPER_ASSETS, else the source tree's)");
   cli.add_option("--scene", o.scene, "the scene to run: assets/scenes/NAME.json")->capture_default_str();
+  cli.add_option("--pause-every", o.pauseEvery,
+                 "pause and resume the game every SECONDS of game time, as a player who leaves the app "
+                 "and comes back (0: never)")
+      ->check(CLI::Range(0.0, kMaxMinutes * 60));
   try {
-    cli.parse(static_cast<int>(args.size()), args.data());
+    cli.parse(argc, argv);
   } catch (const CLI::ParseError& e) {
     return cli.exit(e) == 0 ? kClean : kUsage;
   }
@@ -461,6 +463,16 @@ int Run(int argc, char** argv) {
     std::fprintf(stderr, "keeper-sim: --minutes: expected minutes from 0 to %.0f\n", kMaxMinutes);
     return kUsage;
   }
+  return -1;
+}
+
+int Run(int argc, char** argv) {
+  // "./dev sim -- --minutes 5" hands the separator on; it means nothing here.
+  std::vector<char*> args(argv, argv + argc);
+  if (args.size() > 1 && std::string(args[1]) == "--") args.erase(args.begin() + 1);
+
+  Options o;
+  if (const int code = ParseCommandLine(static_cast<int>(args.size()), args.data(), o); code >= 0) return code;
   std::string error;
   const fs::path assetsFolder =
       engine::FindAssetsFolder(o.assets, fs::path(KEEPER_SOURCE_DIR) / "assets", error);
@@ -547,6 +559,7 @@ int Run(int argc, char** argv) {
     result.sceneMs.reserve(static_cast<size_t>(steps));
     result.checkMs.reserve(static_cast<size_t>(steps));
   }
+  const int64_t pauseSteps = o.pauseEvery > 0 ? std::max<int64_t>(1, std::llround(o.pauseEvery / kFixedStep)) : 0;
   TraceState trace;
   ProgressBar bar(!o.quiet && isatty(STDOUT_FILENO) == 1);
   const double simulatedTotal = static_cast<double>(steps) * kFixedStep;
@@ -570,6 +583,10 @@ int Run(int argc, char** argv) {
       result.checkMs.push_back(static_cast<float>(Ms(t3 - t2)));
     }
     ++result.steps;
+    if (pauseSteps > 0 && result.steps % pauseSteps == 0) {
+      scene.NotifyApplicationPause(true);
+      scene.NotifyApplicationPause(false);
+    }
     if ((i & 63) == 0) {
       bar.Update(static_cast<double>(result.steps) * kFixedStep, simulatedTotal,
                  std::chrono::duration<double>(Clock::now() - runStart).count());
@@ -611,6 +628,14 @@ int Run(int argc, char** argv) {
 
 }  // namespace
 
+// The command line alone, for the parser's fuzz and replay tests: the exit code it leads to, or -1 when
+// the run would start.
+int KeeperSimParseCommandLine(int argc, char** argv) {
+  Options o;
+  return ParseCommandLine(argc, argv, o);
+}
+
+#ifndef KEEPER_SIM_NO_MAIN
 int main(int argc, char** argv) {
   try {
     return Run(argc, argv);
@@ -619,3 +644,4 @@ int main(int argc, char** argv) {
     return kFaults;
   }
 }
+#endif
