@@ -111,6 +111,37 @@ class RunFolder {
   fs::path savePath_;
 };
 
+// With --json, stdout carries the summary alone: from here on whatever else writes to it (the game's
+// and the engine's log lines, a library's) goes to stderr, and the summary to the stdout this started
+// with. Without --json, or when the descriptors cannot be duplicated, everything stays where it was.
+class SummaryOutput {
+ public:
+  explicit SummaryOutput(bool separate) {
+    if (!separate) return;
+    std::fflush(stdout);
+    const int original = dup(STDOUT_FILENO);
+    if (original < 0) return;
+    if (dup2(STDERR_FILENO, STDOUT_FILENO) < 0 || (out_ = fdopen(original, "w")) == nullptr) {
+      dup2(original, STDOUT_FILENO);
+      close(original);
+    }
+  }
+  ~SummaryOutput() {
+    if (out_) std::fclose(out_);
+  }
+  SummaryOutput(const SummaryOutput&) = delete;
+  SummaryOutput& operator=(const SummaryOutput&) = delete;
+
+  FILE* Out() const { return out_ ? out_ : stdout; }
+  void Print(const nlohmann::ordered_json& j) const {
+    std::fprintf(Out(), "%s\n", j.dump(2).c_str());
+    std::fflush(Out());
+  }
+
+ private:
+  FILE* out_ = nullptr;
+};
+
 struct StepStats {
   double min = 0, median = 0, p99 = 0, max = 0, mean = 0;
 };
@@ -496,6 +527,9 @@ int Run(int argc, char** argv) {
       return kUsage;
     }
   }
+  // Decided before stdout is handed to the log lines.
+  const bool progressBar = !o.quiet && isatty(STDOUT_FILENO) == 1;
+  const SummaryOutput summaryOut(o.json);
   RunFolder folder(o.save);
   if (!folder.Ok()) {
     std::fprintf(stderr, "keeper-sim: could not make a temporary folder for the run's save\n");
@@ -545,7 +579,7 @@ int Run(int argc, char** argv) {
         start = end + 1;
       }
       if (lines.empty()) lines.push_back("the scene '" + o.scene + "' could not be loaded");
-      std::printf("%s\n", Summary(o, result, scene, observer, lines).dump(2).c_str());
+      summaryOut.Print(Summary(o, result, scene, observer, lines));
     }
     return kFaults;
   }
@@ -561,7 +595,7 @@ int Run(int argc, char** argv) {
   }
   const int64_t pauseSteps = o.pauseEvery > 0 ? std::max<int64_t>(1, std::llround(o.pauseEvery / kFixedStep)) : 0;
   TraceState trace;
-  ProgressBar bar(!o.quiet && isatty(STDOUT_FILENO) == 1);
+  ProgressBar bar(progressBar);
   const double simulatedTotal = static_cast<double>(steps) * kFixedStep;
   const Clock::time_point runStart = Clock::now();
   for (int64_t i = 0; i < steps; ++i) {
@@ -615,7 +649,7 @@ int Run(int argc, char** argv) {
     }
   }
   if (o.json) {
-    std::printf("%s\n", summary.dump(2).c_str());
+    summaryOut.Print(summary);
   } else if (!o.quiet) {
     PrintText(summary);
   }
