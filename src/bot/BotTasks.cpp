@@ -45,7 +45,8 @@ const Spot* FirstFree(const std::vector<Spot>& spots, const BotMemory& memory) {
 // --- what the shop needs ---
 
 // How the open gardens of one kind stand: free places left once everything already on its way there
-// (on the stack, in the pen, on the ropes) has landed, customers waiting beyond that, and that supply.
+// (on the stack, in the pen, coming out of the machine, on the ropes at the machine's yield) has
+// landed, customers waiting beyond that, and that supply.
 struct Demand {
   bool garden = false;  // an open garden takes the kind
   int32_t room = 0;
@@ -55,6 +56,13 @@ struct Demand {
 
 int32_t CountOf(const std::vector<AnimalType>& types, AnimalType type) {
   return static_cast<int32_t>(std::count(types.begin(), types.end(), type));
+}
+
+int32_t YieldOf(const WorldView& v, AnimalType type) {
+  for (const auto& [kind, yield] : v.yields) {
+    if (kind == type) return std::max(yield, 1);
+  }
+  return 1;
 }
 
 // `withPen`: count the pen's creatures as on their way (false when deciding about the pen itself).
@@ -68,9 +76,10 @@ Demand DemandFor(const WorldView& v, AnimalType type, bool withPen = true) {
     amount += g.amount;
     waiting += g.waiting;
   }
-  d.supply = amount + CountOf(v.stackContents, type) + CountOf(v.draggedTypes, type);
+  d.supply = amount + CountOf(v.stackContents, type) + CountOf(v.draggedTypes, type) * YieldOf(v, type);
   if (withPen) {
     for (const Spot& s : v.penCreatures) d.supply += s.typed && s.type == type ? 1 : 0;
+    d.supply += CountOf(v.machineComing, type);
   }
   d.room = capacity - d.supply;
   d.wanted = waiting - d.supply;
@@ -156,7 +165,7 @@ const Spot* ChoosePrey(const WorldView& v, const BotMemory& m) {
         group = d.supply == 0 ? kEmptyGarden : kRoom;
       } else if (oneWithoutGarden && v.waypoint && FlatDistance(*v.waypoint, s.position) <= kNearWaypoint) {
         group = kRoom;
-      } else if (d.garden && v.dragged == 0 && PenCount(v, s.type) < kSparesInPen) {
+      } else if (d.garden && v.dragged == 0 && PenCount(v, s.type) + CountOf(v.machineComing, s.type) < kSparesInPen) {
         group = kSpare;
       } else {
         continue;

@@ -154,6 +154,7 @@ void ReadShop(const engine::Scene& scene, const SceneIndex& index, WorldView& w)
       w.penCreatures.push_back(spot);
     }
     SortByDistance(w.penCreatures, w.keeper);
+    w.machineComing = machine->ComingOut();
   }
   const GameManager* gm = GameManager::Instance();
   const CharacterStack* stack = gm ? gm->CharacterStack() : nullptr;
@@ -177,6 +178,12 @@ void ReadShop(const engine::Scene& scene, const SceneIndex& index, WorldView& w)
     w.gardens.push_back(GardenSpot{garden->GetTransform().Position(), garden->AnimalType(),
                                    garden->IsFullAnimals(), KeyOf(garden->Object()), garden->CurrentAmount(),
                                    garden->Capacity(), queue ? queue->QueueCount() : 0});
+  }
+  if (const ShrinkManager* machine = ShrinkManager::Instance()) {
+    for (const GardenSpot& g : w.gardens) {
+      const bool known = std::any_of(w.yields.begin(), w.yields.end(), [&g](const auto& y) { return y.first == g.type; });
+      if (!known) w.yields.emplace_back(g.type, machine->YieldOf(g.type));
+    }
   }
   for (const auto& ref : index.pads) {
     const PurchasableArea* pad = ref.Get();

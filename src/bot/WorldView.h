@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "core/CatalogueEnums.h"
@@ -85,6 +86,10 @@ struct WorldView {
   std::vector<Spot> dropPoints;  // where the first dragged item can be handed over, nearest first
 
   std::vector<Spot> penCreatures;  // shrunk creatures in the machine's pen (or flying into it)
+  // What the machine will still put out, one entry per shrunk creature: the creatures waiting at it
+  // and in its slot at their yield (its menu shows the yields).
+  std::vector<AnimalType> machineComing;
+  std::vector<std::pair<AnimalType, int32_t>> yields;  // the machine's yield per kind, where it has one
   int32_t stackCount = 0;
   bool stackFull = false;
   std::vector<AnimalType> stackTypes;  // distinct types on the stack, top first

@@ -62,6 +62,7 @@ void CustomerController::Describe(engine::Describer<CustomerController>& d) {
       .Field("_rotationSpeed", &CustomerController::_rotationSpeed)
       .Field("_rotationMinDistance", &CustomerController::_rotationMinDistance)
       .Field("_durationPickAnimal", &CustomerController::_durationPickAnimal)
+      .Field("_patienceAtEmptyGarden", &CustomerController::_patienceAtEmptyGarden)
       .Field("_canvasDesires", &CustomerController::_canvasDesires)
       .Field("_imgAnimalIcon", &CustomerController::_imgAnimalIcon)
       .Field("_imgBuyIcon", &CustomerController::_imgBuyIcon)
@@ -102,6 +103,7 @@ void CustomerController::OnEnable() {
   _currentQueue.Reset();
   _targetStand.Reset();
   _targetRareArea.Reset();
+  _waitedAtEmptyGarden = 0;
   if (engine::NavAgent* agent = _navMeshAgent.Get()) _originSpeed = agent->Speed();
   if (_shrinkedAnimalPlacedChannel) {
     _shrinkedAnimalPlacedChannel->RegisterListener(this, &CustomerController::OnAnimalPlaced);
@@ -136,7 +138,7 @@ void CustomerController::Init(AnimalType animalRequested, float speedMultiple) {
 
 // --- the state machine, every fixed step ---
 
-void CustomerController::FixedUpdate(float /*fixedDeltaTime*/) {
+void CustomerController::FixedUpdate(float fixedDeltaTime) {
   switch (_currentState) {
     case CustomerState::PickingAnimal:
       if (TimeInState() > _durationPickAnimal) WaitForAnimal();
@@ -146,7 +148,14 @@ void CustomerController::FixedUpdate(float /*fixedDeltaTime*/) {
       if (own && own->IsEmpty()) {
         CustomersManager* manager = CustomersManager::Instance();
         ShrinkedArea* other = manager ? manager->GetShrinkedArea(_desiredAnimal) : nullptr;
-        if (other && other != own) GoToShrinkedArea(other);
+        if (other && other != own) {
+          GoToShrinkedArea(other);
+          break;
+        }
+        _waitedAtEmptyGarden += fixedDeltaTime;
+        if (_patienceAtEmptyGarden > 0 && _waitedAtEmptyGarden > _patienceAtEmptyGarden) Leave();
+      } else {
+        _waitedAtEmptyGarden = 0;
       }
       break;
     }
@@ -225,6 +234,7 @@ void CustomerController::GoToShrinkedArea(ShrinkedArea* targetArea) {
     return;
   }
   _shrinkedArea = targetArea;
+  _waitedAtEmptyGarden = 0;
   SetState(CustomerState::ReachingShrinkedArea);
   if (CustomersQueue* queue = targetArea->CustomerQueue()) {
     SetQueue(queue);

@@ -230,19 +230,12 @@ std::vector<AnimalType> ShrinkManager::TakeLeftovers() {
   _pendingOutputs.clear();
   StopAllRoutines();  // the outputs still running: what they owed is counted above
 
-  const auto addAtYield = [&](AnimalType type) {
-    owed.insert(owed.end(), static_cast<size_t>(std::max(GetShrinkedPerAnimal(type), 0)), type);
-  };
+  const std::vector<AnimalType> coming = ComingOut();  // the outputs were moved above: slot and queue
+  owed.insert(owed.end(), coming.begin(), coming.end());
   if (!_shrinkSlots.empty()) {
-    if (ShrinkSlot* slot = _shrinkSlots.front().Get(); slot && slot->IsOccupied()) {
-      addAtYield(slot->CurrentAnimal());
-      slot->CancelProcess();
-    }
+    if (ShrinkSlot* slot = _shrinkSlots.front().Get(); slot && slot->IsOccupied()) slot->CancelProcess();
   }
-  if (_animalsQueue) {
-    for (AnimalType type : *_animalsQueue) addAtYield(type);
-    _animalsQueue->clear();
-  }
+  if (_animalsQueue) _animalsQueue->clear();
   SetIndicatorFull(false);
   return owed;
 }
@@ -378,9 +371,25 @@ void ShrinkManager::RemoveAnimalFromGarden(ShrinkedAnimal* shrinkedAnimal) {
   UpdateSlots();
 }
 
-int32_t ShrinkManager::GetShrinkedPerAnimal(AnimalType animalType) {
+int32_t ShrinkManager::YieldOf(AnimalType animalType) const {
   auto it = _dictShrinkedPerAnimal.find(animalType);
   return it != _dictShrinkedPerAnimal.end() ? it->second : 1;
+}
+
+std::vector<AnimalType> ShrinkManager::ComingOut() const {
+  std::vector<AnimalType> coming(_pendingOutputs.begin(), _pendingOutputs.end());
+  const auto addAtYield = [&](AnimalType type) {
+    coming.insert(coming.end(), static_cast<size_t>(std::max(YieldOf(type), 0)), type);
+  };
+  if (!_shrinkSlots.empty()) {
+    if (const ShrinkSlot* slot = _shrinkSlots.front().Get(); slot && slot->IsOccupied()) {
+      addAtYield(slot->CurrentAnimal());
+    }
+  }
+  if (_animalsQueue) {
+    for (AnimalType type : *_animalsQueue) addAtYield(type);
+  }
+  return coming;
 }
 
 void ShrinkManager::UpgradeShrinkPerAnimal(AnimalType animalType) {

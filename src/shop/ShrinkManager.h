@@ -96,7 +96,12 @@ class ShrinkManager : public engine::Component {
   // Appends a creature to the queue and tries to start the head of the queue.
   void AddAnimalToQueue(AnimalType animalType);
   // How many shrunk creatures one creature of the type becomes; 1 when the type has no entry.
-  int32_t GetShrinkedPerAnimal(AnimalType animalType);
+  int32_t GetShrinkedPerAnimal(AnimalType animalType) { return YieldOf(animalType); }
+  int32_t YieldOf(AnimalType animalType) const;
+  // The shrunk creatures the machine has still to put out, one entry per creature: the outputs of the
+  // running spawn, the slot's creature and each queued one at its yield (what a player sees waiting at
+  // the machine). The garden's creatures are not in it.
+  std::vector<AnimalType> ComingOut() const;
   // Raises the type's yield by one, moves its upgrade item to the matching rung and reports one
   // UpgradeMachine step to the missions.
   void UpgradeShrinkPerAnimal(AnimalType animalType);

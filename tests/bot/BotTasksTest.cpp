@@ -213,6 +213,24 @@ TEST(BotTasks, WhatIsRopedAndCarriedFollowsWhatTheShopCanSell) {
          v.catchable = {Creature(2, 2, 1, AnimalType::Frog), Creature(4, 4, 2, AnimalType::Ant)};
        },
        "Idle", 0},
+      {"the machine still owes a garden's worth of bees (four creatures at yield 4): no bee is roped",
+       [](WorldView& v) {
+         v.gardens = {Garden(-15, AnimalType::Bee, 2, 3, 50)};
+         v.machineComing = std::vector<AnimalType>(6, AnimalType::Bee);
+         v.yields = {{AnimalType::Bee, 4}};
+         v.catchable = {Creature(2, 2, 1, AnimalType::Bee)};
+       },
+       "Idle", 0},
+      {"a roped bee counts at its yield: with one on the ropes the garden has no room for another",
+       [](WorldView& v) {
+         v.gardens = {Garden(-15, AnimalType::Bee, 4, 2, 50)};
+         v.draggedTypes = {AnimalType::Bee};
+         v.dragged = 1;
+         v.yields = {{AnimalType::Bee, 4}};
+         v.dropPoints = {At(0, -2, 30)};
+         v.catchable = {Creature(2, 2, 1, AnimalType::Bee)};
+       },
+       "DeliverDragged", 30},
       {"nothing better to do: a spare of a kind the shop sells, never one it does not",
        [](WorldView& v) {
          v.gardens = {Garden(-15, AnimalType::Ant, 8, 0, 50)};

@@ -60,6 +60,35 @@ TEST_F(CustomerControllerTest, WaitingCustomerMovesToAnotherGardenOfItsTypeWhenA
   EXPECT_EQ(customer.CurrentState(), CustomerState::CollectingAnimal);
 }
 
+// A customer at a garden that stays empty gives up after its patience and leaves without buying, which
+// frees its place in the shop; a creature landing in time is bought; no patience waits for ever.
+TEST_F(CustomerControllerTest, ACustomerAtAnEmptyGardenLeavesAfterItsPatience) {
+  BuildShop(/*useReception=*/false);
+  manager->_isSpawnBrainEnabled = false;
+  ShrinkedArea& ants = OpenGarden(AreaType::Area1, 3, engine::Vec3(-5, 0, 0));
+  ShrinkedArea& ladyBugs = OpenGarden(AreaType::Area2, 3, engine::Vec3(5, 0, 0));
+  scene.AdvanceFixedSteps(1);
+  const auto spawn = [&](AnimalType type, float patience) -> CustomerController& {
+    manager->SpawnSingleCustomer(type);
+    CustomerController& c = *manager->Customers().back();
+    c._patienceAtEmptyGarden = patience;
+    return c;
+  };
+  CustomerController& impatient = spawn(AnimalType::Ant, 10);
+  CustomerController& patient = spawn(AnimalType::Ant, 0);
+  CustomerController& served = spawn(AnimalType::LadyBug, 10);
+  ASSERT_TRUE(StepUntil([&] { return impatient.CurrentState() == CustomerState::WaitingToCollect; }, 500));
+  scene.AdvanceSeconds(6);
+  Land(ladyBugs);
+  scene.AdvanceSeconds(6);
+
+  EXPECT_EQ(impatient.CurrentState(), CustomerState::Leaving);
+  EXPECT_EQ(impatient.PurchasedAnimal(), nullptr);
+  EXPECT_EQ(patient.CurrentState(), CustomerState::WaitingToCollect);
+  EXPECT_EQ(ants.CustomerQueue()->QueueCount(), 1) << "only the patient one is left in the line";
+  EXPECT_NE(served.PurchasedAnimal(), nullptr);
+}
+
 TEST_F(CustomerControllerTest, RareCreatureIsWatchedAndPaidForBeforeTheGarden) {
   BuildShop(/*useReception=*/false);
   manager->_isSpawnBrainEnabled = false;
