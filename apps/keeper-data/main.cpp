@@ -3,7 +3,8 @@
 // catalogue, levels and missions fit together, core/DataChecks.h, and what each level looks like built
 // into its scene: wiring, the creatures its texts name, rare gardens, the creature met on arrival and
 // where the keeper can walk, core/SceneChecks.h), and prints every fault as
-// "file:pointer: message [rule]". Exit 0 when clean, 2 when there are faults, 1 for usage errors.
+// "file:pointer: message [rule]". Exit 0 when clean, 2 when there are faults or the command line is
+// wrong (a message on stderr names what).
 // keeper-data types: lists the registered types and their fields, one per line, for tools and tests.
 
 #include <CLI/CLI.hpp>
@@ -26,7 +27,7 @@ namespace fs = std::filesystem;
 namespace {
 
 constexpr int kClean = 0;
-constexpr int kUsage = 1;
+constexpr int kUsage = 2;
 constexpr int kFaults = 2;
 
 void CheckFile(engine::AssetDatabase& db, const std::string& file, engine::Diagnostics& d) {
@@ -61,6 +62,10 @@ void CheckFile(engine::AssetDatabase& db, const std::string& file, engine::Diagn
 
 int Validate(const std::string& dir, engine::TypeRegistry& registry) {
   std::error_code ec;
+  if (dir.empty()) {
+    std::cerr << "keeper-data: validate: expected the assets folder, got an empty path\n";
+    return kUsage;
+  }
   if (!fs::is_directory(dir, ec)) {
     std::cerr << "keeper-data: not a folder: " << dir << "\n";
     return kUsage;

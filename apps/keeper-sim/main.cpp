@@ -12,6 +12,7 @@
 
 #include <CLI/CLI.hpp>
 #include <algorithm>
+#include <charconv>
 #include <chrono>
 #include <cmath>
 #include <cstdint>
@@ -24,6 +25,7 @@
 #include <nlohmann/json.hpp>
 #include <string>
 #include <system_error>
+#include <tuple>
 #include <vector>
 
 #include "bot/Autoplayer.h"
@@ -462,20 +464,56 @@ void PrintBenchmark(const RunResult& r, FILE* out) {
 
 // The command line into `o`: -1 when the run may start, else the exit code (help, or a bad command line).
 // Reads nothing but the arguments.
+// --minutes: a finite number from 0 to kMaxMinutes, written in full ("lots", "nan", "5x" are not).
+bool ParseMinutes(const std::string& text, double& out) {
+  double value = 0;
+  const char* end = text.data() + text.size();
+  const auto [ptr, ec] = std::from_chars(text.data(), end, value);
+  if (ec != std::errc() || ptr != end || !std::isfinite(value) || value < 0 || value > kMaxMinutes) return false;
+  out = value;
+  return true;
+}
+
+// --seed: a whole number from 0 to 2^64-1 in decimal, or in hexadecimal after "0x".
+bool ParseSeed(const std::string& text, uint64_t& out) {
+  const bool hex = text.size() > 2 && text[0] == '0' && (text[1] == 'x' || text[1] == 'X');
+  const char* begin = text.data() + (hex ? 2 : 0);
+  const char* end = text.data() + text.size();
+  uint64_t value = 0;
+  const auto [ptr, ec] = std::from_chars(begin, end, value, hex ? 16 : 10);
+  if (begin == end || ec != std::errc() || ptr != end) return false;
+  out = value;
+  return true;
+}
+
+// The file options given: "" when sound, else the message naming the option.
+std::string CheckFileOptions(const Options& o, bool saveGiven, bool reportGiven) {
+  for (const auto& [option, path, given] :
+       {std::tuple{"--save", &o.save, saveGiven}, std::tuple{"--report", &o.report, reportGiven}}) {
+    if (!given) continue;
+    if (path->empty()) return std::string(option) + ": expected a file name, got an empty one";
+    std::error_code ec;
+    if (fs::is_directory(*path, ec)) return std::string(option) + ": " + *path + " is a folder, not a file";
+  }
+  if (o.scene.empty()) return "--scene: expected a scene name, got an empty one";
+  return {};
+}
+
 int ParseCommandLine(int argc, char** argv, Options& o) {
   CLI::App cli{"keeper-sim: the game headless, played by the autoplayer"};
-  cli.add_option("--minutes", o.minutes, "minutes of game time to simulate")
-      ->check(CLI::Range(0.0, kMaxMinutes))
-      ->capture_default_str();
-  cli.add_option("--seed", o.seed, "seed of the scene's random source")->capture_default_str();
-  cli.add_option("--save", o.save,
-                 "the save file to continue and keep (default: a fresh one, removed after)");
+  // Numbers are read here, not by the parser: it lets a negative seed wrap and names no range.
+  std::string minutes = "1";
+  std::string seed = "1";
+  cli.add_option("--minutes", minutes, "minutes of game time to simulate (0 to 1440)")->capture_default_str();
+  cli.add_option("--seed", seed, "seed of the scene's random source (0 to 2^64-1)")->capture_default_str();
+  CLI::Option* save = cli.add_option(
+      "--save", o.save, "the save file to continue and keep (default: a fresh one, removed after)");
   cli.add_flag("--bot,!--no-bot", o.bot, "let the autoplayer play (default on)");
   cli.add_flag("--json", o.json, "print the summary as one JSON object on stdout");
   cli.add_flag("--quiet", o.quiet, "no progress bar and no text summary");
   cli.add_flag("--benchmark", o.benchmark,
                "report per-step timings: frame, bot, scene, checks (on stderr with --json)");
-  cli.add_option("--report", o.report,
+  CLI::Option* report = cli.add_option("--report", o.report,
                  "write the summary with the run's details (pacing, levels left, jumped missions, coins) "
                  "to this JSON file");
   cli.add_flag("--trace", o.trace, "print the bot's changes of task and its taps on stderr");
@@ -490,8 +528,18 @@ int ParseCommandLine(int argc, char** argv, Options& o) {
   } catch (const CLI::ParseError& e) {
     return cli.exit(e) == 0 ? kClean : kUsage;
   }
-  if (!std::isfinite(o.minutes)) {
-    std::fprintf(stderr, "keeper-sim: --minutes: expected minutes from 0 to %.0f\n", kMaxMinutes);
+  if (!ParseMinutes(minutes, o.minutes)) {
+    std::fprintf(stderr, "keeper-sim: --minutes: expected minutes from 0 to %.0f, got '%s'\n", kMaxMinutes,
+                 minutes.c_str());
+    return kUsage;
+  }
+  if (!ParseSeed(seed, o.seed)) {
+    std::fprintf(stderr, "keeper-sim: --seed: expected a whole number from 0 to %llu, got '%s'\n",
+                 static_cast<unsigned long long>(UINT64_MAX), seed.c_str());
+    return kUsage;
+  }
+  if (const std::string bad = CheckFileOptions(o, save->count() > 0, report->count() > 0); !bad.empty()) {
+    std::fprintf(stderr, "keeper-sim: %s\n", bad.c_str());
     return kUsage;
   }
   return -1;
