@@ -4,6 +4,7 @@
 #include <array>
 #include <cctype>
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <system_error>
@@ -371,6 +372,163 @@ void CheckMissionTexts(const DataCheckContext& c, engine::Diagnostics& d) {
   }
 }
 
+// --- ranges ---
+
+// The words of a member name, lower case: "_delayBetweenPay" -> delay, between, pay; "RespawnInSec" ->
+// respawn, in, sec.
+std::vector<std::string> NameWords(std::string_view name) {
+  std::vector<std::string> words;
+  std::string word;
+  for (size_t i = 0; i < name.size(); ++i) {
+    const auto c = static_cast<unsigned char>(name[i]);
+    const bool upper = std::isupper(c) != 0;
+    // A capital starts a word, except inside a run of capitals ("XP", "UI") that a capital ends.
+    const bool startsWord = upper && !word.empty() &&
+                            (!std::isupper(static_cast<unsigned char>(name[i - 1])) ||
+                             (i + 1 < name.size() && std::islower(static_cast<unsigned char>(name[i + 1]))));
+    if (!std::isalnum(c) || startsWord) {
+      if (!word.empty()) words.push_back(std::move(word));
+      word.clear();
+      if (!std::isalnum(c)) continue;
+    }
+    word += static_cast<char>(std::tolower(c));
+  }
+  if (!word.empty()) words.push_back(std::move(word));
+  return words;
+}
+
+// What a member holds when its name says it is an amount that cannot be negative ("a price"); null
+// when the name says nothing of the kind.
+const char* AmountKind(std::string_view member) {
+  struct Word {
+    const char* word;
+    const char* kind;
+  };
+  static constexpr Word kWords[] = {
+      {"price", "a price"},       {"cost", "a price"},         {"reward", "a reward"},
+      {"amount", "an amount"},    {"count", "a count"},        {"customers", "a count"},
+      {"particles", "a count"},   {"collisions", "a count"},   {"animals", "a count"},
+      {"capacity", "a capacity"}, {"size", "a size"},          {"duration", "a duration"},
+      {"durtaion", "a duration"}, {"delay", "a duration"},     {"time", "a duration"},
+      {"lifetime", "a duration"}, {"sec", "a duration"},       {"seconds", "a duration"},
+      {"cooldown", "a duration"},
+  };
+  for (const std::string& w : NameWords(member)) {
+    for (const Word& known : kWords) {
+      if (w == known.word) return known.kind;
+    }
+  }
+  return nullptr;
+}
+
+// Every number under a member named as a price, count, capacity, size or duration is at least 0,
+// wherever it is written: data assets, component fields in templates and scenes, instance changes.
+void CheckAmountsOf(const nlohmann::json& j, const Site& at, engine::Diagnostics& d) {
+  if (j.is_object()) {
+    for (auto it = j.begin(); it != j.end(); ++it) {
+      const Site member = at.Field(it.key());
+      if (it->is_number() && it->get<double>() < 0) {
+        if (const char* kind = AmountKind(it.key()))
+          Fault(d, member, it->dump() + ": " + kind + " cannot be negative");
+      }
+      CheckAmountsOf(*it, member, d);
+    }
+  } else if (j.is_array()) {
+    for (size_t i = 0; i < j.size(); ++i) CheckAmountsOf(j[i], at.Index(i), d);
+  }
+}
+
+void CheckAmountsNotNegative(const DataCheckContext& c, engine::Diagnostics& d) {
+  for (const SceneFileJson& file : c.files) CheckAmountsOf(file.json, Site{file.file, ""}, d);
+  // A mission's Value is how many it counts (or the player level it waits for).
+  ForEachLevel(c, [&](const GameSettings&, const LevelData& level, const Site& site) {
+    if (!level.MissionsData) return;
+    const Site missions = site.Field("MissionsData").Of(*level.MissionsData).Field("Missions");
+    for (size_t i = 0; i < level.MissionsData->Missions.size(); ++i) {
+      const int32_t value = level.MissionsData->Missions[i].Value;
+      if (value < 0)
+        Fault(d, missions.Index(i).Field("Value"), std::to_string(value) + ": a mission's target cannot be negative");
+    }
+  });
+}
+
+// Calls `fn(object, site)` for every object with "$type": `type` in the files, inline ones too.
+template <class F>
+void ForEachTyped(const DataCheckContext& c, std::string_view type, F fn) {
+  const std::function<void(const nlohmann::json&, const Site&)> walk = [&](const nlohmann::json& j,
+                                                                            const Site& at) {
+    if (j.is_object()) {
+      if (const auto t = j.find("$type"); t != j.end() && t->is_string() && *t == type) fn(j, at);
+      for (auto it = j.begin(); it != j.end(); ++it) walk(*it, at.Field(it.key()));
+    } else if (j.is_array()) {
+      for (size_t i = 0; i < j.size(); ++i) walk(j[i], at.Index(i));
+    }
+  };
+  for (const SceneFileJson& file : c.files) walk(file.json, Site{file.file, ""});
+}
+
+// The array at `key` of `j`, or null.
+const nlohmann::json* ArrayAt(const nlohmann::json& j, std::string_view key) {
+  const auto it = j.is_object() ? j.find(key) : j.end();
+  return it != j.end() && it->is_array() ? &*it : nullptr;
+}
+
+// Along `rungs`, the number at `member` of each rung (the rung itself for "") never goes down
+// (strictly: always goes up); rungs without a number there are skipped.
+void CheckRising(const nlohmann::json& rungs, const Site& at, std::string_view member, const char* what,
+                 bool strictly, engine::Diagnostics& d) {
+  const nlohmann::json* previous = nullptr;
+  size_t previousAt = 0;
+  for (size_t i = 0; i < rungs.size(); ++i) {
+    const nlohmann::json* now = &rungs[i];
+    if (!member.empty()) {
+      const auto it = now->is_object() ? now->find(member) : now->end();
+      now = it != rungs[i].end() ? &*it : nullptr;
+    }
+    if (!now || !now->is_number()) continue;
+    if (previous && (now->get<double>() < previous->get<double>() ||
+                     (strictly && now->get<double>() == previous->get<double>()))) {
+      const Site place = member.empty() ? at.Index(i) : at.Index(i).Field(member);
+      Fault(d, place,
+            std::string(what) + (strictly ? " rises" : " does not go down") + " along the list: " + now->dump() +
+                " after " + previous->dump() + " at " + at.Index(previousAt).pointer);
+    }
+    previous = now;
+    previousAt = i;
+  }
+}
+
+// An upgrade ladder's values and prices, and the rope catalogue's levels and prices, do not go down.
+void CheckUpgradeLaddersRise(const DataCheckContext& c, engine::Diagnostics& d) {
+  ForEachTyped(c, "UpgradeLevelsDataSO", [&](const nlohmann::json& j, const Site& at) {
+    const auto ladder = j.find("UpgradeLevels");
+    const nlohmann::json* rungs = ladder != j.end() ? ArrayAt(*ladder, "levels") : nullptr;
+    if (!rungs) return;
+    const Site site = at.Field("UpgradeLevels").Field("levels");
+    CheckRising(*rungs, site, "Value", "an upgrade's value", false, d);
+    CheckRising(*rungs, site, "Cost", "an upgrade's price", false, d);
+  });
+  ForEachTyped(c, "RopesData", [&](const nlohmann::json& j, const Site& at) {
+    if (const nlohmann::json* ropes = ArrayAt(j, "Ropes")) {
+      CheckRising(*ropes, at.Field("Ropes"), "Level", "a rope's level", false, d);
+      CheckRising(*ropes, at.Field("Ropes"), "Price", "a rope's price", false, d);
+    }
+  });
+}
+
+// The experience table's thresholds start at 0 or more and each is above the one before.
+void CheckXpThresholdsRise(const DataCheckContext& c, engine::Diagnostics& d) {
+  ForEachTyped(c, "ExperienceLevelsData", [&](const nlohmann::json& j, const Site& at) {
+    const nlohmann::json* thresholds = ArrayAt(j, "LevelMaxXP");
+    if (!thresholds || thresholds->empty()) return;
+    const Site site = at.Field("LevelMaxXP");
+    const nlohmann::json& first = thresholds->front();
+    if (first.is_number() && first.get<double>() < 0)
+      Fault(d, site.Index(0), first.dump() + ": an experience threshold cannot be negative");
+    CheckRising(*thresholds, site, "", "an experience threshold", true, d);
+  });
+}
+
 // A rule whose faults come from the one build of the level scenes that the scene rules share.
 std::function<void(const DataCheckContext&, engine::Diagnostics&)> FromLevelScenes(
     engine::Diagnostics LevelSceneFaults::*faults) {
@@ -398,6 +556,15 @@ const std::vector<DataCheckRule>& DataCheckRules() {
       {"mission-texts-name-their-creatures",
        "a mission's text names creatures of its level, and a catching mission the creature of its wild area",
        CheckMissionTexts},
+      {"amounts-not-negative",
+       "prices, rewards, counts, capacities, sizes and durations are not negative, and neither are the "
+       "missions' targets",
+       CheckAmountsNotNegative},
+      {"upgrade-ladders-rise",
+       "along an upgrade ladder (ropes, stack, speed, the machine's yields) values and prices do not go "
+       "down; nor do the rope catalogue's levels and prices",
+       CheckUpgradeLaddersRise},
+      {"xp-thresholds-rise", "each experience threshold is above the one before", CheckXpThresholdsRise},
       {"scene-wiring",
        "a level scene has the managers its parts call, and each level's gardens, stations and popup are "
        "wired",
@@ -437,12 +604,13 @@ std::vector<std::string> DataFiles(const fs::path& root) {
 
 DataCheckContext CollectDataCheckInputs(engine::AssetDatabase& assets,
                                         const std::vector<std::string>& files) {
-  DataCheckContext context{assets, {}, {}, nullptr};
+  DataCheckContext context{assets, {}, {}, {}, nullptr};
   for (const std::string& file : files) {
     std::string key;
     std::string error;
     nlohmann::json j;
     if (!assets.ResolvePath(file, key, error) || !assets.ReadJson(key, j, error) || !j.is_object()) continue;
+    context.files.push_back({key, j});
     if (const auto type = j.find("$type"); type != j.end() && *type == "GameSettings") {
       engine::Diagnostics reported;  // loading has reported this file's faults already
       if (const auto* settings = assets.Load<GameSettings>(key, reported))

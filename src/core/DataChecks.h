@@ -26,7 +26,7 @@ struct LevelSceneFaults;
 // pointers are the ones a designer edits); the rules that need a level built share one build of each
 // level (SceneChecks.h).
 
-// A scene file as read from disk.
+// A data file (asset, template or scene) as read from disk.
 struct SceneFileJson {
   std::string file;  // relative to assets/
   nlohmann::json json;
@@ -37,6 +37,7 @@ struct DataCheckContext {
   engine::AssetDatabase& assets;
   std::vector<const GameSettings*> settings;  // every root data asset (GameSettings) among the files
   std::vector<SceneFileJson> scenes;          // every scene file
+  std::vector<SceneFileJson> files;           // every file that could be read, scenes too
   // The level scenes' faults, built by the first scene rule that asks (LevelSceneChecks) and kept here.
   mutable std::shared_ptr<const LevelSceneFaults> levelScenes;
 };

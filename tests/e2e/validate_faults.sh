@@ -5,7 +5,9 @@
 #   wrong-type, missing-ref, escaping-path: one faulty scene built from the registered game types;
 #   other-levels-creature, rare-garden-fallback, first-area-locked, walled-in, mission-text-creature: one
 #   edit of the shipped level 1 (a garden sign reads MANTISES; the ant has no rare variant; Area1 holds
-#   bees; the wild areas' way in is fenced off; the first mission, roping an ant, reads "Rope a frog").
+#   bees; the wild areas' way in is fenced off; the first mission, roping an ant, reads "Rope a frog");
+#   negative-price, negative-pad-price, ladder-goes-down: one edit of a range (the ant sells for -5;
+#   level 3's snail garden pad costs -150; the stack's third rung holds less than its second).
 # Exits 77 (skipped) when no registered type can carry the fault.
 set -euo pipefail
 
@@ -94,6 +96,18 @@ case "$fault" in
   mission-text-creature)
     edit "data/levels/Level1Missions.json" '"MissionText": "Rope an ant"' '"MissionText": "Rope a frog"'
     pattern='^data/levels/Level1Missions\.json:/Missions/0/MissionText: "Rope a frog" names frog, but the mission counts Area1, where ant lives \[mission-texts-name-their-creatures\]$'
+    ;;
+  negative-price)
+    edit "data/Animals.json" '"Price": 5}' '"Price": -5}'
+    pattern='^data/Animals\.json:/Animals/0/AnimalData/Price: -5: a price cannot be negative \[amounts-not-negative\]$'
+    ;;
+  negative-pad-price)
+    edit "scenes/templates/levels/Level3.json" '"_price": 150' '"_price": -150'
+    pattern='^scenes/templates/levels/Level3\.json:/root/children/[0-9]+(/children/[0-9]+)*/set/[0-9]+/_price: -150: a price cannot be negative \[amounts-not-negative\]$'
+    ;;
+  ladder-goes-down)
+    edit "data/upgrades/StackCapacity.json" '"Cost": 120, "Value": 8' '"Cost": 120, "Value": 5'
+    pattern='^data/upgrades/StackCapacity\.json:/UpgradeLevels/levels/2/Value: an upgrade.s value does not go down along the list: 5 after 6 at /UpgradeLevels/levels/1 \[upgrade-ladders-rise\]$'
     ;;
   *)
     echo "unknown fault: $fault" >&2
