@@ -16,6 +16,7 @@
 #include "engine/physics/BoxCollider.h"
 #include "engine/physics/CharacterController.h"
 #include "engine/physics/Collider.h"
+#include "engine/physics/PhysicsWorld.h"
 #include "engine/physics/Rigidbody.h"
 
 namespace engine {
@@ -61,13 +62,28 @@ bool MarkerBox(const Marker& m, Vec3 (&corners)[8], bool& flat) {
   return true;
 }
 
-// True when `c` is static level geometry the mesh should route around.
-bool IsStaticBlocker(const Collider& c) {
-  if (!c.IsActiveAndEnabled() || c.IsTrigger() || dynamic_cast<const CharacterController*>(&c)) return false;
-  const SceneObject& o = c.Object();
-  return !o.GetComponentInParent<Rigidbody>() && !o.GetComponentInParent<NavAgent>() &&
-         !o.GetComponent<NavSurface>() && !o.GetComponent<NavObstacle>();
+// Whether `o` or an ancestor carries a T. Counts components destroyed this frame too: a collider
+// leaving with its whole object still had its Rigidbody.
+template <class T>
+bool HasInParent(const SceneObject& o) {
+  for (const Transform* t = &o.GetTransform(); t; t = t->Parent()) {
+    for (const auto& c : t->Object().Components()) {
+      if (dynamic_cast<const T*>(c.get())) return true;
+    }
+  }
+  return false;
 }
+
+// True when `c`, in the world, is static level geometry the mesh should route around.
+bool BlocksAsStatic(const Collider& c) {
+  if (c.IsTrigger() || dynamic_cast<const CharacterController*>(&c)) return false;
+  const SceneObject& o = c.Object();
+  return !HasInParent<Rigidbody>(o) && !HasInParent<NavAgent>(o) && !o.GetComponent<NavSurface>() &&
+         !o.GetComponent<NavObstacle>();
+}
+
+// What the bake takes: enabled and not destroyed this frame (its OnDisable runs at the frame's end).
+bool Baked(const Component& c) { return c.IsActiveAndEnabled() && !c.IsDestroyed(); }
 
 }  // namespace
 
@@ -83,7 +99,9 @@ int NavMeshSystem::PolygonCount() const { return impl_ ? impl_->polygons : 0; }
 
 bool NavMeshSystem::Build() {
   const auto began = std::chrono::steady_clock::now();
+  WatchColliders();
   buildDue_ = false;
+  ++buildCount_;
   for (NavAgent* a : agents_) a->crowdIndex_ = -1;
   impl_.reset();
   lastError_.clear();
@@ -94,7 +112,7 @@ bool NavMeshSystem::Build() {
   Vec3 corners[8];
   bool flat = false;
   for (NavSurface* s : scene_.FindComponents<NavSurface>()) {
-    if (!s->IsActiveAndEnabled()) continue;
+    if (!Baked(*s)) continue;
     if (!MarkerBox(*s, corners, flat)) {
       faults.push_back(fmt::format("NavSurface on '{}': size is zero and the object has no BoxCollider",
                                    PathOf(s->Object())));
@@ -105,7 +123,7 @@ bool NavMeshSystem::Build() {
     }
   }
   for (NavObstacle* o : scene_.FindComponents<NavObstacle>()) {
-    if (!o->IsActiveAndEnabled()) continue;
+    if (!Baked(*o)) continue;
     if (!MarkerBox(*o, corners, flat)) {
       faults.push_back(fmt::format("NavObstacle on '{}': size is zero and the object has no BoxCollider",
                                    PathOf(o->Object())));
@@ -115,7 +133,7 @@ bool NavMeshSystem::Build() {
   }
   if (settings_.staticCollidersAreObstacles) {
     for (Collider* c : scene_.FindComponents<Collider>()) {
-      if (!IsStaticBlocker(*c)) continue;
+      if (!Baked(*c) || !BlocksAsStatic(*c)) continue;
       if (const auto* box = dynamic_cast<const BoxCollider*>(c)) {
         BoxCorners(c->GetTransform(), box->Center(), box->Size(), corners);
       } else {
@@ -145,6 +163,8 @@ bool NavMeshSystem::Build() {
     spdlog::error("{}", lastError_);
     return false;
   }
+  spdlog::debug("navigation of scene '{}': bake {} ({} polygons, {:.1f} ms)", scene_.ActiveSceneName(),
+                buildCount_, impl_->polygons, lastBuildMs_);
 
   // Phase 3: put the enabled agents back, with their destinations.
   for (NavAgent* a : agents_) {
@@ -152,6 +172,17 @@ bool NavMeshSystem::Build() {
     if (a->hasDestination_ && !a->arrived_ && !a->RequestPath()) a->hasDestination_ = false;
   }
   return true;
+}
+
+void NavMeshSystem::WatchColliders() {
+  if (watchingColliders_) return;
+  watchingColliders_ = true;
+  scene_.GetSystem<PhysicsWorld>().ColliderPresenceChanged().Add(Callback<Collider&, bool>::Function(
+      [this](Collider& c, bool inWorld) { OnColliderPresence(c, inWorld); }, &life_));
+}
+
+void NavMeshSystem::OnColliderPresence(Collider& collider, bool /*inWorld*/) {
+  if (HasNavMesh() && settings_.staticCollidersAreObstacles && BlocksAsStatic(collider)) RequestRebuild();
 }
 
 void NavMeshSystem::BuildIfDue() {

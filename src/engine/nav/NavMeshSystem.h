@@ -4,11 +4,13 @@
 #include <string>
 #include <vector>
 
+#include "engine/core/Handle.h"
 #include "engine/core/Scene.h"
 #include "engine/nav/NavTypes.h"
 
 namespace engine {
 
+class Collider;
 class NavAgent;
 class Random;
 struct NavMeshImpl;
@@ -17,10 +19,21 @@ struct NavMeshImpl;
 // sure it exists). Owns the Detour navigation mesh, its queries and the crowd that moves the NavAgents.
 //
 // The mesh is baked from the enabled NavSurfaces (walkable floor) and the enabled NavObstacles plus,
-// unless the settings say otherwise, the static colliders (blocked). It is baked by Build(), or on its
-// own once per level: at the first fixed step, frame or query after the scene was created or loaded.
+// unless the settings say otherwise, the static colliders (blocked: solid, not a CharacterController,
+// no Rigidbody on the object or above it, kinematic or not, no NavAgent above it, not on a NavSurface
+// or NavObstacle object). It is baked by Build(), or on its own once per level: at the first fixed
+// step, frame or query after the scene was created or loaded.
 // A failed bake (nothing walkable, bad surfaces) is logged once, names the scene and the objects, and
 // leaves no mesh: queries fail and agents stand still until a Build() succeeds.
+//
+// Once baked, the mesh follows what it is baked from: a NavSurface or NavObstacle enabled or disabled,
+// or a static collider entering or leaving the physics world (its component enabled or disabled, its
+// object or a parent activated or deactivated, created, destroyed (seen at the end of that frame),
+// turned into a trigger or back), asks for a bake again (RequestRebuild: any number of changes bake once, before the next step, frame
+// or query). Static colliders count only while a mesh exists, so a level that failed to bake is not
+// baked again for every collider. Nothing is asked while the scene loads or unloads (the first bake
+// is due anyway), nor for triggers, moving bodies or agents. Moving, turning or resizing what the
+// mesh is baked from, or adding or removing a Rigidbody, is not seen: call RequestRebuild.
 //
 // Each fixed step (0.02 s, after FixedUpdate and the routines waiting for the step):
 //   1. the crowd plans the paths requested since the last step (pathPending ends there) and moves
@@ -53,6 +66,8 @@ class NavMeshSystem final : public SceneSystem {
   const std::string& LastError() const { return lastError_; }
   // Milliseconds of wall time the last build took.
   double LastBuildMilliseconds() const { return lastBuildMs_; }
+  // Bakes run since the system was made (first bakes, rebuilds and Build() calls; failed ones too).
+  int BuildCount() const { return buildCount_; }
   int PolygonCount() const;
 
   // --- queries (each bakes the level's mesh first when it is still due) ---
@@ -79,9 +94,16 @@ class NavMeshSystem final : public SceneSystem {
 
  private:
   friend class NavAgent;
+  friend class NavObstacle;
+  friend class NavSurface;
   // Called by NavAgent on enable / disable.
   void AddAgent(NavAgent& agent);
   void RemoveAgent(NavAgent& agent);
+  // Called by NavSurface and NavObstacle on enable / disable.
+  void MarkerChanged() { RequestRebuild(); }
+  // The physics world's announcement of a collider entering (true) or leaving it.
+  void OnColliderPresence(Collider& collider, bool inWorld);
+  void WatchColliders();
   // Places `agent` in the crowd at its transform (mesh present).
   void PlaceAgent(NavAgent& agent);
   void BuildIfDue();
@@ -93,7 +115,10 @@ class NavMeshSystem final : public SceneSystem {
   std::vector<NavAgent*> agents_;  // enabled agents, in order of enabling
   std::string lastError_;
   double lastBuildMs_ = 0;
+  int buildCount_ = 0;
   bool buildDue_ = true;
+  bool watchingColliders_ = false;
+  Trackable life_;  // the physics world's call back to this system dies with it
 };
 
 }  // namespace engine

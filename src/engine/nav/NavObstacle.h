@@ -9,8 +9,8 @@ class Describer;
 
 // A box the navigation mesh keeps agents out of (with the agent radius as margin): `size` (local
 // units, scaled with the object) centred on `center`, or, when `size` is zero, the BoxCollider on the
-// same object. Read when the mesh is built (level load or NavMeshSystem::Build); moving it later
-// needs a rebuild.
+// same object. Read when the mesh is built; enabling or disabling it later bakes the mesh again,
+// moving or resizing it needs NavMeshSystem::RequestRebuild.
 class NavObstacle final : public Component {
  public:
   static void Describe(Describer<NavObstacle>& d);
@@ -21,6 +21,8 @@ class NavObstacle final : public Component {
   void SetCenter(const Vec3& center) { center_ = center; }
 
   void Awake() override;
+  void OnEnable() override;
+  void OnDisable() override;
 
  private:
   Vec3 size_{0, 0, 0};

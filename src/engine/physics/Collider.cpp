@@ -16,8 +16,11 @@ Collider::~Collider() {
 
 void Collider::SetIsTrigger(bool trigger) {
   if (isTrigger_ == trigger) return;
+  const bool inWorld = InWorld();
+  if (inWorld) world_->RaisePresence(*this, false);
   isTrigger_ = trigger;
   ShapeChanged();
+  if (inWorld) world_->RaisePresence(*this, true);
 }
 
 void Collider::SetCenter(const Vec3& center) {
@@ -60,10 +63,12 @@ void Collider::Awake() {
 
 void Collider::OnEnable() {
   world_->Internal().AddCollider(*this);
+  world_->RaisePresence(*this, true);
 }
 
 void Collider::OnDisable() {
   world_->Internal().RemoveCollider(*this);
+  world_->RaisePresence(*this, false);
 }
 
 void Collider::OnDestroy() {

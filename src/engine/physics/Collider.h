@@ -18,10 +18,11 @@ struct PhysicsWorldImpl;
 // nothing and reports overlaps instead (Component::OnTriggerEnter/Stay/Exit, after each fixed step).
 //
 // Enabled and active: in the world. Disabling, deactivating or destroying it removes it, and ends its
-// trigger overlaps. Its settings apply at once; a new collider is found by queries at once; a moved
-// transform and a layer change of its object are seen from the next fixed step. A part of a body keeps
-// the place in the body's solid shape it had when the body was built (its queries and triggers follow
-// its own transform, and a rescale rebuilds the body).
+// trigger overlaps; entering and leaving are announced (PhysicsWorld::ColliderPresenceChanged). Its
+// settings apply at once; a new collider is found by queries at once; a moved transform and a layer
+// change of its object are seen from the next fixed step. A part of a body keeps the place in the
+// body's solid shape it had when the body was built (its queries and triggers follow its own
+// transform, and a rescale rebuilds the body).
 class Collider : public Component {
  public:
   static void Describe(Describer<Collider>& d);

@@ -6,11 +6,13 @@
 #include <string_view>
 #include <vector>
 
+#include "engine/core/Callback.h"
 #include "engine/core/Scene.h"
 #include "engine/physics/PhysicsTypes.h"
 
 namespace engine {
 
+class Collider;
 struct PhysicsWorldImpl;
 
 // The scene's physics: scene.GetSystem<PhysicsWorld>() (every physics component makes sure it
@@ -92,6 +94,14 @@ class PhysicsWorld final : public SceneSystem {
   size_t ColliderCount() const;
   size_t BodyCount() const;
 
+  // --- colliders coming and going ---
+  // Raised with (collider, true) when a collider enters the world (enabled on an object active in the
+  // hierarchy) and with (collider, false) when it leaves it (disabled, deactivated, destroyed, unloaded),
+  // before the call that caused it returns. Turning a collider in the world into a trigger or back is
+  // a leave (as it was) followed by an enter (as it is). For systems that keep something made from the
+  // colliders; a listener only takes note: it must not enable, disable or destroy anything.
+  Event<Collider&, bool>& ColliderPresenceChanged() { return colliderPresence_; }
+
   // --- scene system ---
   void FixedStep(float dt) override;
   void AfterFixedStep() override;
@@ -103,8 +113,12 @@ class PhysicsWorld final : public SceneSystem {
  private:
   uint32_t LayerBit(std::string_view name) const;
 
+  friend class Collider;
+  void RaisePresence(Collider& collider, bool inWorld) const { colliderPresence_.Raise(collider, inWorld); }
+
   Scene& scene_;
   std::unique_ptr<PhysicsWorldImpl> impl_;
+  Event<Collider&, bool> colliderPresence_;
 };
 
 }  // namespace engine
