@@ -5,7 +5,8 @@
 //   keeper-sim --save my.db --minutes 60      continues (and leaves) a save of your own
 //   keeper-sim --benchmark                    per-step timings, split into bot, scene and checks
 // Exit codes: 0 the run completed with no errors, 1 it completed with errors or the scene has faults,
-// 2 bad command line (also an assets folder or scene that does not exist).
+// 2 bad command line (also an assets folder or scene that does not exist), 3 the save cannot be used
+// (busy, not this game's, a newer format, no permission: it is left as it is).
 
 #include <sys/resource.h>
 #include <unistd.h>
@@ -63,6 +64,7 @@ namespace {
 constexpr int kClean = 0;
 constexpr int kFaults = 1;
 constexpr int kUsage = 2;
+constexpr int kSaveRefused = 3;
 constexpr double kMaxMinutes = 24 * 60;
 constexpr double kFixedStep = 0.02;
 
@@ -589,6 +591,11 @@ int Run(int argc, char** argv) {
   RegisterGameTypes(registry);
   engine::AssetDatabase assets(assetsFolder, registry);
   engine::SqliteSaveStore saveStore(folder.SavePath());
+  // Before anything reads it: a save the store refuses must not be played as an empty one.
+  if (!saveStore.Prepare()) {
+    std::fprintf(stderr, "keeper-sim: %s Nothing was started.\n", saveStore.RefusalReason().c_str());
+    return kSaveRefused;
+  }
   const engine::Scene* clockOf = nullptr;
   engine::JsonLinesAnalytics analyticsFile(folder.AnalyticsPath(),
                                            [&clockOf] { return clockOf ? clockOf->GetTime().Now() : 0.0; });
