@@ -3,6 +3,10 @@
 #include <fmt/format.h>
 #include <spdlog/spdlog.h>
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <cerrno>
 #include <cstring>
 #include <nlohmann/json.hpp>
@@ -187,9 +191,20 @@ void JsonLinesAnalytics::Append(const AnalyticsRecord& record) {
     if (path_.has_parent_path()) {
       std::filesystem::create_directories(path_.parent_path(), ec);
     }
-    file_ = std::fopen(path_.c_str(), "a");
+    // The log is the player's own: created readable and writable by the owner only, whatever the
+    // umask (an existing log keeps its permissions).
+    const int fd = ::open(path_.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, S_IRUSR | S_IWUSR);
+    struct stat st {};
+    if (fd >= 0 && ::fstat(fd, &st) == 0 && st.st_size == 0 && (st.st_mode & 0777) != (S_IRUSR | S_IWUSR)) {
+      ::fchmod(fd, S_IRUSR | S_IWUSR);  // a file just made, its mode cut by the umask or left wide
+    }
+    file_ = fd >= 0 ? ::fdopen(fd, "a") : nullptr;
     if (!file_) {
-      Fail(fmt::format("cannot open {}: {}", path_.string(), std::strerror(errno)));
+      const int error = errno;
+      if (fd >= 0) {
+        ::close(fd);
+      }
+      Fail(fmt::format("cannot open {}: {}", path_.string(), std::strerror(error)));
       return;
     }
   }

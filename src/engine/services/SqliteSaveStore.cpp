@@ -1,6 +1,7 @@
 #include "engine/services/SqliteSaveStore.h"
 
 #include <fmt/format.h>
+#include <spdlog/spdlog.h>
 #include <sqlite3.h>
 
 #include <fcntl.h>
@@ -23,7 +24,6 @@ namespace {
 
 constexpr int32_t kApplicationId = 0x4B454550;  // "KEEP": marks the file as ours
 constexpr int32_t kSchemaVersion = 1;
-constexpr int kBusyTimeoutMs = 250;
 
 constexpr std::array<const char*, 7> kStatementSql = {
     "SELECT type, value FROM kv WHERE key = ?1",
@@ -182,19 +182,21 @@ bool DecodeValue(int64_t tag, sqlite3_stmt* stmt, int col, SaveValue& out) {
   return false;  // unknown tag
 }
 
-// Errors that say nothing about the file's content: the file is left where it is.
-bool IsTransient(int rc) {
+// What an SQLite error says about the file: damage (the file itself is bad), busy (someone else holds
+// it), or anything else (permissions, I/O, memory: the file may be fine).
+enum class ErrorKind { Damage, Busy, Other };
+
+ErrorKind KindOf(int rc) {
   switch (rc & 0xFF) {
-    case SQLITE_READONLY:
+    case SQLITE_CORRUPT:
+    case SQLITE_NOTADB:
+    case SQLITE_FORMAT:
+      return ErrorKind::Damage;
     case SQLITE_BUSY:
     case SQLITE_LOCKED:
-    case SQLITE_NOMEM:
-    case SQLITE_IOERR:
-    case SQLITE_INTERRUPT:
-    case SQLITE_FULL:
-      return true;
+      return ErrorKind::Busy;
     default:
-      return false;
+      return ErrorKind::Other;
   }
 }
 
@@ -206,28 +208,134 @@ fs::path WithSuffix(const fs::path& file, std::string_view suffix) {
 
 constexpr std::array<std::string_view, 3> kSiblingSuffixes = {"-wal", "-shm", "-journal"};
 
-// Why `file` cannot be an SQLite database, judged by its first bytes; empty when it may be one (an
-// empty file is an empty database). `transient` when it could not be read for a reason other than
-// its permissions.
-std::string HeaderProblem(const fs::path& file, bool& transient) {
+uint32_t BigEndian32(const unsigned char* p) {
+  return (static_cast<uint32_t>(p[0]) << 24) | (static_cast<uint32_t>(p[1]) << 16) |
+         (static_cast<uint32_t>(p[2]) << 8) | static_cast<uint32_t>(p[3]);
+}
+
+// The first `size` bytes of `file` (fewer when it is shorter); false with errno set when it cannot be
+// read.
+bool ReadHead(const fs::path& file, size_t size, std::string& out) {
+  const int fd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) {
+    return false;
+  }
+  out.assign(size, '\0');
+  size_t got = 0;
+  while (got < size) {
+    const ssize_t n = ::read(fd, out.data() + got, size - got);
+    if (n < 0 && errno == EINTR) {
+      continue;
+    }
+    if (n < 0) {
+      const int error = errno;
+      ::close(fd);
+      errno = error;
+      return false;
+    }
+    if (n == 0) {
+      break;
+    }
+    got += static_cast<size_t>(n);
+  }
+  ::close(fd);
+  out.resize(got);
+  return true;
+}
+
+}  // namespace
+
+// The database header's fields this store looks at before SQLite opens the file.
+struct SqliteDbHeader {
+  bool empty = false;     // a 0-byte file
+  bool database = false;  // starts as an SQLite database does
+  uint32_t pageSize = 0;
+  uint32_t applicationId = 0;
+};
+
+namespace {
+
+SqliteDbHeader ParseHeader(const std::string& head) {
   static constexpr std::string_view kMagic("SQLite format 3\0", 16);
-  errno = 0;
-  std::ifstream in(file, std::ios::binary);
-  if (!in) {
-    const int error = errno;
-    transient = error != EACCES && error != EPERM;
-    return fmt::format("cannot be opened: {}", std::strerror(error));
+  SqliteDbHeader header;
+  header.empty = head.empty();
+  if (head.size() < 100 || std::string_view(head).substr(0, kMagic.size()) != kMagic) {
+    return header;
   }
-  char header[16] = {};
-  in.read(header, sizeof header);
-  const auto got = static_cast<size_t>(in.gcount());
-  if (got == 0 && in.eof()) {
-    return {};
+  const auto* p = reinterpret_cast<const unsigned char*>(head.data());
+  header.database = true;
+  header.pageSize = (static_cast<uint32_t>(p[16]) << 8) | p[17];
+  if (header.pageSize == 1) {
+    header.pageSize = 65536;
   }
-  if (std::string_view(header, got) != kMagic) {
-    return "file is not a database";
+  header.applicationId = BigEndian32(p + 68);
+  return header;
+}
+
+// Empty when the write-ahead log `wal` can belong to a database of `pageSize` bytes a page (or holds
+// no frame), else why not. SQLite would quietly drop a log that does not fit, and with it whatever
+// it holds.
+std::string WalProblem(const fs::path& wal, uint32_t pageSize) {
+  std::string head;
+  if (!ReadHead(wal, 32, head)) {
+    return fmt::format("cannot be read: {}", std::strerror(errno));
+  }
+  if (head.size() < 32) {
+    return {};  // no frame can follow a header that was never completed
+  }
+  const auto* p = reinterpret_cast<const unsigned char*>(head.data());
+  const uint32_t magic = BigEndian32(p);
+  if (magic != 0x377f0682u && magic != 0x377f0683u) {
+    return "it is not a journal of a save";
+  }
+  // The header's checksum over its first 24 bytes, words read in the order the magic names.
+  const bool bigEndian = (magic & 1u) != 0;
+  uint32_t s0 = 0;
+  uint32_t s1 = 0;
+  for (int i = 0; i < 24; i += 8) {
+    auto word = [&](int at) {
+      return bigEndian ? BigEndian32(p + at)
+                       : static_cast<uint32_t>(p[at]) | (static_cast<uint32_t>(p[at + 1]) << 8) |
+                             (static_cast<uint32_t>(p[at + 2]) << 16) | (static_cast<uint32_t>(p[at + 3]) << 24);
+    };
+    s0 += word(i) + s1;
+    s1 += word(i + 4) + s0;
+  }
+  if (BigEndian32(p + 4) != 3007000u || s0 != BigEndian32(p + 24) || s1 != BigEndian32(p + 28)) {
+    return "its header is damaged";
+  }
+  if (BigEndian32(p + 8) != pageSize) {
+    return fmt::format("its pages are {} bytes, the save's {}", BigEndian32(p + 8), pageSize);
   }
   return {};
+}
+
+// Opens `file` for reading only. A save whose folder cannot be written has no room for the index a
+// write-ahead log needs: it is then read as an unchanging file.
+int OpenReadOnly(const fs::path& file, sqlite3** db) {
+  int rc = sqlite3_open_v2(file.c_str(), db, SQLITE_OPEN_READONLY | SQLITE_OPEN_NOMUTEX, nullptr);
+  if (rc == SQLITE_OK) {
+    // The open is lazy: only a read shows whether the log can be used.
+    rc = sqlite3_exec(*db, "SELECT count(*) FROM sqlite_master", nullptr, nullptr, nullptr);
+    if (rc == SQLITE_OK || KindOf(rc) != ErrorKind::Other) {
+      return rc;
+    }
+  }
+  sqlite3_close(*db);
+  *db = nullptr;
+  char* uri = sqlite3_mprintf("file:%s?immutable=1", file.c_str());
+  // A path's '?' and '#' would end the name in a URI: such a save is read through the first try only.
+  if (file.string().find_first_of("?#%") != std::string::npos) {
+    sqlite3_free(uri);
+    return rc;
+  }
+  rc = sqlite3_open_v2(uri, db, SQLITE_OPEN_READONLY | SQLITE_OPEN_NOMUTEX | SQLITE_OPEN_URI, nullptr);
+  sqlite3_free(uri);
+  return rc;
+}
+
+int DefaultAccess(const fs::path& file, int mode) {
+  return ::access(file.c_str(), mode) == 0 ? 0 : errno;
 }
 
 // Creates `file` (it must not exist yet, and a symlink in its place is not followed) readable and
@@ -256,7 +364,12 @@ std::string TimeStamp() {
 
 }  // namespace
 
-SqliteSaveStore::SqliteSaveStore(fs::path file) : path_(std::move(file)) {}
+SqliteSaveStore::SqliteSaveStore(fs::path file, SqliteSaveStoreOptions options)
+    : path_(std::move(file)), file_(path_), options_(std::move(options)) {
+  if (!options_.access) {
+    options_.access = DefaultAccess;
+  }
+}
 
 SqliteSaveStore::~SqliteSaveStore() {
   CancelBatch();
@@ -286,158 +399,261 @@ fs::path SqliteSaveStore::ResolveSavePath(std::string_view commandLineValue) {
 
 // --- Opening -------------------------------------------------------------------------------------
 
+bool SqliteSaveStore::Prepare() {
+  if (Open(Intent::Read) == OpenState::Ready) {
+    return true;
+  }
+  return refusal_.empty();
+}
+
 SqliteSaveStore::OpenState SqliteSaveStore::Open(Intent intent) {
   if (db_) {
     return OpenState::Ready;
   }
-  if (!unusableReason_.empty()) {
-    SetError(unusableReason_);
+  if (!refusal_.empty()) {
+    SetError(refusal_);
     return OpenState::Error;
   }
   std::error_code ec;
+  const fs::file_status link = fs::symlink_status(path_, ec);
   const fs::file_status status = fs::status(path_, ec);
   if (status.type() == fs::file_type::none) {
-    SetError(fmt::format("cannot reach the save {}: {}", path_.string(), ec.message()));
-    return OpenState::Error;
+    return Refuse(fmt::format("it cannot be reached ({})", ec.message()));
   }
-  if (status.type() != fs::file_type::not_found) {
-    const OpenState state = OpenExisting();
-    if (state != OpenState::NoFile) {
-      return state;
+  if (status.type() == fs::file_type::not_found) {
+    if (link.type() == fs::file_type::symlink) {
+      // Creating the link's target would write a file wherever the link points.
+      return Refuse(fmt::format("it is a link to {}, which does not exist", fs::read_symlink(path_, ec).string()));
+    }
+    if (intent == Intent::Read || !readOnlyReason_.empty()) {
+      return OpenState::NoFile;
+    }
+    return CreateNew();
+  }
+  // A link to a save works on the save it points to: its journal, backups and a copy moved aside are
+  // made beside that file.
+  file_ = link.type() == fs::file_type::symlink ? fs::canonical(path_, ec) : path_;
+  if (ec) {
+    return Refuse(fmt::format("the link cannot be followed ({})", ec.message()));
+  }
+  return OpenExisting();
+}
+
+void SqliteSaveStore::RemoveMadeSiblings() {
+  std::error_code ec;
+  for (const fs::path& sibling : madeSiblings_) {
+    // Only an empty log: one with frames came from elsewhere after all.
+    if (sibling.string().ends_with("-shm") || fs::file_size(sibling, ec) == 0) {
+      fs::remove(sibling, ec);
     }
   }
-  if (intent == Intent::Read) {
-    return OpenState::NoFile;
+  madeSiblings_.clear();
+}
+
+SqliteSaveStore::OpenState SqliteSaveStore::Refuse(const std::string& why) {
+  CloseDb();
+  RemoveMadeSiblings();
+  if (batchDepth_ > 0) {
+    batchBroken_ = true;  // whatever the batch wrote is gone with the connection
   }
-  return CreateNew();
+  refusal_ = fmt::format("The save {} cannot be used: {}. It was left as it is.", path_.string(), why);
+  SetError(refusal_);
+  return OpenState::Error;
 }
 
 SqliteSaveStore::OpenState SqliteSaveStore::OpenExisting() {
   std::error_code ec;
-  if (!fs::is_regular_file(path_, ec)) {
-    unusableReason_ = fmt::format("The save {} is not a file; progress will not be saved.", path_.string());
-    AddNotice(unusableReason_);
-    return OpenState::Error;
+  if (!fs::is_regular_file(file_, ec)) {
+    return Refuse("it is not a file");
   }
-  bool transient = false;
-  bool empty = false;
-  // Look at the header before SQLite does: given a -wal beside a file that is not a database, SQLite
-  // would reset that WAL, and the evidence must be kept as it was.
-  std::string problem = HeaderProblem(path_, transient);
-  if (problem.empty()) {
-    const int rc = sqlite3_open_v2(path_.c_str(), &db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX, nullptr);
-    if (rc != SQLITE_OK) {
-      transient = IsTransient(rc);
-      problem = db_ ? sqlite3_errmsg(db_) : sqlite3_errstr(rc);
-    } else {
-      sqlite3_extended_result_codes(db_, 1);
-      sqlite3_busy_timeout(db_, kBusyTimeoutMs);
-      // Closing must not fold the WAL into a file that turns out to be bad.
-      sqlite3_db_config(db_, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
-      problem = CheckExisting(transient, empty);
-      sqlite3_db_config(db_, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, problem.empty() ? 0 : 1, nullptr);
+  for (std::string_view suffix : kSiblingSuffixes) {
+    const fs::path sibling = WithSuffix(file_, suffix);
+    const fs::file_type type = fs::symlink_status(sibling, ec).type();
+    if (type != fs::file_type::not_found && type != fs::file_type::regular) {
+      return Refuse(fmt::format("{} beside it is not a file", sibling.filename().string()));
     }
   }
-  if (problem.empty()) {
-    if (Configure(empty)) {
-      return OpenState::Ready;
-    }
-    CloseDb();
-    return OpenState::Error;
+  if (const int error = options_.access(file_, R_OK); error != 0) {
+    return Refuse(fmt::format("it cannot be read ({})", std::strerror(error)));
   }
-  if (transient) {
-    SetError(fmt::format("cannot open the save {}: {}", path_.string(), problem));
-    CloseDb();
-    return OpenState::Error;
+  std::string head;
+  if (!ReadHead(file_, 100, head)) {
+    return Refuse(fmt::format("it cannot be read ({})", std::strerror(errno)));
   }
-  SetAside(problem);
-  return unusableReason_.empty() ? OpenState::NoFile : OpenState::Error;
-}
-
-std::string SqliteSaveStore::CheckExisting(bool& transient, bool& empty) {
-  // Runs `sql` and hands its first column of the first row to `read`; the error text on failure.
-  auto query = [&](const char* sql, auto&& read) -> std::string {
-    sqlite3_stmt* stmt = nullptr;
-    int rc = sqlite3_prepare_v2(db_, sql, -1, &stmt, nullptr);
-    if (rc == SQLITE_OK) {
-      rc = sqlite3_step(stmt);
-      if (rc == SQLITE_ROW) {
-        read(stmt);
-        rc = SQLITE_OK;
-      } else if (rc == SQLITE_DONE) {
-        rc = SQLITE_OK;
+  const SqliteDbHeader header = ParseHeader(head);
+  if (!header.empty && !header.database) {
+    return Refuse("it is not a save of this game (not a database)");
+  }
+  if (header.database) {
+    // Before SQLite sees the log: SQLite would drop one that does not fit.
+    const fs::path wal = WithSuffix(file_, "-wal");
+    if (fs::exists(wal, ec)) {
+      if (std::string problem = WalProblem(wal, header.pageSize); !problem.empty()) {
+        return Refuse(fmt::format("its journal {} does not belong to it ({})", wal.filename().string(), problem));
       }
     }
-    std::string error = rc == SQLITE_OK ? std::string() : std::string(sqlite3_errmsg(db_));
-    sqlite3_finalize(stmt);
-    if (rc != SQLITE_OK) {
-      transient = IsTransient(rc);
-    }
-    return error;
-  };
-
-  int objects = 0;
-  if (auto e = query("SELECT count(*) FROM sqlite_master",
-                     [&](sqlite3_stmt* s) { objects = sqlite3_column_int(s, 0); });
-      !e.empty()) {
-    return e;
   }
+  // Writable needs the file and its folder (the journal lives beside it).
+  const fs::path folder = file_.has_parent_path() ? file_.parent_path() : fs::path(".");
+  int writeError = options_.access(file_, W_OK);
+  if (writeError == 0) {
+    writeError = options_.access(folder, W_OK);
+  }
+  const bool readOnly = writeError != 0;
+
+  if (header.empty) {
+    if (readOnly) {  // nothing to read, and no way to write
+      NoteReadOnly(std::strerror(writeError));
+      return OpenState::NoFile;
+    }
+  }
+
+  // SQLite makes a -wal and -shm for a save in WAL mode as it opens it; a file refused or moved aside
+  // must not keep them.
+  madeSiblings_.clear();
+  for (std::string_view suffix : {std::string_view("-wal"), std::string_view("-shm")}) {
+    if (!fs::exists(WithSuffix(file_, suffix), ec)) {
+      madeSiblings_.push_back(WithSuffix(file_, suffix));
+    }
+  }
+  int rc = readOnly ? OpenReadOnly(file_, &db_)
+                    : sqlite3_open_v2(file_.c_str(), &db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX, nullptr);
+  if (rc != SQLITE_OK) {
+    const std::string error = db_ ? sqlite3_errmsg(db_) : sqlite3_errstr(rc);
+    return Unusable(rc, header.applicationId == static_cast<uint32_t>(kApplicationId), error);
+  }
+  sqlite3_extended_result_codes(db_, 1);
+  sqlite3_busy_timeout(db_, options_.busyTimeoutMs);
+  // Closing must not fold the WAL into a file that turns out to be bad.
+  sqlite3_db_config(db_, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
+  bool empty = false;
+  const OpenState checked = CheckExisting(header, empty);
+  if (checked != OpenState::Ready) {
+    return checked;
+  }
+  sqlite3_db_config(db_, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 0, nullptr);
+  madeSiblings_.clear();
+  if (readOnly) {
+    if (empty) {
+      CloseDb();
+      NoteReadOnly(std::strerror(writeError));
+      return OpenState::NoFile;
+    }
+    NoteReadOnly(std::strerror(writeError));
+  }
+  if (!Configure(empty, readOnly)) {
+    CloseDb();
+    return Refuse(fmt::format("it cannot be prepared ({})", LastError()));
+  }
+  return OpenState::Ready;
+}
+
+void SqliteSaveStore::NoteReadOnly(const std::string& why) {
+  if (!readOnlyReason_.empty()) {
+    return;
+  }
+  readOnlyReason_ = fmt::format("the save {} cannot be written ({})", path_.string(), why);
+  AddNotice("Your save can be read but not written: progress will not be kept");
+}
+
+SqliteSaveStore::OpenState SqliteSaveStore::Unusable(int rc, bool ours, const std::string& error) {
+  switch (KindOf(rc)) {
+    case ErrorKind::Busy:
+      madeSiblings_.clear();  // the other program may be using them
+      return Refuse(fmt::format("another program holds it ({}); close that program and start again", error));
+    case ErrorKind::Damage:
+      if (ours) {
+        return SetAside(error);
+      }
+      return Refuse(fmt::format("it is not a save of this game ({})", error));
+    case ErrorKind::Other:
+      break;
+  }
+  return Refuse(fmt::format("it cannot be read ({})", error));
+}
+
+SqliteSaveStore::OpenState SqliteSaveStore::CheckExisting(const SqliteDbHeader& header, bool& empty) {
+  // Runs `sql` and hands each row to `read`; the result code.
+  auto query = [&](const char* sql, auto&& read) -> int {
+    sqlite3_stmt* stmt = nullptr;
+    int rc = sqlite3_prepare_v2(db_, sql, -1, &stmt, nullptr);
+    while (rc == SQLITE_OK && (rc = sqlite3_step(stmt)) == SQLITE_ROW) {
+      read(stmt);
+      rc = SQLITE_OK;
+    }
+    sqlite3_finalize(stmt);
+    return rc == SQLITE_DONE ? SQLITE_OK : rc;
+  };
+  // The header as SQLite reads it (the log may hold a newer first page than the file).
+  int32_t applicationId = 0;
+  int32_t version = 0;
+  int rc = query("PRAGMA application_id", [&](sqlite3_stmt* s) { applicationId = sqlite3_column_int(s, 0); });
+  if (rc == SQLITE_OK) {
+    rc = query("PRAGMA user_version", [&](sqlite3_stmt* s) { version = sqlite3_column_int(s, 0); });
+  }
+  const bool ours = applicationId == kApplicationId || header.applicationId == static_cast<uint32_t>(kApplicationId);
+  if (rc != SQLITE_OK) {
+    return Unusable(rc, ours, DbError());
+  }
+  if (applicationId != 0 && applicationId != kApplicationId) {
+    return Refuse("it is not a save of this game (another application's database)");
+  }
+  if (version > kSchemaVersion) {
+    return Refuse(fmt::format("it was written by a newer version of the game (format {}, this one reads {})",
+                              version, kSchemaVersion));
+  }
+
   std::string integrity;
-  if (auto e = query("PRAGMA quick_check(1)",
-                     [&](sqlite3_stmt* s) {
-                       const auto* t = reinterpret_cast<const char*>(sqlite3_column_text(s, 0));
-                       integrity = t ? t : "";
-                     });
-      !e.empty()) {
-    return e;
+  rc = query("PRAGMA integrity_check(20)", [&](sqlite3_stmt* s) {
+    const auto* t = reinterpret_cast<const char*>(sqlite3_column_text(s, 0));
+    integrity += integrity.empty() ? "" : "; ";
+    integrity += t ? t : "";
+  });
+  if (rc != SQLITE_OK) {
+    return Unusable(rc, ours, DbError());
   }
   if (integrity != "ok") {
     for (char& c : integrity) {
       c = c == '\n' ? ' ' : c;
     }
-    return "integrity check failed: " + integrity;
+    if (!ours) {
+      return Refuse(fmt::format("it is not a save of this game, and damaged ({})", integrity));
+    }
+    return SetAside("integrity check failed: " + integrity);
   }
 
-  int32_t applicationId = 0;
-  int32_t version = 0;
-  query("PRAGMA application_id", [&](sqlite3_stmt* s) { applicationId = sqlite3_column_int(s, 0); });
-  query("PRAGMA user_version", [&](sqlite3_stmt* s) { version = sqlite3_column_int(s, 0); });
-  if (applicationId != 0 && applicationId != kApplicationId) {
-    return "not a keeper save (another application's)";
-  }
-  if (version > kSchemaVersion) {
-    return fmt::format("written by a newer version of the game (schema {}, this one reads {})", version,
-                       kSchemaVersion);
-  }
-  if (objects == 0) {  // an empty database (e.g. a 0-byte file): Configure adds the table
-    empty = true;
-    return {};
-  }
-
+  int objects = 0;
   std::vector<std::string> columns;
-  sqlite3_stmt* info = nullptr;
-  int rc = sqlite3_prepare_v2(db_, "PRAGMA table_info(kv)", -1, &info, nullptr);
-  while (rc == SQLITE_OK && (rc = sqlite3_step(info)) == SQLITE_ROW) {
-    const auto* name = reinterpret_cast<const char*>(sqlite3_column_text(info, 1));
-    columns.emplace_back(name ? name : "");
-    rc = SQLITE_OK;
+  rc = query("SELECT count(*) FROM sqlite_master", [&](sqlite3_stmt* s) { objects = sqlite3_column_int(s, 0); });
+  if (rc == SQLITE_OK) {
+    rc = query("PRAGMA table_info(kv)", [&](sqlite3_stmt* s) {
+      const auto* name = reinterpret_cast<const char*>(sqlite3_column_text(s, 1));
+      columns.emplace_back(name ? name : "");
+    });
   }
-  sqlite3_finalize(info);
-  if (rc != SQLITE_DONE) {
-    transient = IsTransient(rc);
-    return sqlite3_errmsg(db_);
+  if (rc != SQLITE_OK) {
+    return Unusable(rc, ours, DbError());
+  }
+  if (objects == 0 && version == 0) {
+    // An empty database (a 0-byte file, or one killed while it was being made): Configure adds the
+    // table.
+    empty = true;
+    return OpenState::Ready;
+  }
+  if (!ours) {
+    return Refuse("it is not a save of this game (unknown tables)");
   }
   if (columns != std::vector<std::string>{"key", "type", "value"}) {
-    return "not a keeper save (unknown tables)";
+    return SetAside("its table is not a save's");
   }
-  return {};
+  return OpenState::Ready;
 }
 
 // Journal settings, the table (only for a new or empty file: opening a save never writes to it) and
-// the cached statements.
-bool SqliteSaveStore::Configure(bool createSchema) {
-  std::string setup = "PRAGMA journal_mode=WAL; PRAGMA synchronous=NORMAL;";
-  if (createSchema) {
+// the cached statements. A read-only save gets the statements only.
+bool SqliteSaveStore::Configure(bool createSchema, bool readOnly) {
+  std::string setup = readOnly ? "" : "PRAGMA journal_mode=WAL; PRAGMA synchronous=NORMAL;";
+  if (createSchema && !readOnly) {
     setup += fmt::format(
         "BEGIN; "
         "CREATE TABLE kv(key TEXT PRIMARY KEY NOT NULL, type INTEGER NOT NULL, value BLOB) WITHOUT ROWID; "
@@ -461,6 +677,7 @@ bool SqliteSaveStore::Configure(bool createSchema) {
 
 SqliteSaveStore::OpenState SqliteSaveStore::CreateNew() {
   std::error_code ec;
+  file_ = path_;
   if (path_.has_parent_path()) {
     fs::create_directories(path_.parent_path(), ec);
   }
@@ -468,9 +685,13 @@ SqliteSaveStore::OpenState SqliteSaveStore::CreateNew() {
     SetError(fmt::format("cannot create the folder of the save {}: {}", path_.string(), ec.message()));
     return OpenState::Error;
   }
-  const int rc = sqlite3_open_v2(path_.c_str(), &db_,
-                                 SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX, nullptr);
+  // The file is made here, owner-only, and SQLite gives its journal files the same permissions.
+  if (std::string error = CreatePrivateFile(path_); !error.empty()) {
+    SetError(fmt::format("cannot create the save {}: {}", path_.string(), error));
+    return OpenState::Error;
+  }
   createdFile_ = true;
+  const int rc = sqlite3_open_v2(path_.c_str(), &db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX, nullptr);
   if (rc != SQLITE_OK) {
     SetError(
         fmt::format("cannot create the save {}: {}", path_.string(), db_ ? DbError() : sqlite3_errstr(rc)));
@@ -478,32 +699,29 @@ SqliteSaveStore::OpenState SqliteSaveStore::CreateNew() {
     return OpenState::Error;
   }
   sqlite3_extended_result_codes(db_, 1);
-  sqlite3_busy_timeout(db_, kBusyTimeoutMs);
-  if (!Configure(/*createSchema=*/true)) {
+  sqlite3_busy_timeout(db_, options_.busyTimeoutMs);
+  if (!Configure(/*createSchema=*/true, /*readOnly=*/false)) {
     DiscardCreatedFile();
     return OpenState::Error;
   }
   return OpenState::Ready;
 }
 
-void SqliteSaveStore::SetAside(const std::string& reason) {
+SqliteSaveStore::OpenState SqliteSaveStore::SetAside(const std::string& reason) {
   CloseDb();
+  RemoveMadeSiblings();
   const std::string stamp = TimeStamp();
   std::error_code ec;
-  fs::path target = WithSuffix(path_, ".corrupt-" + stamp);
-  for (int n = 2; fs::exists(target, ec); ++n) {
-    target = WithSuffix(path_, fmt::format(".corrupt-{}-{}", stamp, n));
+  fs::path target = WithSuffix(file_, ".corrupt-" + stamp);
+  for (int n = 2; fs::exists(fs::symlink_status(target, ec)); ++n) {
+    target = WithSuffix(file_, fmt::format(".corrupt-{}-{}", stamp, n));
   }
-  fs::rename(path_, target, ec);
+  fs::rename(file_, target, ec);
   if (ec) {
-    unusableReason_ = fmt::format(
-        "The save {} cannot be read ({}) and could not be moved aside ({}); progress will not be saved.",
-        path_.string(), reason, ec.message());
-    AddNotice(unusableReason_);
-    return;
+    return Refuse(fmt::format("it is damaged ({}) and could not be moved aside ({})", reason, ec.message()));
   }
   for (std::string_view suffix : kSiblingSuffixes) {
-    const fs::path sibling = WithSuffix(path_, suffix);
+    const fs::path sibling = WithSuffix(file_, suffix);
     if (fs::exists(sibling, ec)) {
       fs::rename(sibling, WithSuffix(target, suffix), ec);
     }
@@ -512,6 +730,7 @@ void SqliteSaveStore::SetAside(const std::string& reason) {
       fmt::format("The save {} could not be read ({}); it was moved to {} and the game starts with an "
                   "empty save.",
                   path_.string(), reason, target.string()));
+  return OpenState::NoFile;
 }
 
 bool SqliteSaveStore::KeepBackup(std::string& name, std::string& error) {
@@ -520,26 +739,26 @@ bool SqliteSaveStore::KeepBackup(std::string& name, std::string& error) {
     return true;
   }
   std::error_code ec;
-  if (!fs::exists(path_, ec)) {
+  if (!fs::exists(file_, ec)) {
     return true;  // nothing saved yet: nothing to keep
   }
   const std::string stamp = TimeStamp();
-  fs::path target = WithSuffix(path_, ".backup-" + stamp);
+  fs::path target = WithSuffix(file_, ".backup-" + stamp);
   for (int n = 2; fs::exists(fs::symlink_status(target, ec)); ++n) {
-    target = WithSuffix(path_, fmt::format(".backup-{}-{}", stamp, n));
+    target = WithSuffix(file_, fmt::format(".backup-{}-{}", stamp, n));
   }
   error = CreatePrivateFile(target);
   if (error.empty()) {
     // A connection of its own reads the committed save, whatever this store's open batch holds.
     sqlite3* source = nullptr;
     sqlite3* copy = nullptr;
-    int rc = sqlite3_open_v2(path_.c_str(), &source, SQLITE_OPEN_READONLY | SQLITE_OPEN_NOMUTEX, nullptr);
+    int rc = OpenReadOnly(file_, &source);
     if (rc == SQLITE_OK) {
-      sqlite3_busy_timeout(source, kBusyTimeoutMs);
+      sqlite3_busy_timeout(source, options_.busyTimeoutMs);
       rc = sqlite3_open_v2(target.c_str(), &copy, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX, nullptr);
     }
     if (rc == SQLITE_OK) {
-      sqlite3_busy_timeout(copy, kBusyTimeoutMs);
+      sqlite3_busy_timeout(copy, options_.busyTimeoutMs);
       sqlite3_backup* backup = sqlite3_backup_init(copy, "main", source, "main");
       if (!backup) {
         rc = sqlite3_errcode(copy);
@@ -609,18 +828,32 @@ LoadResult SqliteSaveStore::Read(std::string_view key, SaveValue& out) {
   if (state == OpenState::Error) {
     return LoadResult::Failed;
   }
-  sqlite3_stmt* stmt = stmts_[kSelect];
-  StmtScope scope(stmt);
-  BindText(stmt, 1, key);
-  const int rc = sqlite3_step(stmt);
+  int rc = SQLITE_OK;
+  bool decoded = false;
+  {
+    sqlite3_stmt* stmt = stmts_[kSelect];
+    StmtScope scope(stmt);
+    BindText(stmt, 1, key);
+    rc = sqlite3_step(stmt);
+    if (rc == SQLITE_ROW) {
+      decoded = DecodeValue(sqlite3_column_int64(stmt, 0), stmt, 1, out);
+    }
+  }
   if (rc == SQLITE_DONE) {
     return LoadResult::Absent;
   }
   if (rc != SQLITE_ROW) {
-    SetError(fmt::format("load of '{}' failed: {}", key, DbError()));
+    const std::string error = DbError();
+    if (KindOf(rc) == ErrorKind::Busy) {
+      // Not a bad value: the save cannot be read now. Going on with defaults would overwrite it.
+      Refuse(fmt::format("another program holds it ({}); close that program and start again", error));
+      spdlog::error("{}", refusal_);  // in the middle of play: the log is where it shows
+      return LoadResult::Failed;
+    }
+    SetError(fmt::format("load of '{}' failed: {}", key, error));
     return LoadResult::Failed;
   }
-  if (!DecodeValue(sqlite3_column_int64(stmt, 0), stmt, 1, out)) {
+  if (!decoded) {
     SetError(fmt::format("load of '{}' failed: the stored value is malformed", key));
     return LoadResult::Failed;
   }
@@ -642,8 +875,8 @@ bool SqliteSaveStore::HasKey(std::string_view key) {
 }
 
 bool SqliteSaveStore::RefuseWrite(std::string_view what, std::string_view key) {
-  if (!unusableReason_.empty()) {
-    SetError(fmt::format("{} of '{}' refused: {}", what, key, unusableReason_));
+  if (!refusal_.empty()) {
+    SetError(fmt::format("{} of '{}' refused: {}", what, key, refusal_));
     return true;
   }
   if (!readOnlyReason_.empty()) {
@@ -730,7 +963,7 @@ bool SqliteSaveStore::SaveFileExists() {
   }
   // Busy or locked: the file is there, it just cannot be read right now.
   std::error_code ec;
-  return unusableReason_.empty() && fs::exists(path_, ec);
+  return fs::exists(path_, ec);  // refused or busy: the file is there, it just cannot be used
 }
 
 SaveResult SqliteSaveStore::DeleteSaveFile() {
@@ -738,19 +971,30 @@ SaveResult SqliteSaveStore::DeleteSaveFile() {
     SetError("delete of the save refused: a batch is open");
     return SaveResult::Failed;
   }
-  if (!unusableReason_.empty()) {
-    SetError(unusableReason_);
+  if (!refusal_.empty()) {
+    SetError(refusal_);
+    return SaveResult::Failed;
+  }
+  if (!readOnlyReason_.empty()) {
+    SetError(fmt::format("delete of the save refused: {}", readOnlyReason_));
     return SaveResult::Failed;
   }
   CloseDb();
   createdFile_ = false;
   std::error_code ec;
-  fs::remove(path_, ec);
+  // A linked save goes with its link: the next save is a file of its own where the link was.
+  const fs::path file = fs::is_symlink(path_, ec) ? fs::canonical(path_, ec) : path_;
   for (std::string_view suffix : kSiblingSuffixes) {
     if (ec) {
       break;
     }
-    fs::remove(WithSuffix(path_, suffix), ec);
+    fs::remove(WithSuffix(file, suffix), ec);
+  }
+  if (!ec) {
+    fs::remove(file, ec);
+  }
+  if (!ec && file != path_) {
+    fs::remove(path_, ec);
   }
   if (ec) {
     SetError(fmt::format("cannot delete the save {}: {}", path_.string(), ec.message()));
@@ -802,7 +1046,12 @@ SaveResult SqliteSaveStore::CommitBatch() {
     return SaveResult::Failed;
   }
   if (--batchDepth_ > 0) {
-    return batchBroken_ ? SaveResult::Failed : SaveResult::Ok;
+    return batchBroken_ || !refusal_.empty() ? SaveResult::Failed : SaveResult::Ok;
+  }
+  if (!refusal_.empty()) {
+    batchBroken_ = false;
+    SetError(fmt::format("commit refused: {}", refusal_));
+    return SaveResult::Failed;
   }
   if (batchBroken_) {
     batchBroken_ = false;

@@ -2,8 +2,10 @@
 
 #include <array>
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "engine/services/SaveStore.h"
 
@@ -11,6 +13,16 @@ struct sqlite3;
 struct sqlite3_stmt;
 
 namespace engine {
+
+struct SqliteDbHeader;
+
+struct SqliteSaveStoreOptions {
+  // How long an operation waits for a save another program holds before the store refuses it.
+  int busyTimeoutMs = 2000;
+  // 0 when this process may access `file` in `mode` (R_OK, W_OK), else the errno saying why not;
+  // access(2) when empty. Tests fake a save without permission with it (chmod stops nothing for root).
+  std::function<int(const std::filesystem::path& file, int mode)> access;
+};
 
 // The save store in one SQLite file: table kv(key TEXT PRIMARY KEY, type INTEGER, value BLOB), one row
 // per key, `type` the SaveType tag. Values: int and bool as SQLite integers, float as a real, string as
@@ -22,14 +34,22 @@ namespace engine {
 // necessarily a power cut). A batch is one BEGIN IMMEDIATE ... COMMIT transaction, started by the
 // batch's first write; a failed commit is rolled back.
 //
-// A file that cannot be used as a save (not a database, corrupt, fails the integrity check, another
-// schema, another application's, a newer schema version) is moved aside, never deleted: save.db becomes
-// save.db.corrupt-YYYYMMDD-HHMMSS (local time; -wal/-shm/-journal siblings follow it), a notice says so
-// and the store goes on empty. When it cannot even be moved, the store refuses every operation.
-// A locked or busy file is not corrupt: the operation fails and the next one tries again.
+// Opening an existing file decides what it is, and leaves anything it does not know untouched:
+// - Our save (its application id is ours), readable: used. When the file or its folder cannot be
+//   written it is read only: a notice says so and every write fails (IsReadOnly).
+// - Our save, damaged (PRAGMA integrity_check, or SQLite calls it corrupt): moved aside, never
+//   deleted: save.db becomes save.db.corrupt-YYYYMMDD-HHMMSS (local time; -wal/-shm/-journal follow
+//   it), a notice says so and the store goes on empty.
+// - An empty database (a 0-byte file, or one killed while being made): an empty save.
+// - Anything else is refused (IsRefused, RefusalReason) and left as it is: not a database, another
+//   application's database, a save of a newer format, no permission to read, a -wal or -shm beside it
+//   that is not a file or a -wal that does not belong to it, busy past the timeout (another program
+//   holds it), a link to nothing. A refused store fails every read and write: the game must not start.
+// A link to a save works on the file it points to. Files this store creates (the save, its journal
+// files, backups) are readable and writable by the owner only.
 class SqliteSaveStore final : public SaveStore {
  public:
-  explicit SqliteSaveStore(std::filesystem::path file);
+  explicit SqliteSaveStore(std::filesystem::path file, SqliteSaveStoreOptions options = {});
   ~SqliteSaveStore() override;  // discards an uncommitted batch
 
   // $XDG_DATA_HOME/keeper/save.db (when set and absolute), else $HOME/.local/share/keeper/save.db,
@@ -40,6 +60,10 @@ class SqliteSaveStore final : public SaveStore {
   static std::filesystem::path ResolveSavePath(std::string_view commandLineValue);
 
   const std::filesystem::path& Path() const { return path_; }
+
+  // Opens the save now when there is one (never creates it); false when the store refuses it. The
+  // game calls it before it starts, so that a refusal stops the start.
+  bool Prepare();
 
   LoadResult Read(std::string_view key, SaveValue& out) override;
   bool HasKey(std::string_view key) override;
@@ -52,8 +76,8 @@ class SqliteSaveStore final : public SaveStore {
   void CancelBatch() override;
   int BatchDepth() const override { return batchDepth_; }
 
-  bool IsRefused() const override { return !unusableReason_.empty(); }
-  std::string RefusalReason() const override { return unusableReason_; }
+  bool IsRefused() const override { return !refusal_.empty(); }
+  std::string RefusalReason() const override { return refusal_; }
   bool IsReadOnly() const override { return !readOnlyReason_.empty(); }
 
  protected:
@@ -72,11 +96,19 @@ class SqliteSaveStore final : public SaveStore {
   OpenState Open(Intent intent);
   OpenState OpenExisting();
   OpenState CreateNew();
-  // Why the open file cannot serve as our save; empty when it can. Sets `transient` for errors that
-  // say nothing about the file (busy, out of memory, I/O), `empty` for a database without tables.
-  std::string CheckExisting(bool& transient, bool& empty);
-  bool Configure(bool createSchema);
-  void SetAside(const std::string& reason);
+  // Whether the open file can serve as our save: Ready (and `empty` for a database without tables),
+  // else what Refuse or SetAside made of it.
+  OpenState CheckExisting(const SqliteDbHeader& header, bool& empty);
+  // What a failed SQLite call `rc` at opening makes of the file; `ours` when it bears our id.
+  OpenState Unusable(int rc, bool ours, const std::string& error);
+  bool Configure(bool createSchema, bool readOnly);
+  // Moves our damaged save aside (NoFile), or refuses it when it cannot be moved.
+  OpenState SetAside(const std::string& reason);
+  // The store will not serve: every operation fails from now on.
+  OpenState Refuse(const std::string& why);
+  void NoteReadOnly(const std::string& why);
+  // Removes the -wal and -shm SQLite made while opening a file that turned out unusable.
+  void RemoveMadeSiblings();
   void CloseDb();
   // Removes the file this store created when nothing was ever committed to it.
   void DiscardCreatedFile();
@@ -90,12 +122,15 @@ class SqliteSaveStore final : public SaveStore {
   std::string DbError() const;
 
   std::filesystem::path path_;
+  std::filesystem::path file_;  // path_, or the save a link at path_ points to
+  SqliteSaveStoreOptions options_;
   sqlite3* db_ = nullptr;
   std::array<sqlite3_stmt*, kStmtCount> stmts_{};
   std::string scratch_;         // blob encoding buffer
-  std::string unusableReason_;  // set when the store refuses: every operation fails
+  std::string refusal_;         // set when the store refuses: every operation fails
   std::string readOnlyReason_;  // set when the save can be read but not written
   std::string backupName_;      // the file name of the backup this store kept
+  std::vector<std::filesystem::path> madeSiblings_;  // journal files the open in progress may make
   int batchDepth_ = 0;
   bool inTransaction_ = false;
   bool batchBroken_ = false;

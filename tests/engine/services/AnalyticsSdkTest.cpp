@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "support/TempDir.h"
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cstdlib>
@@ -128,6 +129,18 @@ TEST_F(AnalyticsSdkTest, JsonLinesAppendsAcrossRuns) {
   EXPECT_EQ(lines[2]["seq"], 1);  // a new run starts counting again
   EXPECT_EQ(lines[3]["level"], 2);
   EXPECT_FALSE(lines[3].contains("time"));  // no clock given
+}
+
+TEST_F(AnalyticsSdkTest, JsonLinesLogIsTheOwnersOnlyWhateverTheUmask) {
+  const fs::path file = temp_.Path() / "analytics.jsonl";
+  const mode_t old = ::umask(0);
+  {
+    JsonLinesAnalytics sdk(file);
+    sdk.GameplayStarted();
+  }
+  ::umask(old);
+  EXPECT_EQ(fs::status(file).permissions() & fs::perms::all, fs::perms::owner_read | fs::perms::owner_write);
+  EXPECT_EQ(ReadLines(file).size(), 1u);
 }
 
 TEST_F(AnalyticsSdkTest, JsonLinesDropsEventsWhenTheFileCannotBeOpened) {

@@ -3,14 +3,19 @@
 
 #include "support/TempDir.h"
 #include <signal.h>
+#include <sqlite3.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
+
+#include <fmt/format.h>
 
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <limits>
+#include <map>
 #include <memory>
 #include <optional>
 #include <regex>
@@ -450,29 +455,77 @@ void Patch(const fs::path& file, size_t offset, std::string_view bytes) {
   WriteBytes(file, data);
 }
 
-TEST_F(SaveStoreSqlite, UnusableFileIsMovedAsideAndTheStoreStartsEmpty) {
+// Runs `sql` on `file` through a connection of its own (a tool, another program).
+void Exec(const fs::path& file, const std::string& sql) {
+  sqlite3* db = nullptr;
+  ASSERT_EQ(sqlite3_open(file.c_str(), &db), SQLITE_OK);
+  char* error = nullptr;
+  EXPECT_EQ(sqlite3_exec(db, sql.c_str(), nullptr, nullptr, &error), SQLITE_OK) << (error ? error : "");
+  sqlite3_free(error);
+  sqlite3_close(db);
+}
+
+// Every file of `folder` (links as links) with its size and a hash of its bytes: what "left as it
+// is" means.
+std::map<std::string, std::string> Snapshot(const fs::path& folder) {
+  std::map<std::string, std::string> files;
+  for (const auto& entry : fs::recursive_directory_iterator(folder)) {
+    const std::string name = fs::relative(entry.path(), folder).string();
+    if (entry.is_symlink()) {
+      files[name] = "-> " + fs::read_symlink(entry.path()).string();
+    } else if (entry.is_directory()) {
+      files[name] = "(folder)";
+    } else {
+      const std::string bytes = ReadBytes(entry.path());
+      files[name] = fmt::format("{} bytes, {:016x}", bytes.size(), std::hash<std::string>{}(bytes));
+    }
+  }
+  return files;
+}
+
+// A fake access(2): refuses `mode` on the files whose name ends with `suffix`.
+SqliteSaveStoreOptions Denying(int mode, std::string suffix) {
+  SqliteSaveStoreOptions options;
+  options.access = [mode, suffix](const fs::path& file, int asked) {
+    const std::string name = file.string();
+    const bool match = name.size() >= suffix.size() && name.compare(name.size() - suffix.size(), suffix.size(), suffix) == 0;
+    return match && asked == mode ? EACCES : 0;
+  };
+  return options;
+}
+
+constexpr mode_t kOwnerOnly = S_IRUSR | S_IWUSR;
+
+mode_t ModeOf(const fs::path& file) {
+  struct stat st {};
+  EXPECT_EQ(::stat(file.c_str(), &st), 0) << file;
+  return st.st_mode & 0777;
+}
+
+TEST_F(SaveStoreSqlite, OurDamagedSaveIsMovedAsideAndTheStoreStartsEmpty) {
   const Corruption corruptions[] = {
-      {"garbage bytes with a WAL beside",
-       [](const fs::path& file) {
-         WriteBytes(file, std::string(3000, '\x5a') + "not a database");
-         WriteBytes(file.string() + "-wal", "garbage wal");
-       }},
       {"damaged table page",
        [](const fs::path& file) {
          WriteValidSave(file);
          const size_t size = fs::file_size(file);
          Patch(file, 4096, std::string(size - 4096, '\xa5'));  // every page after the first
        }},
-      {"another application's database",
+      {"an index that no longer matches its table (the quick check passes)",
        [](const fs::path& file) {
-         WriteValidSave(file);
-         Patch(file, 68, "ABCD");  // the header's application id
+         // An older layout (a table with its own key index) with the key index's root swapped with
+         // another index's: every page is used once, only the full check compares index and table.
+         Exec(file,
+              "CREATE TABLE kv(key TEXT PRIMARY KEY NOT NULL, type INTEGER NOT NULL, value BLOB);"
+              "INSERT INTO kv VALUES('money', 1, 247);"
+              "CREATE TABLE other(x); CREATE INDEX other_x ON other(x);"
+              "PRAGMA application_id=1262830928; PRAGMA user_version=1;");
+         Exec(file,
+              "PRAGMA writable_schema=ON;"
+              "UPDATE sqlite_master SET rootpage = CASE name WHEN 'other_x' THEN 3 ELSE 5 END "
+              "WHERE name IN ('other_x', 'sqlite_autoindex_kv_1');");
        }},
-      {"a newer schema version",
-       [](const fs::path& file) {
-         WriteValidSave(file);
-         Patch(file, 60, std::string("\0\0\0\x63", 4));  // the header's user version: 99
-       }},
+      {"our id over another table",
+       [](const fs::path& file) { Exec(file, "CREATE TABLE t(a); PRAGMA application_id=1262830928;"); }},
   };
   const std::regex movedName(R"(save\.db\.corrupt-\d{8}-\d{6})");
 
@@ -485,6 +538,7 @@ TEST_F(SaveStoreSqlite, UnusableFileIsMovedAsideAndTheStoreStartsEmpty) {
     const std::string original = ReadBytes(savePath_);
 
     SqliteSaveStore store(savePath_);
+    EXPECT_TRUE(store.Prepare());
     int32_t money = 0;
     EXPECT_EQ(store.Load("money", money), LoadResult::Absent);
     EXPECT_FALSE(store.SaveFileExists());
@@ -500,9 +554,6 @@ TEST_F(SaveStoreSqlite, UnusableFileIsMovedAsideAndTheStoreStartsEmpty) {
     for (size_t i = 1; i < files.size(); ++i) {
       EXPECT_EQ(files[i].string().rfind(moved.string() + "-", 0), 0u) << files[i] << " did not follow it";
     }
-    if (std::string(c.name).find("WAL") != std::string::npos) {
-      EXPECT_EQ(ReadBytes(dir_.Path() / (moved.string() + "-wal")), "garbage wal");
-    }
 
     EXPECT_EQ(store.Save("money", 3), SaveResult::Ok);  // and the store works, empty
     EXPECT_FALSE(store.HasKey("weapon"));
@@ -512,9 +563,12 @@ TEST_F(SaveStoreSqlite, UnusableFileIsMovedAsideAndTheStoreStartsEmpty) {
   }
 }
 
-TEST_F(SaveStoreSqlite, SecondBadFileNeverReplacesTheFirstMovedAside) {
-  for (const char* garbage : {"first bad save", "second bad save"}) {
-    WriteBytes(savePath_, garbage);
+TEST_F(SaveStoreSqlite, SecondDamagedSaveNeverReplacesTheFirstMovedAside) {
+  std::vector<std::string> damaged;
+  for (int i = 0; i < 2; ++i) {
+    WriteValidSave(savePath_);
+    Patch(savePath_, 4096, std::string(fs::file_size(savePath_) - 4096, static_cast<char>('a' + i)));
+    damaged.push_back(ReadBytes(savePath_));
     SqliteSaveStore store(savePath_);
     EXPECT_FALSE(store.HasKey("money"));
     EXPECT_EQ(store.Notices().size(), 1u);
@@ -523,7 +577,205 @@ TEST_F(SaveStoreSqlite, SecondBadFileNeverReplacesTheFirstMovedAside) {
   for (const fs::path& name : FilesInSaveFolder()) {
     kept.push_back(ReadBytes(dir_.Path() / name));
   }
-  EXPECT_THAT(kept, testing::UnorderedElementsAre("first bad save", "second bad save"));
+  std::sort(kept.begin(), kept.end());
+  std::sort(damaged.begin(), damaged.end());
+  EXPECT_TRUE(kept == damaged) << "both damaged saves are kept as they were";
+}
+
+struct Refusal {
+  const char* name;
+  void (*make)(const fs::path& file);
+  const char* says;
+  SqliteSaveStoreOptions (*options)() = [] { return SqliteSaveStoreOptions{}; };
+};
+
+// Only a file that is recognisably this game's save is ever moved aside: anything else is refused,
+// every read and write fails (never "nothing saved", which the next save would overwrite), and the
+// folder stays byte for byte as it was.
+TEST_F(SaveStoreSqlite, WhatIsNotRecognisablyOurSaveIsRefusedAndLeftAsItIs) {
+  const Refusal refusals[] = {
+      {"a text file (a decoy passwd)",
+       [](const fs::path& file) { WriteBytes(file, "root:x:0:0:root:/root:/bin/bash\n"); },
+       "not a save of this game (not a database)"},
+      {"garbage bytes with a WAL beside",
+       [](const fs::path& file) {
+         WriteBytes(file, std::string(3000, '\x5a') + "not a database");
+         WriteBytes(file.string() + "-wal", "garbage wal");
+       },
+       "not a database"},
+      {"another application's database",
+       [](const fs::path& file) {
+         WriteValidSave(file);
+         Patch(file, 68, "ABCD");  // the header's application id
+       },
+       "another application's database"},
+      {"another program's database without an id",
+       [](const fs::path& file) { Exec(file, "CREATE TABLE kv(key, type, value); INSERT INTO kv VALUES(1, 2, 3);"); },
+       "not a save of this game (unknown tables)"},
+      {"a save of a newer format",
+       [](const fs::path& file) {
+         WriteValidSave(file);
+         Patch(file, 60, std::string("\0\0\0\x63", 4));  // the header's user version: 99
+       },
+       "newer version of the game (format 99"},
+      {"a folder in the place of the save",
+       [](const fs::path& file) { fs::create_directories(file / "inside"); }, "it is not a file"},
+      {"a folder in the place of its -wal",
+       [](const fs::path& file) {
+         WriteValidSave(file);
+         fs::create_directories(file.string() + "-wal");
+       },
+       "save.db-wal beside it is not a file"},
+      {"a folder in the place of its -shm",
+       [](const fs::path& file) {
+         WriteValidSave(file);
+         fs::create_directories(file.string() + "-shm");
+       },
+       "save.db-shm beside it is not a file"},
+      {"a -wal of another database",
+       [](const fs::path& file) {
+         WriteValidSave(file);
+         WriteBytes(file.string() + "-wal", std::string(4096 + 32, '\x01'));
+       },
+       "its journal save.db-wal does not belong to it (it is not a journal of a save)"},
+      {"a -wal of another page size",
+       [](const fs::path& file) {
+         WriteValidSave(file);
+         const fs::path other = file.parent_path() / "other.db";
+         Exec(other, "PRAGMA page_size=1024; PRAGMA journal_mode=WAL; PRAGMA wal_autocheckpoint=0;"
+                     "CREATE TABLE t(a); INSERT INTO t VALUES(1);");
+         // A log left by a connection that is still open elsewhere: copy it while one is.
+         sqlite3* db = nullptr;
+         ASSERT_EQ(sqlite3_open(other.c_str(), &db), SQLITE_OK);
+         sqlite3_exec(db, "PRAGMA wal_autocheckpoint=0; INSERT INTO t VALUES(2);", nullptr, nullptr, nullptr);
+         fs::copy_file(other.string() + "-wal", file.string() + "-wal");
+         sqlite3_close(db);
+         for (const char* name : {"other.db", "other.db-wal", "other.db-shm"}) {
+           fs::remove(file.parent_path() / name);
+         }
+       },
+       "its pages are 1024 bytes, the save's 4096"},
+      {"no permission to read it", [](const fs::path& file) { WriteValidSave(file); },
+       "it cannot be read (Permission denied)", [] { return Denying(R_OK, "save.db"); }},
+      {"a link to nothing",
+       [](const fs::path& file) { fs::create_symlink(file.parent_path() / "elsewhere" / "save.db", file); },
+       "elsewhere/save.db, which does not exist"},
+  };
+  for (const Refusal& r : refusals) {
+    SCOPED_TRACE(r.name);
+    for (const fs::path& name : FilesInSaveFolder()) {
+      fs::remove_all(dir_.Path() / name);
+    }
+    r.make(savePath_);
+    const auto before = Snapshot(dir_.Path());
+
+    SqliteSaveStore store(savePath_, r.options());
+    EXPECT_FALSE(store.Prepare());
+    EXPECT_TRUE(store.IsRefused());
+    EXPECT_THAT(store.RefusalReason(), HasSubstr(savePath_.string()));
+    EXPECT_THAT(store.RefusalReason(), HasSubstr(r.says));
+    EXPECT_THAT(store.RefusalReason(), HasSubstr("It was left as it is."));
+    int32_t money = 0;
+    EXPECT_EQ(store.Load("money", money), LoadResult::Failed);
+    EXPECT_EQ(store.LoadChecked("money", 5, SaveAtLeast{0}), 5);
+    EXPECT_EQ(store.Save("money", 1), SaveResult::Failed);
+    store.BeginBatch();
+    EXPECT_EQ(store.Save("money", 1), SaveResult::Failed);
+    EXPECT_EQ(store.CommitBatch(), SaveResult::Failed);
+    EXPECT_EQ(store.DeleteKey("money"), SaveResult::Failed);
+    EXPECT_EQ(store.DeleteSaveFile(), SaveResult::Failed);
+    EXPECT_TRUE(store.Notices().empty()) << store.Notices()[0];
+    EXPECT_EQ(Snapshot(dir_.Path()), before);
+  }
+}
+
+// A save another program holds is waited for, then refused: never read as empty and overwritten.
+TEST_F(SaveStoreSqlite, BusySaveIsRefusedAfterTheTimeoutAndNeverOverwritten) {
+  {
+    SqliteSaveStore store(savePath_);
+    ASSERT_EQ(store.Save("level", 3), SaveResult::Ok);
+    ASSERT_EQ(store.Save("money", 247), SaveResult::Ok);
+  }
+  sqlite3* holder = nullptr;
+  ASSERT_EQ(sqlite3_open(savePath_.c_str(), &holder), SQLITE_OK);
+  ASSERT_EQ(sqlite3_exec(holder, "PRAGMA locking_mode=EXCLUSIVE; BEGIN EXCLUSIVE;", nullptr, nullptr, nullptr),
+            SQLITE_OK);
+
+  SqliteSaveStoreOptions quick;
+  quick.busyTimeoutMs = 50;
+  SqliteSaveStore store(savePath_, quick);
+  EXPECT_FALSE(store.Prepare());
+  EXPECT_THAT(store.RefusalReason(), HasSubstr("another program holds it"));
+  EXPECT_EQ(store.LoadChecked("level", 0, SaveAtLeast{0}), 0);
+  sqlite3_exec(holder, "COMMIT;", nullptr, nullptr, nullptr);
+  sqlite3_close(holder);
+
+  // The other program is gone, but this store stays refused: the game that started over the busy
+  // save believes it empty and must not write.
+  EXPECT_EQ(store.Save("level", 0), SaveResult::Failed);
+  EXPECT_TRUE(store.Notices().empty());
+  SqliteSaveStore later(savePath_);
+  EXPECT_EQ(later.LoadOr("level", -1), 3);
+  EXPECT_EQ(later.LoadOr("money", -1), 247);
+}
+
+TEST_F(SaveStoreSqlite, ReadOnlySaveIsLoadedAndSaysItCannotSave) {
+  WriteValidSave(savePath_);
+  const std::string saved = ReadBytes(savePath_);
+  for (const std::string& denied : {std::string("save.db"), dir_.Path().filename().string()}) {
+    SCOPED_TRACE(denied);  // the file, then its folder
+    SqliteSaveStore store(savePath_, Denying(W_OK, denied));
+    EXPECT_TRUE(store.Prepare());
+    EXPECT_FALSE(store.IsRefused());
+    EXPECT_TRUE(store.IsReadOnly());
+    EXPECT_EQ(store.LoadChecked("money", 0), 10);
+    EXPECT_EQ(store.LoadChecked("weapon", ""), "rope");
+    EXPECT_THAT(store.Notices(),
+                testing::ElementsAre("Your save can be read but not written: progress will not be kept"));
+    EXPECT_EQ(store.Save("money", 11), SaveResult::Failed);
+    EXPECT_EQ(store.DeleteKey("money"), SaveResult::Failed);
+    EXPECT_EQ(store.DeleteSaveFile(), SaveResult::Failed);
+    EXPECT_EQ(store.LoadOr("money", 0), 10);
+    EXPECT_EQ(ReadBytes(savePath_), saved);
+  }
+}
+
+// Whatever the umask: the save, its journal files and a backup are the owner's only.
+TEST_F(SaveStoreSqlite, SaveFilesAreCreatedForTheOwnerOnly) {
+  const mode_t old = ::umask(0);
+  {
+    SqliteSaveStore store(savePath_);
+    ASSERT_EQ(store.Save("level", "three"), SaveResult::Ok);
+    EXPECT_EQ(store.LoadChecked("level", 0), 0);  // text where a number belongs: a backup is kept
+    ASSERT_EQ(store.Notices().size(), 1u);
+    for (const fs::path& name : FilesInSaveFolder()) {
+      EXPECT_EQ(ModeOf(dir_.Path() / name), kOwnerOnly) << name;
+    }
+    EXPECT_EQ(FilesInSaveFolder().size(), 4u);  // save.db, its -wal and -shm, the backup
+  }
+  ::umask(old);
+}
+
+TEST_F(SaveStoreSqlite, LinkToAnExistingSaveKeepsWorking) {
+  const fs::path real = dir_.Path() / "real" / "save.db";
+  fs::create_directories(real.parent_path());
+  WriteValidSave(real);
+  fs::create_symlink(real, savePath_);
+  {
+    SqliteSaveStore store(savePath_);
+    EXPECT_TRUE(store.Prepare());
+    EXPECT_EQ(store.LoadOr("money", 0), 10);
+    EXPECT_EQ(store.Save("money", 12), SaveResult::Ok);
+    EXPECT_EQ(store.LoadChecked("weapon", 0), 0);
+    EXPECT_THAT(store.Notices().at(0), HasSubstr("your save was kept as save.db.backup-"));
+  }
+  EXPECT_TRUE(fs::is_symlink(savePath_));
+  EXPECT_EQ(SqliteSaveStore(real).LoadOr("money", 0), 12);
+  size_t backups = 0;
+  for (const auto& entry : fs::directory_iterator(real.parent_path())) {
+    backups += entry.path().filename().string().rfind("save.db.backup-", 0) == 0 ? 1 : 0;
+  }
+  EXPECT_EQ(backups, 1u) << "the backup lies beside the save the link points to";
 }
 
 TEST_F(SaveStoreSqlite, EmptyFileIsAnEmptySave) {  // e.g. killed while the file was being created
@@ -533,19 +785,6 @@ TEST_F(SaveStoreSqlite, EmptyFileIsAnEmptySave) {  // e.g. killed while the file
   EXPECT_EQ(store.Save("money", 4), SaveResult::Ok);
   EXPECT_TRUE(store.Notices().empty());
   EXPECT_EQ(SqliteSaveStore(savePath_).LoadOr("money", 0), 4);
-}
-
-TEST_F(SaveStoreSqlite, FolderInThePlaceOfTheSaveIsReportedAndLeftAlone) {
-  fs::create_directories(savePath_ / "inside");
-  SqliteSaveStore store(savePath_);
-  int32_t money = 0;
-  EXPECT_EQ(store.Load("money", money), LoadResult::Failed);
-  EXPECT_EQ(store.Save("money", 1), SaveResult::Failed);
-  EXPECT_FALSE(store.SaveFileExists());
-  EXPECT_EQ(store.DeleteSaveFile(), SaveResult::Failed);
-  ASSERT_EQ(store.Notices().size(), 1u);
-  EXPECT_THAT(store.Notices()[0], HasSubstr("not a file"));
-  EXPECT_TRUE(fs::is_directory(savePath_ / "inside"));
 }
 
 TEST_F(SaveStoreSqlite, BatchIsInvisibleToOtherReadersUntilCommitted) {
