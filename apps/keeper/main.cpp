@@ -3,7 +3,10 @@
 //   keeper --screenshot FILE --seconds S   renders S seconds of game time at 60 frames per second,
 //                                          writes the last frame as a PNG and exits (tests use it)
 //   keeper --seconds S --frames-report     the same without the picture: a measured run
-// Exit codes: 0 done, 1 bad command line or no window / GL / picture, 2 the scene has faults.
+// Exit codes: 0 done, 1 bad command line or no window / GL / picture, 2 the scene has faults, 3 the
+// save cannot be used (busy, not this game's, a newer format, no permission: it is left as it is).
+// A fault that stops the start is written to stderr and, outside a --seconds run, shown in a message
+// box; what the save store had to do (a backup kept, a save it cannot write) is shown in the HUD.
 
 #include <CLI/CLI.hpp>
 #include <cmath>
@@ -31,6 +34,7 @@
 #include "engine/services/SqliteSaveStore.h"
 #include "render/AdOverlay.h"
 #include "render/GameWindow.h"
+#include "render/NoticePanel.h"
 
 namespace fs = std::filesystem;
 
@@ -39,6 +43,7 @@ namespace {
 constexpr int kDone = 0;
 constexpr int kUsage = 1;
 constexpr int kSceneFaults = 2;
+constexpr int kSaveRefused = 3;
 constexpr double kMaxRunSeconds = 24 * 3600;
 
 struct Options {
@@ -118,14 +123,29 @@ int Run(int argc, char** argv) {
   engine::TypeRegistry& registry = engine::TypeRegistry::Global();
   RegisterGameTypes(registry);
   engine::AssetDatabase assets(assetsFolder, registry);
+  const bool fixedRun = o.seconds >= 0;
+  // Stops the start: stderr, and a message box for a player who started the game from a desktop
+  // (not in a --seconds run, which nobody watches).
+  // `details` go before the message, in the box too.
+  auto stopStart = [fixedRun](const std::string& message, int code, const std::string& details = {}) {
+    std::fprintf(stderr, "%skeeper: %s\n", details.c_str(), message.c_str());
+    if (!fixedRun) {
+      render::ShowStartupError("Keeper cannot start", details + message);
+    }
+    return code;
+  };
+
   const fs::path savePath = engine::SqliteSaveStore::ResolveSavePath(o.save);
   engine::SqliteSaveStore saveStore(savePath);
+  // Before anything reads it: a save the store refuses must not be played as an empty one.
+  if (!saveStore.Prepare()) {
+    return stopStart(saveStore.RefusalReason() + " Nothing was started.", kSaveRefused);
+  }
   const engine::Scene* clockOf = nullptr;  // the analytics' clock, once the scene exists
   engine::JsonLinesAnalytics analytics(savePath.parent_path() / "analytics.jsonl",
                                        [&clockOf] { return clockOf ? clockOf->GetTime().Now() : 0.0; });
   // Ads wait for the player on the overlay; a --seconds run plays them out at once so that it measures
   // and pictures the game, not an ad.
-  const bool fixedRun = o.seconds >= 0;
   engine::ScriptedAds ads(fixedRun ? engine::ScriptedAdsMode::RewardAtOnce : engine::ScriptedAdsMode::Manual);
   render::AdOverlay adOverlay(ads);
   engine::Input input;
@@ -140,6 +160,8 @@ int Run(int argc, char** argv) {
   settings.framesReport = o.framesReport;
   render::GameWindow window(input, settings);
   window.AddOverlay(adOverlay);
+  render::NoticePanel notices([&saveStore] { return saveStore.Notices(); });
+  window.AddOverlay(notices);
 
   engine::Services services;
   services.assets = &assets;
@@ -156,10 +178,12 @@ int Run(int argc, char** argv) {
   engine::Diagnostics faults;
   const bool loaded = engine::LoadSceneByName(scene, assets, o.scene, faults);
   if (!loaded || !faults.Ok()) {
-    std::fprintf(stderr, "%s", faults.Format().c_str());
-    std::fprintf(stderr, "keeper: the scene '%s' has faults (%zu); nothing was started\n", o.scene.c_str(),
-                 faults.Count());
-    return kSceneFaults;
+    return stopStart("the scene '" + o.scene + "' has faults (" + std::to_string(faults.Count()) +
+                         "); nothing was started",
+                     kSceneFaults, faults.Format());
+  }
+  if (saveStore.IsRefused()) {  // busy since it was opened: the scene read defaults, nothing may save
+    return stopStart(saveStore.RefusalReason() + " Nothing was started.", kSaveRefused);
   }
 
   // --bot: the autoplayer plays through the same joystick and taps a player has, once per frame.
