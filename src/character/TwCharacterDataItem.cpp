@@ -11,10 +11,14 @@ bool SaveLevelIndex(engine::SaveStore* store, const std::string& key, int32_t in
   return false;
 }
 
-int32_t LoadLevelIndex(engine::SaveStore* store, const std::string& key, int32_t defaultLevel) {
-  int32_t stored = defaultLevel;
-  if (!store || store->Load(key, stored) != engine::LoadResult::Value) return defaultLevel;
-  return stored;
+int32_t LoadLevelIndex(engine::SaveStore* store, const std::string& key, int32_t defaultLevel, int32_t rungCount) {
+  if (!store) return defaultLevel;
+  if (rungCount <= 0) return store->LoadChecked(key, defaultLevel, engine::SaveAtLeast{0});
+  return store->LoadChecked(key, defaultLevel, engine::SaveInRange{0, rungCount - 1});
+}
+
+void RequestCheckpoint() {
+  if (GameManager* gameManager = GameManager::Instance()) gameManager->Checkpoint();
 }
 
 }  // namespace Tidewell::detail

@@ -19,8 +19,13 @@ namespace detail {
 // Writes `index` under `key`; on any failure (also a missing store) reports `key` through
 // GameManager::OnSavingError. Returns whether the write succeeded.
 bool SaveLevelIndex(engine::SaveStore* store, const std::string& key, int32_t index);
-// The integer stored under `key`, or `defaultLevel` when it is absent, unreadable or there is no store.
-int32_t LoadLevelIndex(engine::SaveStore* store, const std::string& key, int32_t defaultLevel);
+// The rung index stored under `key`, or `defaultLevel` when it is absent or there is no store. A value
+// that is no rung of a ladder of `rungCount` (the wrong type, negative, past the top) is reported by the
+// store and gives `defaultLevel` too.
+int32_t LoadLevelIndex(engine::SaveStore* store, const std::string& key, int32_t defaultLevel, int32_t rungCount);
+// A rung was just bought: asks the game manager for a checkpoint, so the new rung and the money paid for
+// it reach the save together. Nothing without a game manager.
+void RequestCheckpoint();
 }  // namespace detail
 
 // A value the player buys up in steps: an authored ladder of rungs plus the index of the current one.
@@ -67,21 +72,22 @@ class TwCharacterDataItem {
     return true;
   }
 
-  // Moves one rung up: OnUpgrade(new index + 1), then OnLevelChanged. False at the top, nothing raised.
-  // Takes no money: the caller has paid GetUpgradePrice() already.
+  // Moves one rung up: OnUpgrade(new index + 1), then OnLevelChanged, then a checkpoint of the central
+  // save. False at the top, nothing raised. Takes no money: the caller has paid GetUpgradePrice() already.
   bool Upgrade() {
     if (IsMax()) return false;
     const int32_t old = _currentLevelIndex;
     _currentLevelIndex = old + 1;
     OnUpgrade.Raise(old + 2);
     OnLevelChanged.Raise();
+    detail::RequestCheckpoint();
     return true;
   }
 
   // Restores the rung index saved under `key` (`defaultLevel` when absent). An index that no longer fits
   // the ladder (it was shortened) loads as rung 0. OnLevelChanged is raised once.
   void Load(engine::SaveStore* store, const std::string& key, int32_t defaultLevel) {
-    if (!SetLevel(detail::LoadLevelIndex(store, key, defaultLevel))) SetLevel(0);
+    if (!SetLevel(detail::LoadLevelIndex(store, key, defaultLevel, MaxLevel()))) SetLevel(0);
   }
 
   // Writes the rung index under `key`; a failure is reported as the module `key` and play goes on.

@@ -9,7 +9,9 @@
 #include "engine/core/Time.h"
 #include "engine/services/AnalyticsSdk.h"
 #include "engine/services/SaveStore.h"
+#include "engine/core/Scene.h"
 #include "progression/ExperienceSystem.h"
+#include "progression/PurchasableArea.h"
 #include "progression/TwMissionsManager.h"
 #include "services/AnalyticsManager.h"
 #include "services/DebugManager.h"
@@ -35,6 +37,7 @@ void GameManager::Describe(engine::Describer<GameManager>& d) {
       .Field("trashBin", &GameManager::trashBin)
       .Field("isDemoScene", &GameManager::isDemoScene)
       .Field("savingCooldown", &GameManager::savingCooldown)
+      .Field("checkpointInterval", &GameManager::checkpointInterval)
       .Operation("Save", &GameManager::Save);
 }
 
@@ -86,9 +89,33 @@ void GameManager::Save() { RunCentralSave(/*waitForCooldown=*/true); }
 
 bool GameManager::SaveAtLevelEnd() { return RunCentralSave(/*waitForCooldown=*/false); }
 
+bool GameManager::Checkpoint() {
+  if (!_isInitialized) return false;
+  if (RunCentralSave(/*waitForCooldown=*/true)) return true;
+  _isCheckpointDue = true;
+  return false;
+}
+
+bool GameManager::IsCheckpointDue() const {
+  if (_isCheckpointDue) return true;
+  const int64_t elapsed = GetTime().NowTicks() - engine::Time::ToTicks(_lastSaveTime);
+  return checkpointInterval > 0.0f && elapsed >= engine::Time::ToTicks(checkpointInterval);
+}
+
+// The checkpoint: the same save, batch and refusals as on pause. Never while a level is ending: its
+// batch has deleted the finished level's keys, which a later save must not write back.
+void GameManager::FixedUpdate(float /*fixedDeltaTime*/) {
+  if (!_isInitialized || isDemoScene || !IsCheckpointDue()) return;
+  if (const LevelManager* levelManager = LevelManager::Instance(); levelManager && levelManager->IsLoadingLevel()) {
+    return;
+  }
+  Save();
+}
+
 bool GameManager::RunCentralSave(bool waitForCooldown) {
   if (!CanSave(waitForCooldown)) return false;
   _isSaving = true;
+  _isCheckpointDue = false;
   engine::SaveStore* store = GetServices().saveStore;
   if (!store) {
     OnSavingError("progress");
@@ -102,13 +129,17 @@ bool GameManager::RunCentralSave(bool waitForCooldown) {
   return true;
 }
 
-// Order: version, experience (attempt 0), money, level (index, portal, zones), missions, weapon, stack,
+// Order: version, experience (attempt 0), money (with the pads being paid for), level (index, portal, zones), missions, weapon, stack,
 // movement, analytics, shrink machine (and its gardens), bike area (when present). Every module reports
 // its own failures, so one failed key never stops the ones after it.
 void GameManager::SaveModules(engine::SaveStore& store) {
   SaveVersion(store);
   if (ExperienceSystem* experience = ExperienceSystem::Instance()) experience->Save(0);
   if (Tidewell::TwGameCurrency* m = money.Get()) m->Save();
+  // A pad being paid for: the money just saved has already been taken for it.
+  for (PurchasableArea* pad : GetScene().FindComponents<PurchasableArea>(/*includeInactive=*/true)) {
+    pad->SaveProgress();
+  }
   if (LevelManager* levelManager = LevelManager::Instance()) levelManager->Save();
   if (Tidewell::TwMissionsManager* missions = Tidewell::TwMissionsManager::Instance()) missions->Save();
   if (::CharacterWeapon* weapon = characterWeapon.Get()) weapon->Save();

@@ -39,6 +39,9 @@ class GameManager : public engine::Component {
   engine::Ref<::TrashBin> trashBin;              // the scene's disposal point for spent objects
   bool isDemoScene = false;
   float savingCooldown = 5.0f;  // least seconds of game time between two central saves
+  // Outside the tutorial phase the central save also runs once this many seconds of game time have
+  // passed since the last one, so a crash loses at most that much play.
+  float checkpointInterval = 30.0f;
 
   Tidewell::TwGameCurrency* Money() const { return money.Get(); }
   ::TrashBin* TrashBin() const { return trashBin.Get(); }
@@ -64,6 +67,10 @@ class GameManager : public engine::Component {
   // runs it inside its own level-end batch (nested batches commit with the outermost one). False when
   // the save was refused (not initialised, tutorial phase, already saving): nothing was written.
   bool SaveAtLevelEnd();
+  // A purchase (a pad, an upgrade, a yield) has just been paid for: the central save runs now, or, when
+  // the cooldown refuses it, at the first fixed step the cooldown allows. The tutorial and the other
+  // refusals hold as for Save. True when the save ran now.
+  bool Checkpoint();
 
   // Reports that one module could not be saved: the analytics error event "Unable to save <moduleName>".
   // Never retries and never stops play.
@@ -72,6 +79,7 @@ class GameManager : public engine::Component {
   void Awake() override;
   void Start() override;
   void OnDestroy() override;
+  void FixedUpdate(float fixedDeltaTime) override;
   void OnApplicationPause(bool paused) override;
   void OnApplicationQuit() override;
 
@@ -81,8 +89,10 @@ class GameManager : public engine::Component {
   void SaveModules(engine::SaveStore& store);
   void SaveVersion(engine::SaveStore& store);
   bool CanSave(bool waitForCooldown) const;
+  bool IsCheckpointDue() const;
 
   bool _isInitialized = false;
   double _lastSaveTime = 0.0;  // seconds of game time at which the last central save finished
   bool _isSaving = false;
+  bool _isCheckpointDue = false;  // a purchase is waiting for the cooldown to pass
 };

@@ -11,6 +11,7 @@
 #include "core/DataManager.h"
 #include "core/GameManager.h"
 #include "core/Level.h"
+#include "core/SaturatingMath.h"
 #include "core/TwGameCurrency.h"
 #include "engine/anim/Animator.h"
 #include "engine/core/Scene.h"
@@ -63,11 +64,8 @@ void LevelManager::ReportError(const std::string& message) const {
 
 void LevelManager::Init() {
   engine::SaveStore* store = GetServices().saveStore;
-  levelIndex = store ? store->LoadOr(keyLevel, int32_t{0}) : 0;
-  if (levelIndex < 0) {
-    ReportError(fmt::format("the saved level index under '{}' is {}; playing from level 0", keyLevel, levelIndex));
-    levelIndex = 0;
-  }
+  // The counter grows without bound (any level past the last loops round); only a negative one is wrong.
+  levelIndex = store ? store->LoadChecked(keyLevel, int32_t{0}, engine::SaveAtLeast{0}) : 0;
 
   const DataManager* data = DataManager::Instance();
   const std::vector<::LevelData*> none;
@@ -122,7 +120,7 @@ void LevelManager::ReadLevelFinishedFlag() {
   engine::SaveStore* store = GetServices().saveStore;
   if (!store || !store->HasKey(keyLevelCompleted)) return;
   isFirstTimeLoadingLevel = true;
-  _leftoversCredit = std::max(store->LoadOr(keyLeftoversCredit, int32_t{0}), int32_t{0});
+  _leftoversCredit = store->LoadChecked(keyLeftoversCredit, int32_t{0}, engine::SaveAtLeast{0});
   store->BeginBatch();
   store->DeleteKey(keyLeftoversCredit);
   store->DeleteKey(keyLevelCompleted);
@@ -264,7 +262,7 @@ void LevelManager::WriteLevelEnd() {
     portal->ClearCollectedParts();
   }
   const int32_t credit = SettleLeftovers();
-  ++levelIndex;
+  saturating::Increment(levelIndex);  // a counter saved at the top of the range stays there
   // The next scene reads the counter from the save, so this save does not wait for the cooldown.
   GameManager* gameManager = GameManager::Instance();
   const bool saved = gameManager && gameManager->SaveAtLevelEnd();

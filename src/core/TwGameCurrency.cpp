@@ -1,9 +1,11 @@
 #include "core/TwGameCurrency.h"
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 
 #include "core/GameManager.h"
+#include "core/SaturatingMath.h"
 #include "engine/core/Services.h"
 #include "engine/services/SaveStore.h"
 #include "framework/TwUtilities.h"
@@ -36,7 +38,7 @@ void TwGameCurrency::SetCurrentAmount(int32_t value) {
 
 void TwGameCurrency::Load() {
   engine::SaveStore* store = GetServices().saveStore;
-  SetCurrentAmount(store ? store->LoadOr(savingKey, initialAmount) : initialAmount);
+  SetCurrentAmount(store ? store->LoadChecked(savingKey, initialAmount, engine::SaveAtLeast{0}) : initialAmount);
 }
 
 bool TwGameCurrency::WriteAmount(int32_t amount) {
@@ -59,7 +61,7 @@ void TwGameCurrency::DebugSave(int32_t amount) {
 void TwGameCurrency::AddToCurrency(int32_t valueToAdd, bool isInstant) {
   if (valueToAdd < 1) return;
   queueAddition.push_back(valueToAdd);
-  queueSumValue += valueToAdd;
+  queueSumValue = saturating::Add(queueSumValue, valueToAdd);
   Invoke(&TwGameCurrency::PerformAddition, isInstant ? 0.0f : delayAddition);
 }
 
@@ -67,10 +69,10 @@ void TwGameCurrency::PerformAddition() {
   if (queueAddition.empty()) return;
   const int32_t addition = queueAddition.front();
   queueAddition.pop_front();
-  queueSumValue -= addition;
+  queueSumValue = std::max(saturating::Sub(queueSumValue, addition), 0);
   const int32_t before = currentAmount;
   SetCurrentAmount(Credited(currentAmount, addition));
-  OnCredited.Raise(currentAmount - before);
+  OnCredited.Raise(saturating::Sub(currentAmount, before));
 }
 
 int32_t TwGameCurrency::Credited(int32_t amount, int32_t addition) const {
@@ -88,7 +90,7 @@ bool TwGameCurrency::Pay(int32_t amountToPay) {
 
 void TwGameCurrency::AddRemainingAmountForPay(int32_t amountToPay) {
   if (currentAmount >= amountToPay) return;
-  const int32_t topUp = amountToPay - currentAmount;
+  const int32_t topUp = saturating::Sub(amountToPay, currentAmount);
   AddToCurrency(topUp, true);
   OnToppedUp.Raise(topUp);
 }

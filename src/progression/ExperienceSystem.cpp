@@ -9,6 +9,7 @@
 #include "core/GameManager.h"
 #include "core/Level.h"
 #include "core/LevelManager.h"
+#include "core/SaturatingMath.h"
 #include "engine/core/Services.h"
 #include "engine/services/AnalyticsSdk.h"
 #include "engine/services/SaveStore.h"
@@ -61,7 +62,7 @@ bool ExperienceSystem::IsAtTopLevel() const {
 
 void ExperienceSystem::Init() {
   engine::SaveStore* store = GetServices().saveStore;
-  _currentXp = store ? store->LoadOr(_keyXpSaving, int32_t{0}) : 0;
+  _currentXp = store ? store->LoadChecked(_keyXpSaving, int32_t{0}, engine::SaveAtLeast{0}) : 0;
   ValidateXpWithZones();
 
   // The first threshold the XP is below; past the whole table, the table's length.
@@ -95,7 +96,7 @@ int32_t ExperienceSystem::GetZonesXp() const {
   if (!level) return 0;
   int32_t total = 0;
   for (const engine::Ref<Zone>& ref : level->Zones()) {
-    if (const Zone* zone = ref.Get()) total += zone->GetTotalXpGained();
+    if (const Zone* zone = ref.Get()) total = saturating::Add(total, zone->GetTotalXpGained());
   }
   return total;
 }
@@ -113,7 +114,7 @@ void ExperienceSystem::ReportError(const std::string& message) const {
 // --- gaining XP ---
 
 void ExperienceSystem::AddXp(int32_t points) {
-  _currentXp += points;
+  _currentXp = saturating::Add(_currentXp, points);
   Invoke(&ExperienceSystem::UpdateXp, _delayAddXp);
 }
 

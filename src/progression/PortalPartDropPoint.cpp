@@ -42,14 +42,8 @@ void PortalPartDropPoint::Init() {
   }
 
   _collectedPartsIndexes.clear();
-  engine::SaveIntList saved;
   engine::SaveStore* store = GetServices().saveStore;
-  const engine::LoadResult loaded = store ? store->Load(_keySaving, saved) : engine::LoadResult::Absent;
-  if (loaded == engine::LoadResult::Failed) {
-    ReportError(
-        fmt::format("the placed parts under '{}' could not be read; the portal starts empty", _keySaving));
-    saved.clear();
-  }
+  const engine::SaveIntList saved = store ? store->LoadChecked(_keySaving, engine::SaveIntList{}) : engine::SaveIntList{};
   for (const int32_t index : saved) {
     if (!HasSlot(index)) {
       ReportError(fmt::format("the save under '{}' names part {}, but the portal has {} slots; it is ignored",

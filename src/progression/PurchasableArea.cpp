@@ -74,21 +74,9 @@ void PurchasableArea::Describe(engine::Describer<PurchasableArea>& d) {
 void PurchasableArea::Init() {
   PurchableAreaState saved = PurchableAreaState::Disabled;
   if (engine::SaveStore* store = GetServices().saveStore) {
-    int32_t value = 0;
-    const engine::LoadResult result = store->Load(StateKey(), value);
-    if (result == engine::LoadResult::Value) {
-      if (value >= 0 && value <= static_cast<int32_t>(PurchableAreaState::Purchased)) {
-        saved = static_cast<PurchableAreaState>(value);
-      } else {
-        ReportError(fmt::format("PurchasableArea '{}': the save key '{}' holds {}, not a PurchableAreaState; "
-                                "read as nothing saved",
-                                Object().Name(), StateKey(), value));
-      }
-    } else if (result == engine::LoadResult::Failed) {
-      ReportError(fmt::format("PurchasableArea '{}': the save key '{}' could not be read as a state; read as "
-                              "nothing saved",
-                              Object().Name(), StateKey()));
-    }
+    saved = store->LoadEnumChecked(StateKey(), PurchableAreaState::Disabled, [](PurchableAreaState state) {
+      return engine::SaveInRange{0, static_cast<int32_t>(PurchableAreaState::Purchased)}(static_cast<int32_t>(state));
+    });
   }
   if (saved == PurchableAreaState::Disabled && !_startsDisabled) saved = PurchableAreaState::Purchasable;
 
@@ -129,11 +117,7 @@ void PurchasableArea::SetPurchasable(bool isInstant) {
   Object().SetActive(true);
   int32_t remaining = _price;
   if (engine::SaveStore* store = GetServices().saveStore) {
-    if (store->Load(RemainingPriceKey(), remaining) == engine::LoadResult::Failed) {
-      ReportError(fmt::format("PurchasableArea '{}': the save key '{}' does not hold a price; the full price {} "
-                              "is asked",
-                              Object().Name(), RemainingPriceKey(), _price));
-    }
+    remaining = store->LoadChecked(RemainingPriceKey(), _price, engine::SaveAtLeast{0});
   }
   SetPrice(remaining);
   SetActiveIfSet(_objEnableOnPurchase, false);
@@ -235,7 +219,29 @@ engine::Routine PurchasableArea::PayRoutine() {
 void PurchasableArea::SavePartialPayment() {
   if (!_hasUnsavedPayment || _isPurchasing || _currentState != PurchableAreaState::Purchasable) return;
   _hasUnsavedPayment = false;
+  SaveWithPayment();
+}
+
+void PurchasableArea::SaveProgress() {
+  if (_hasUnsavedPayment && _currentState == PurchableAreaState::Purchasable) Save();
+}
+
+// The pad's keys and the money paid for them commit in one batch: with the whole central save when it
+// may run now (a checkpoint), else with the money alone. Written apart, a crash between the two would
+// keep the pad and give the money back.
+void PurchasableArea::SaveWithPayment() {
+  engine::SaveStore* store = GetServices().saveStore;
+  if (!store) {
+    Save();
+    return;
+  }
+  store->BeginBatch();
   Save();
+  GameManager* gameManager = GameManager::Instance();
+  if (!gameManager || !gameManager->Checkpoint()) {
+    if (Tidewell::TwGameCurrency* money = gameManager ? gameManager->Money() : nullptr) money->Save();
+  }
+  if (store->CommitBatch() != engine::SaveResult::Ok && gameManager) gameManager->OnSavingError("purchasable area");
 }
 
 void PurchasableArea::OnApplicationPause(bool paused) {
@@ -270,8 +276,8 @@ void PurchasableArea::CompletePurchase() {
   if (_purchaseEffectTemplate) {
     engine::Instantiate(GetScene(), *_purchaseEffectTemplate, GetTransform().Position(), GetTransform().Rotation());
   }
-  Save();
   _hasUnsavedPayment = false;
+  SaveWithPayment();
   Purchased.Invoke();
   if (AnalyticsManager* analytics = AnalyticsManager::Instance()) analytics->OnAreaUnlocked(_keySavingId);
 }

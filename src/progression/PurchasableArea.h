@@ -82,6 +82,9 @@ class PurchasableArea : public engine::Component {
   // Writes the state (nothing while Disabled), and the remaining price while Purchasable, or deletes
   // the remaining-price key. A failed write is reported as "purchasable area".
   void Save();
+  // Called by the central save, inside its batch: a pad paid in part (or in full, waiting for its
+  // camera) writes what it was paid, so the save never holds the money taken without it.
+  void SaveProgress();
 
   // --- properties ---
   PurchableAreaState CurrentState() const { return _currentState; }
@@ -106,6 +109,7 @@ class PurchasableArea : public engine::Component {
   void ShowPriceHolder();
   void RefreshPrice();
   void SavePartialPayment();
+  void SaveWithPayment();
   void ReportError(const std::string& message) const;
   static bool IsKeeper(const engine::Collider& other);
 

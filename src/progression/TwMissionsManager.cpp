@@ -118,9 +118,8 @@ void TwMissionsManager::Init(const LevelMissionsData* missionsData) {
   _pendingFinishes.clear();
 
   engine::SaveStore* store = GetServices().saveStore;
-  _missionIndex = store ? store->LoadOr(keySaving, int32_t{-1}) : -1;
-  // Nothing below "no mission started" can be meant (a damaged save, or one from an older build).
-  if (_missionIndex < -1) _missionIndex = -1;
+  // Nothing below "no mission started" can be meant; past the last mission is legal (the missions are over).
+  _missionIndex = store ? store->LoadChecked(keySaving, int32_t{-1}, engine::SaveAtLeast{-1}) : -1;
 
   WaypointDisablePointTowards();
 

@@ -50,21 +50,9 @@ void UnlockableArea::Describe(engine::Describer<UnlockableArea>& d) {
 void UnlockableArea::Init() {
   UnlockableAreaState saved = UnlockableAreaState::Disabled;
   if (engine::SaveStore* store = GetServices().saveStore) {
-    int32_t value = 0;
-    const engine::LoadResult result = store->Load(StateKey(), value);
-    if (result == engine::LoadResult::Value) {
-      if (value >= 0 && value <= static_cast<int32_t>(UnlockableAreaState::Unlocked)) {
-        saved = static_cast<UnlockableAreaState>(value);
-      } else {
-        ReportError(fmt::format("UnlockableArea '{}': the save key '{}' holds {}, not an UnlockableAreaState; "
-                                "read as nothing saved",
-                                Object().Name(), StateKey(), value));
-      }
-    } else if (result == engine::LoadResult::Failed) {
-      ReportError(fmt::format("UnlockableArea '{}': the save key '{}' could not be read as a state; read as "
-                              "nothing saved",
-                              Object().Name(), StateKey()));
-    }
+    saved = store->LoadEnumChecked(StateKey(), UnlockableAreaState::Disabled, [](UnlockableAreaState state) {
+      return engine::SaveInRange{0, static_cast<int32_t>(UnlockableAreaState::Unlocked)}(static_cast<int32_t>(state));
+    });
   }
   switch (saved) {
     case UnlockableAreaState::Disabled: SetDisabled(); break;

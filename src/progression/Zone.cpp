@@ -7,6 +7,7 @@
 #include "core/DataManager.h"
 #include "core/EventChannels.h"
 #include "core/GameManager.h"
+#include "core/SaturatingMath.h"
 #include "engine/core/Services.h"
 #include "engine/services/SaveStore.h"
 #include "progression/ExperienceSystem.h"
@@ -83,8 +84,8 @@ void Zone::Init() {
   _isInitialized = true;
 
   engine::SaveStore* store = GetServices().saveStore;
-  _milestoneIndex = store ? store->LoadOr(_keyLevel, int32_t{0}) : 0;
-  _currentSellCounter = store ? store->LoadOr(_keySavingCounter, int32_t{0}) : 0;
+  _milestoneIndex = store ? store->LoadChecked(_keyLevel, int32_t{0}, engine::SaveAtLeast{0}) : 0;
+  _currentSellCounter = store ? store->LoadChecked(_keySavingCounter, int32_t{0}, engine::SaveAtLeast{0}) : 0;
 
   RestorePassedMilestones();
   CheckMilestone();
@@ -123,7 +124,7 @@ void Zone::UpdateSelledCounter(AnimalType animalType) {
   if (!data || animalType != data->GetAreaAnimalType(_areaType)) return;
   if (_isUpgradeAvailable) return;
 
-  ++_currentSellCounter;
+  saturating::Increment(_currentSellCounter);
   const bool becameUpgradable = CheckMilestone();
   OnMilestoneStateChange.Raise();
   if (becameUpgradable) {
@@ -141,7 +142,7 @@ void Zone::Upgrade() {
 
   _isUpgradeAvailable = false;
   _currentSellCounter = 0;
-  ++_milestoneIndex;
+  saturating::Increment(_milestoneIndex);
 
   OnUpgrade.Invoke();
   OnMilestoneStateChange.Raise();
@@ -176,7 +177,7 @@ void Zone::DeleteSave() {
 
 int32_t Zone::GetCurrentMilestoneIndex() const {
   engine::SaveStore* store = GetServices().saveStore;
-  return store ? store->LoadOr(_keyLevel, int32_t{0}) : 0;
+  return store ? store->LoadChecked(_keyLevel, int32_t{0}, engine::SaveAtLeast{0}) : 0;
 }
 
 int32_t Zone::GetTotalXpGained() const {
@@ -184,6 +185,6 @@ int32_t Zone::GetTotalXpGained() const {
   if (index <= 0) return 0;
   const size_t passed = std::min(static_cast<size_t>(index), _milestones.size());
   int32_t total = 0;
-  for (size_t j = 0; j < passed; ++j) total += _milestones[j].XpReward;
+  for (size_t j = 0; j < passed; ++j) total = saturating::Add(total, _milestones[j].XpReward);
   return total;
 }

@@ -52,8 +52,8 @@ void AdsManager::OnDisable() {
 
 void AdsManager::Start() {
   if (engine::SaveStore* store = GetServices().saveStore) {
-    isTutorial = store->LoadOr(keySaving, true);
-    _counterISAds = store->LoadOr(_keySavingISCount, int32_t{0});
+    isTutorial = store->LoadChecked(keySaving, true);
+    _counterISAds = store->LoadChecked(_keySavingISCount, int32_t{0}, engine::SaveAtLeast{0});
   }
   _secSinceLastAd = 0;
   lastSample = 0.0;

@@ -1,5 +1,8 @@
 #include "services/AnalyticsManager.h"
 
+#include <algorithm>
+#include <limits>
+
 #include "core/LevelManager.h"
 #include "progression/TwMissionsManager.h"
 
@@ -37,10 +40,12 @@ std::string AnalyticsManager::CurrentLevelString() const {
 }
 
 int32_t AnalyticsManager::RoundToTens(int32_t seconds) {
-  int32_t tens = seconds / 10;
+  int64_t tens = seconds / 10;
   const int32_t rest = seconds % 10;
   if (rest > 5 || (rest == 5 && tens % 2 != 0)) ++tens;
-  return tens * 10;
+  // A saved time near the top of the range rounds to the last ten below it.
+  constexpr int64_t kLastTen = std::numeric_limits<int32_t>::max() / 10 * 10;
+  return static_cast<int32_t>(std::min(tens * 10, kLastTen));
 }
 
 void AnalyticsManager::Design(std::string_view name) const {
@@ -49,9 +54,9 @@ void AnalyticsManager::Design(std::string_view name) const {
 
 void AnalyticsManager::Init() {
   if (engine::SaveStore* store = GetServices().saveStore) {
-    playtimeSec = store->LoadOr(keyPlaytime, int32_t{0});
+    playtimeSec = store->LoadChecked(keyPlaytime, int32_t{0}, engine::SaveAtLeast{0});
     // The saved level time belongs to the previous level when this run began with a new level.
-    if (!_levelStartedBeforeInit) levelTime = store->LoadOr(keyLevelTime, int32_t{0});
+    if (!_levelStartedBeforeInit) levelTime = store->LoadChecked(keyLevelTime, int32_t{0}, engine::SaveAtLeast{0});
   } else {
     playtimeSec = 0;
     if (!_levelStartedBeforeInit) levelTime = 0;
@@ -80,9 +85,10 @@ void AnalyticsManager::FixedUpdate(float /*fixedDeltaTime*/) {
   if (now - engine::Time::ToTicks(lastSample) < engine::Time::kTicksPerSecond) return;
 
   // Each sample adds exactly one second, however late it comes.
-  ++playtimeSec;
-  ++levelTime;
-  ++missionTime;
+  // Saturating: the saved counters may already stand at the top of the range.
+  saturating::Increment(playtimeSec);
+  saturating::Increment(levelTime);
+  saturating::Increment(missionTime);
   lastSample = engine::Time::ToSeconds(now);
   if (playtimeSec % 60 == 0) Design(fmt::format("PlaytimeReached:{}", playtimeSec / 60));
 }
@@ -107,7 +113,7 @@ void AnalyticsManager::OnLevelCompleted() {
   Design(fmt::format("{0}:playtimeSec:{1}", level, RoundToTens(levelTime)));
   Design(fmt::format("{0}:animalsCounter:{1}", level, animalsLevelCounter));
   Design(fmt::format("{0}:complete", level));
-  Design(fmt::format("LevelReached:{}", CurrentLevel() + 1));
+  Design(fmt::format("LevelReached:{}", saturating::Add(CurrentLevel(), 1)));
   // Reported: the level-end save then stores 0, so the next level's time counts from its own start even
   // when its first scene load ends before anything more is saved.
   levelTime = 0;
@@ -170,8 +176,8 @@ void AnalyticsManager::OnAdWatchReward(const std::string& adPlace) {
 }
 
 void AnalyticsManager::OnAnimalDrop() {
-  ++animalsLevelCounter;
-  ++animalsMissionCounter;
+  saturating::Increment(animalsLevelCounter);
+  saturating::Increment(animalsMissionCounter);
 }
 
 int32_t AnalyticsManager::LevelIndex() const {

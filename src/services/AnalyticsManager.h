@@ -6,6 +6,7 @@
 #include <string_view>
 
 #include "core/CatalogueEnums.h"
+#include "core/SaturatingMath.h"
 #include "engine/core/Object.h"
 #include "engine/data/Registry.h"
 #include "shop/CharacterUpgradeType.h"
@@ -65,7 +66,7 @@ class AnalyticsManager : public engine::Component {
   // Creatures delivered to the machine in the current level (read by the simulator's cross-check).
   int32_t AnimalsLevelCounter() const { return animalsLevelCounter; }
   // The level manager's level index + 1.
-  int32_t CurrentLevel() const { return LevelIndex() + 1; }
+  int32_t CurrentLevel() const { return saturating::Add(LevelIndex(), 1); }
   // "level" + CurrentLevel(), e.g. "level1".
   std::string CurrentLevelString() const;
   bool IsInitialized() const { return _isInitialized; }

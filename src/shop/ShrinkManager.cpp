@@ -12,6 +12,7 @@
 #include "core/GameManager.h"
 #include "core/Level.h"
 #include "core/LevelManager.h"
+#include "core/SaveChecks.h"
 #include "engine/core/Random.h"
 #include "engine/core/Scene.h"
 #include "engine/core/Services.h"
@@ -56,6 +57,7 @@ void ShrinkManager::Describe(engine::Describer<ShrinkManager>& d) {
       .Field("_delayBetweenMultipleOutput", &ShrinkManager::_delayBetweenMultipleOutput)
       .Field("_pointTargetStackPoint", &ShrinkManager::_pointTargetStackPoint)
       .Field("_maxShrinkedAnimals", &ShrinkManager::_maxShrinkedAnimals)
+      .Field("_maxQueuedAnimals", &ShrinkManager::_maxQueuedAnimals)
       .Field("_indicatorFull", &ShrinkManager::_indicatorFull)
       .Field("_draggableReachedTargetChannel", &ShrinkManager::_draggableReachedTargetChannel, R::Required)
       .Field("_onShrinkManagerInitialized", &ShrinkManager::_onShrinkManagerInitialized)
@@ -109,9 +111,13 @@ void ShrinkManager::Init() {
 
   // 1. The machine's garden: landed at once, at random landing points.
   std::vector<AnimalType> garden;
-  if (store && store->KeyExists(_keySavingCurrentAnimals) &&
-      store->LoadEnum(_keySavingCurrentAnimals, garden) == engine::LoadResult::Failed) {
-    ReportError("the garden saved under '" + _keySavingCurrentAnimals + "' cannot be read; it starts empty");
+  if (store) garden = store->LoadEnumChecked(_keySavingCurrentAnimals, garden, save_checks::KnownAnimals{});
+  // Bounded before anything is spawned: a damaged list must not fill the scene. The first creatures,
+  // up to the capacity, are restored and the list reported.
+  const size_t penCapacity = static_cast<size_t>(std::max(_maxShrinkedAnimals, 0));
+  if (garden.size() > penCapacity) {
+    store->ReportBadValue(_keySavingCurrentAnimals, engine::SaveSizeUpTo{penCapacity}(garden));
+    garden.resize(penCapacity);
   }
   for (AnimalType type : garden) {
     ShrinkedAnimal* animal = SpawnSingle(GetScene(), type, GetRandomGardenPos(), engine::Quat(1, 0, 0, 0));
@@ -123,25 +129,20 @@ void ShrinkManager::Init() {
 
   // 2. The queue; it is not started here (the next drop or pick-up starts it).
   std::deque<AnimalType> queue;
-  if (store && store->KeyExists(_keySavingQueue) &&
-      store->LoadEnum(_keySavingQueue, queue) == engine::LoadResult::Failed) {
-    ReportError("the queue saved under '" + _keySavingQueue + "' cannot be read; it starts empty");
-    queue.clear();
+  if (store) queue = store->LoadEnumChecked(_keySavingQueue, queue, save_checks::KnownAnimals{});
+  const size_t queueCapacity = static_cast<size_t>(std::max(_maxQueuedAnimals, 0));
+  if (queue.size() > queueCapacity) {
+    store->ReportBadValue(_keySavingQueue, engine::SaveSizeUpTo{queueCapacity}(queue));
+    queue.resize(queueCapacity);
   }
   _animalsQueue = std::move(queue);
 
   // 3. Yields; without a save, 1 for every creature type of the level's wild areas.
-  bool loaded = false;
-  if (store && store->KeyExists(_keySavingUpgrades)) {
-    std::map<AnimalType, int32_t> yields;
-    if (store->LoadEnum(_keySavingUpgrades, yields) == engine::LoadResult::Value) {
-      _dictShrinkedPerAnimal = std::move(yields);
-      loaded = true;
-    } else {
-      ReportError("the yields saved under '" + _keySavingUpgrades + "' cannot be read; every type yields 1");
-    }
+  _dictShrinkedPerAnimal.clear();
+  if (store) {
+    _dictShrinkedPerAnimal =
+        store->LoadEnumChecked(_keySavingUpgrades, std::map<AnimalType, int32_t>{}, save_checks::KnownAnimalYields{});
   }
-  if (!loaded) _dictShrinkedPerAnimal.clear();
   // Yields carry over from level to level: the saved map may come from an earlier level and lack this
   // level's creatures, which then start at 1 like a new game's (the upgrade menu lists them).
   {
@@ -397,6 +398,8 @@ void ShrinkManager::UpgradeShrinkPerAnimal(AnimalType animalType) {
   it->second += 1;
   UpdateAnimalUpgradeLevel(animalType);
   if (auto* missions = Tidewell::TwMissionsManager::Instance()) missions->ProceedValue(Tidewell::MissionType::UpgradeMachine);
+  // The new yield and the money paid for it reach the save together.
+  if (GameManager* gameManager = GameManager::Instance()) gameManager->Checkpoint();
 }
 
 void ShrinkManager::UpdateAnimalUpgradeLevel(AnimalType animalType) {

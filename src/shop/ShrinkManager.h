@@ -51,6 +51,7 @@ class ShrinkManager : public engine::Component {
   float _delayBetweenMultipleOutput = 0.3f;  // seconds after each output
   ::PointTarget _pointTargetStackPoint;  // waypoint target of the machine's garden
   int32_t _maxShrinkedAnimals = 20;  // capacity of the machine's garden (see UpdateSlots)
+  int32_t _maxQueuedAnimals = 100;   // most creatures a saved queue brings back (far past any play)
   engine::Ref<engine::SceneObject> _indicatorFull;  // optional
   DraggableItemEventChannelSO* _draggableReachedTargetChannel = nullptr;
   VoidEventChannelSO* _onShrinkManagerInitialized = nullptr;  // raised once, at the end of Init

@@ -108,10 +108,12 @@ void ShrinkedArea::RestoreAnimals() {
   engine::SaveStore* store = GetServices().saveStore;
   const std::string key = SaveKey();
   if (!store || !store->HasKey(key)) return;  // the label keeps its authored text until the first landing
-  int32_t count = 0;
-  if (store->Load(key, count) == engine::LoadResult::Failed) {
-    ReportError(fmt::format("ShrinkedArea '{}': the save key '{}' does not hold a count; nothing restored",
-                            Object().Name(), key));
+  int32_t count = store->LoadChecked(key, int32_t{0}, engine::SaveAtLeast{0});
+  // Bounded before anything is spawned: a damaged count must not fill the scene. The garden is filled
+  // to its capacity (what it could have held) and the count reported.
+  if (count > _capacity) {
+    store->ReportBadValue(key, fmt::format("{} creatures, past the capacity {}", count, _capacity));
+    count = std::max(_capacity, 0);
   }
   for (int32_t i = 0; i < count; ++i) {
     ShrinkedAnimal* animal =

@@ -57,9 +57,7 @@ void ShrinkedRareArea::InitOnEnable() {
   const std::string key = SaveKey();
   if (store && store->HasKey(key)) {
     _isPurchased = true;
-    bool occupied = false;
-    store->Load(key, occupied);
-    if (occupied) {
+    if (store->LoadChecked(key, false)) {
       InstantiateShrinkedAnimal();
     } else {
       SpawnBigAnimalInArea(false);

@@ -108,7 +108,7 @@ TEST_F(TwCharacterDataItemSaveTest, LoadFallsBackToRungZeroAndRaisesOnce) {
       {"nothing stored, default 2", false, 0, 2, false, 2},
       {"a stored index", true, 2, 0, false, 2},
       {"a stored index equal to the rung count (ladder shortened)", true, 3, 0, false, 0},
-      {"a negative stored index", true, -4, 1, false, 0},
+      {"a negative stored index is reported and gives the default", true, -4, 1, false, 1},
       {"an unreadable value uses the default", true, 2, 1, true, 1},
   };
   for (const Case& c : cases) {

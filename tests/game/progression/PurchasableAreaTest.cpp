@@ -240,7 +240,7 @@ TEST_F(PurchasableAreaTest, InitEntersTheSavedState) {
       EXPECT_EQ(area.RemainingPrice(), c.remaining);
     }
     EXPECT_EQ(trashed.size(), c.state == PurchableAreaState::Purchased ? 1u : 0u);
-    EXPECT_EQ(analytics.ErrorMessages().size(), c.savedState == 9 ? 1u : 0u);
+    EXPECT_EQ(store.Notices().size(), c.savedState == 9 ? 1u : 0u) << "a value that is no state is reported";
     if (c.savedState == 9) {
       EXPECT_TRUE(savedData.HasKey("garden2_state")) << "the odd value is kept";
     }

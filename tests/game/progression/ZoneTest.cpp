@@ -469,8 +469,9 @@ TEST_F(ZoneTest, TotalXpGainedAddsTheRewardsBelowTheSavedIndex) {
   }
 }
 
+// (A negative index is refused when it is read: SaveReadRuleTest.)
 TEST_F(ZoneTest, ASavedIndexOutsideTheMilestonesNeitherCrashesNorMakesTheZoneUpgradable) {
-  for (int32_t savedIndex : {-2, 7}) {
+  for (int32_t savedIndex : {7}) {
     SCOPED_TRACE(savedIndex);
     savedData.Save(LevelKey(AreaType::Area2), savedIndex);
     savedData.Save(CounterKey(AreaType::Area2), 4);

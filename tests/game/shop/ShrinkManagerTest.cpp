@@ -364,3 +364,35 @@ TEST_F(ShrinkManagerTest, SlotCountsDownByFixedStepsAndReportsBeforeItFrees) {
 
 }  // namespace
 }  // namespace game::test
+
+namespace game::test {
+namespace {
+
+// A damaged save must not fill the scene: a pen list or queue of a million is cut to its capacity
+// before anything is spawned, and reported under its key; unknown creature types are refused whole.
+TEST_F(ShrinkManagerTest, SavedPenAndQueueAreBoundedByTheirCapacitiesBeforeSpawning) {
+  SaveGarden(1'000'000);
+  store.SaveEnum(kQueueKey, std::deque<AnimalType>(1'000'000, AnimalType::Bee));
+  ShrinkManager& machine = MakeMachine(/*init=*/true, /*max=*/20);
+  EXPECT_EQ(machine.ShrinkedAnimals().size(), 20u);
+  EXPECT_EQ(scene.FindComponents<ShrinkedAnimal>(true).size(), 20u);
+  machine.Save();
+  EXPECT_EQ(SavedGarden().size(), 20u);
+  EXPECT_EQ(SavedQueue().size(), static_cast<size_t>(machine._maxQueuedAnimals));
+  const std::vector<std::string> notices = store.Notices();
+  ASSERT_EQ(notices.size(), 2u);
+  EXPECT_NE(notices[0].find(kGardenKey), std::string::npos) << notices[0];
+  EXPECT_NE(notices[1].find(kQueueKey), std::string::npos) << notices[1];
+}
+
+TEST_F(ShrinkManagerTest, UnknownCreatureTypesInTheSaveAreReportedAndTheDefaultUsed) {
+  store.SaveEnum(kGardenKey, std::vector<AnimalType>{AnimalType::Ant, static_cast<AnimalType>(999)});
+  store.SaveEnum(kYieldsKey, std::map<AnimalType, int32_t>{{AnimalType::Ant, 0}});
+  ShrinkManager& machine = MakeMachine();
+  EXPECT_TRUE(machine.ShrinkedAnimals().empty());
+  EXPECT_EQ(machine.GetShrinkedPerAnimal(AnimalType::Ant), 1) << "a yield below 1 is refused";
+  EXPECT_EQ(store.Notices().size(), 2u);
+}
+
+}  // namespace
+}  // namespace game::test

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <string>
 #include <vector>
 
 #include "engine/core/Scene.h"
@@ -214,6 +215,34 @@ TEST_F(ShrinkedDetectorTest, FullStackChasesNothingNew) {
   scene.AdvanceSeconds(2.0);
   EXPECT_TRUE(detector.ChasedShrinkedAnimals().empty());
   EXPECT_FALSE(animal.IsStacked());
+}
+
+}  // namespace
+}  // namespace game::test
+
+namespace game::test {
+namespace {
+
+// A saved count past the garden's capacity (a million) restores the capacity and is reported; a
+// negative one restores nothing.
+TEST_F(ShrinkedAreaTest, SavedCountIsBoundedByTheCapacityBeforeSpawning) {
+  struct Case {
+    const char* index;  // a key of its own: the store tells once per key
+    int32_t saved;
+    size_t restored;
+    size_t notices;
+  };
+  SpawnCatalogue();
+  for (const Case& c : {Case{"1", 1'000'000, 5, 1}, Case{"2", -3, 0, 1}, Case{"3", 4, 4, 0}}) {
+    SCOPED_TRACE(c.saved);
+    savedData.Save(std::string("_shrinkedArea1") + c.index + "_n", c.saved);
+    const size_t noticesBefore = store.Notices().size();
+    ShrinkedArea& garden = SpawnGarden(AreaType::Area1, c.index, "n");
+    garden._capacity = 5;
+    garden.InitOnEnable();
+    EXPECT_EQ(garden.ShrinkedAnimals().size(), c.restored);
+    EXPECT_EQ(store.Notices().size() - noticesBefore, c.notices);
+  }
 }
 
 }  // namespace
