@@ -739,8 +739,8 @@ bool SqliteSaveStore::KeepBackup(std::string& name, std::string& error) {
     return true;
   }
   std::error_code ec;
-  if (!fs::exists(file_, ec)) {
-    return true;  // nothing saved yet: nothing to keep
+  if (!fs::exists(file_, ec) || !readOnlyReason_.empty()) {
+    return true;  // nothing saved yet, or nothing will be written over the save: nothing to keep
   }
   const std::string stamp = TimeStamp();
   fs::path target = WithSuffix(file_, ".backup-" + stamp);
@@ -847,7 +847,7 @@ LoadResult SqliteSaveStore::Read(std::string_view key, SaveValue& out) {
     if (KindOf(rc) == ErrorKind::Busy) {
       // Not a bad value: the save cannot be read now. Going on with defaults would overwrite it.
       Refuse(fmt::format("another program holds it ({}); close that program and start again", error));
-      spdlog::error("{}", refusal_);  // in the middle of play: the log is where it shows
+      AddNotice(refusal_);  // in the middle of play: the player hears that nothing more is saved
       return LoadResult::Failed;
     }
     SetError(fmt::format("load of '{}' failed: {}", key, error));

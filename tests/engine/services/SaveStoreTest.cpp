@@ -218,6 +218,27 @@ TEST_P(SaveStoreContract, CheckedReadReportsWhatItCannotUseAndKeepsABackup) {
   EXPECT_EQ(Store().LoadOr("mission", 0), -2);
 }
 
+// The injected refusal and read-only save game code is tested against.
+TEST_P(SaveStoreContract, InjectedRefusalAndReadOnlySaveBehaveAsTheRealOnes) {
+  ASSERT_EQ(Store().Save("money", 247), SaveResult::Ok);
+  FailingSaveStore failing(Store());
+  failing.Refuse("The save is held by another program.");
+  EXPECT_TRUE(failing.IsRefused());
+  EXPECT_EQ(failing.RefusalReason(), "The save is held by another program.");
+  EXPECT_EQ(failing.LoadChecked("money", 0), 0);
+  EXPECT_EQ(failing.Save("money", 0), SaveResult::Failed);
+  EXPECT_TRUE(failing.Notices().empty()) << "a refusal is no bad value";
+
+  failing.ClearFailures();
+  failing.MakeReadOnly(true);
+  EXPECT_FALSE(failing.IsRefused());
+  EXPECT_TRUE(failing.IsReadOnly());
+  EXPECT_EQ(failing.LoadChecked("money", 0), 247);
+  EXPECT_EQ(failing.Save("money", 0), SaveResult::Failed);
+  EXPECT_EQ(failing.DeleteKey("money"), SaveResult::Failed);
+  EXPECT_EQ(Store().LoadOr("money", 0), 247);
+}
+
 TEST_P(SaveStoreContract, CheckedEnumReadsSeeTheEnumForm) {
   ASSERT_EQ(Store().SaveEnum("area", Area::Area3), SaveResult::Ok);
   ASSERT_EQ(Store().Save("areas", SaveIntList{0, 7}), SaveResult::Ok);
@@ -736,7 +757,13 @@ TEST_F(SaveStoreSqlite, ReadOnlySaveIsLoadedAndSaysItCannotSave) {
     EXPECT_EQ(store.DeleteKey("money"), SaveResult::Failed);
     EXPECT_EQ(store.DeleteSaveFile(), SaveResult::Failed);
     EXPECT_EQ(store.LoadOr("money", 0), 10);
+    // A bad value in a save nothing will write over: told, and no backup needed.
+    EXPECT_EQ(store.LoadChecked("weapon", 0), 0);
+    EXPECT_EQ(store.Notices().back(), "The saved weapon could not be used (stored as a string, not an int)");
     EXPECT_EQ(ReadBytes(savePath_), saved);
+    for (const fs::path& name : FilesInSaveFolder()) {
+      EXPECT_EQ(name.string().find("backup"), std::string::npos) << name;
+    }
   }
 }
 
