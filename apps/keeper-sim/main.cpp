@@ -529,6 +529,10 @@ int ParseCommandLine(int argc, char** argv, Options& o) {
     cli.parse(argc, argv);
   } catch (const CLI::ParseError& e) {
     return cli.exit(e) == 0 ? kClean : kUsage;
+  } catch (const std::exception& e) {
+    // The parser's own conversions can throw past its error type (a flag given a number too large).
+    std::fprintf(stderr, "keeper-sim: bad command line: %s\nRun with --help for more information.\n", e.what());
+    return kUsage;
   }
   if (!ParseMinutes(minutes, o.minutes)) {
     std::fprintf(stderr, "keeper-sim: --minutes: expected minutes from 0 to %.0f, got '%s'\n", kMaxMinutes,
