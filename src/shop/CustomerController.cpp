@@ -153,7 +153,9 @@ void CustomerController::FixedUpdate(float fixedDeltaTime) {
           break;
         }
         _waitedAtEmptyGarden += fixedDeltaTime;
-        if (_patienceAtEmptyGarden > 0 && _waitedAtEmptyGarden > _patienceAtEmptyGarden) Leave();
+        if (_patienceAtEmptyGarden > 0 && _waitedAtEmptyGarden > _patienceAtEmptyGarden && IsHoldingTheShopUp()) {
+          Leave();
+        }
       } else {
         _waitedAtEmptyGarden = 0;
       }
@@ -172,6 +174,19 @@ void CustomerController::FixedUpdate(float fixedDeltaTime) {
   if (agent && !agent->IsStopped() && !agent->PathPending() && agent->RemainingDistance() <= _minDistance) {
     OnReachedDestination();
   }
+}
+
+bool CustomerController::IsHoldingTheShopUp() const {
+  const CustomersManager* manager = CustomersManager::Instance();
+  if (!manager || !manager->IsMaxCustomers()) return false;
+  const ShrinkedArea* own = _shrinkedArea.Get();
+  for (const engine::Ref<ShrinkedArea>& ref : manager->AvailableShrinkedAreas()) {
+    const ShrinkedArea* garden = ref.Get();
+    if (!garden || garden == own || garden->IsEmpty()) continue;
+    const CustomersQueue* queue = garden->CustomerQueue();
+    if (!queue || queue->QueueCount() == 0) return true;
+  }
+  return false;
 }
 
 void CustomerController::OnReachedDestination() {

@@ -54,10 +54,11 @@ class CustomerController : public engine::Component {
   float _rotationSpeed = 1;                         // turning rate factor of the facing routine
   float _rotationMinDistance = 1;                   // degrees; the facing routine stops below this
   float _durationPickAnimal = 1;                    // seconds looking at the garden before joining its queue
-  // Seconds a customer stands at an empty garden before giving up and leaving without buying; 0 waits
-  // for ever. Waiting for ever can lock the shop: when every customer the shop admits waits at gardens
-  // that stay empty (their creatures stuck behind a machine pen full of another kind), nobody comes for
-  // the creatures that are there and nothing is sold again.
+  // Seconds a customer stands at an empty garden before giving up and leaving without buying, once its
+  // waiting holds the shop up (see IsHoldingTheShopUp); 0 waits for ever. Waiting for ever can lock the
+  // shop: when every customer the shop admits waits at gardens that stay empty (their creatures stuck
+  // behind a machine pen full of another kind), nobody comes for the creatures that are there and
+  // nothing is sold again.
   float _patienceAtEmptyGarden = 0;
   engine::Ref<engine::SceneObject> _canvasDesires;  // the bubble
   engine::Ref<engine::Image> _imgAnimalIcon;
@@ -167,6 +168,8 @@ class CustomerController : public engine::Component {
   ::AreaType _areaType = ::AreaType::Area1;
   float _originSpeed = 0;
   float _waitedAtEmptyGarden = 0;  // seconds in WaitingToCollect with the own garden empty, in a row
+  // Every place in the shop is taken and another open garden holds creatures nobody is queued for.
+  bool IsHoldingTheShopUp() const;
   engine::Ref<AccessoryItem> _purchasedAccessoryItem;
   engine::Ref<ShrinkedAnimal> _purchasedAnimal;
   AnimalType _desiredAnimal = AnimalType::Ant;

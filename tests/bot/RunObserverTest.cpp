@@ -107,11 +107,18 @@ TEST_F(RunObserverTest, ALedgerRestartsAtEveryLoad) {
   EXPECT_EQ(observer.Counters().moneyCollected, 25);
 }
 
-TEST_F(RunObserverTest, ANegativeAmountFromTheSaveIsReported) {
+// Negative money in a save is refused when it is read: play starts from the default, the store names
+// the key for the player, and the run has no negative money to report.
+TEST_F(RunObserverTest, ANegativeAmountInTheSaveNeverReachesPlay) {
   ASSERT_EQ(world.Store().Save("money", int32_t{-5}), engine::SaveResult::Ok);
   ASSERT_TRUE(world.Scene().ReloadActiveScene());
   Frames(2);
-  EXPECT_TRUE(HasError("the money is negative"));
+  money = world.Scene().FindComponent<Tidewell::TwGameCurrency>();
+  EXPECT_GE(money->CurrentAmount(), 0);
+  const std::vector<std::string> notices = world.Store().Notices();
+  EXPECT_TRUE(std::any_of(notices.begin(), notices.end(),
+                          [](const std::string& n) { return n.find("money") != std::string::npos; }));
+  EXPECT_FALSE(HasError("the money is negative"));
 }
 
 // Coins put out against the payouts asked for: equal once every payout is done, never more while one

@@ -60,33 +60,35 @@ TEST_F(CustomerControllerTest, WaitingCustomerMovesToAnotherGardenOfItsTypeWhenA
   EXPECT_EQ(customer.CurrentState(), CustomerState::CollectingAnimal);
 }
 
-// A customer at a garden that stays empty gives up after its patience and leaves without buying, which
-// frees its place in the shop; a creature landing in time is bought; no patience waits for ever.
-TEST_F(CustomerControllerTest, ACustomerAtAnEmptyGardenLeavesAfterItsPatience) {
+// A customer at a garden that stays empty gives up after its patience, but only once its waiting holds
+// the shop up: every place in the shop is taken while another garden has creatures nobody waits for.
+// Leaving frees a place for a customer of those. No patience waits for ever.
+TEST_F(CustomerControllerTest, ACustomerAtAnEmptyGardenGivesUpOnlyWhenItHoldsTheShopUp) {
   BuildShop(/*useReception=*/false);
   manager->_isSpawnBrainEnabled = false;
+  manager->_maxCustomers = 3;
   ShrinkedArea& ants = OpenGarden(AreaType::Area1, 3, engine::Vec3(-5, 0, 0));
   ShrinkedArea& ladyBugs = OpenGarden(AreaType::Area2, 3, engine::Vec3(5, 0, 0));
   scene.AdvanceFixedSteps(1);
-  const auto spawn = [&](AnimalType type, float patience) -> CustomerController& {
-    manager->SpawnSingleCustomer(type);
+  Land(ladyBugs);  // nobody comes for it: the spawning is off
+  const auto spawn = [&](float patience) -> CustomerController& {
+    manager->SpawnSingleCustomer(AnimalType::Ant);
     CustomerController& c = *manager->Customers().back();
     c._patienceAtEmptyGarden = patience;
     return c;
   };
-  CustomerController& impatient = spawn(AnimalType::Ant, 10);
-  CustomerController& patient = spawn(AnimalType::Ant, 0);
-  CustomerController& served = spawn(AnimalType::LadyBug, 10);
+  CustomerController& impatient = spawn(10);
+  CustomerController& patient = spawn(0);
   ASSERT_TRUE(StepUntil([&] { return impatient.CurrentState() == CustomerState::WaitingToCollect; }, 500));
-  scene.AdvanceSeconds(6);
-  Land(ladyBugs);
-  scene.AdvanceSeconds(6);
+  scene.AdvanceSeconds(12);
+  EXPECT_EQ(impatient.CurrentState(), CustomerState::WaitingToCollect) << "a place is free: nothing held up";
 
+  manager->_maxCustomers = 2;  // now the two of them fill the shop
+  scene.AdvanceFixedSteps(1);
   EXPECT_EQ(impatient.CurrentState(), CustomerState::Leaving);
   EXPECT_EQ(impatient.PurchasedAnimal(), nullptr);
   EXPECT_EQ(patient.CurrentState(), CustomerState::WaitingToCollect);
   EXPECT_EQ(ants.CustomerQueue()->QueueCount(), 1) << "only the patient one is left in the line";
-  EXPECT_NE(served.PurchasedAnimal(), nullptr);
 }
 
 TEST_F(CustomerControllerTest, RareCreatureIsWatchedAndPaidForBeforeTheGarden) {
