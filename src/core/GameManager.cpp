@@ -80,6 +80,10 @@ bool GameManager::IsTutorialPhase() const {
 bool GameManager::CanSave(bool waitForCooldown) const {
   if (!_isInitialized || IsTutorialPhase() || _isSaving) return false;
   if (!waitForCooldown) return true;
+  // A save the store can read but not write was announced to the player once; the pauses and
+  // checkpoints do not try again (each would report "Unable to save" every 30 s). The level end
+  // still tries: its save decides which level the next scene plays.
+  if (const engine::SaveStore* store = GetServices().saveStore; store && store->IsReadOnly()) return false;
   // Compared in whole ticks so that an elapsed time equal to the cooldown is allowed exactly.
   const int64_t elapsed = GetTime().NowTicks() - engine::Time::ToTicks(_lastSaveTime);
   return elapsed >= engine::Time::ToTicks(savingCooldown);

@@ -169,6 +169,14 @@ TEST_F(CheckpointTest, TheCentralSaveRunsEveryThirtySecondsOfGameTime) {
   EXPECT_EQ(SavedVersion(), "second");
 }
 
+TEST_F(CheckpointTest, ASaveThatCannotBeWrittenIsNotTriedEveryThirtySeconds) {
+  SpawnGameManager();
+  store.MakeReadOnly(true);
+  scene.AdvanceSeconds(61);
+  EXPECT_EQ(SavedVersion(), "");
+  EXPECT_TRUE(analytics.Errors().empty()) << "no \"Unable to save\" for a save the player knows is read-only";
+}
+
 TEST_F(CheckpointTest, APurchaseSavesAtOnceOrAsSoonAsTheCooldownAllows) {
   GameManager& gm = SpawnGameManager();
   application.version = "upgrade";
