@@ -220,6 +220,12 @@ def regressions(a, b, prices):
     return found
 
 
+def changes(a, b):
+    """The keys that differ between two save contents, as text."""
+    a, b = a or {}, b or {}
+    return ", ".join(f"{k} {a.get(k, '-')} -> {b.get(k, '-')}" for k in sorted(set(a) | set(b)) if a.get(k) != b.get(k))
+
+
 def describe(state):
     if state is None:
         return "no save"
@@ -332,8 +338,11 @@ def check_case(binary, case, base_saves, folder, prices):
     details = []
     timeline = [(0.0, start_state)] + seen
     for (t0, s0), (t1, s1) in zip(timeline, timeline[1:]):
-        for r in regressions(s0, s1, prices):
+        found = regressions(s0, s1, prices)
+        for r in found:
             details.append(f"while playing, between the contents seen at {t0:.3f} s and {t1:.3f} s: {r}")
+        if found:
+            details.append("    changed: " + changes(s0, s1))
     last_seen = timeline[-1][1]
     for r in regressions(last_seen, after, prices):
         details.append(f"after the kill, against the save last seen at {timeline[-1][0]:.3f} s: {r}")
@@ -377,6 +386,8 @@ def main():
     parser.add_argument("--bin", default=str(ROOT / "build" / "bin" / "keeper-sim"), help="the simulator")
     parser.add_argument("--assets", default=str(ROOT / "assets"), help="the assets folder the simulator plays")
     parser.add_argument("--keep", action="store_true", help="keep the work folder (saves, stderr of each run)")
+    parser.add_argument("--cases", type=lambda t: [int(x) for x in t.split(",")],
+                        help="only these cases of the seed's N (comma-separated numbers)")
     parser.add_argument("-v", "--verbose", action="store_true", help="a line for every case, passed or not")
     args = parser.parse_args()
     if args.kills < 1:
@@ -397,7 +408,7 @@ def main():
         except (RuntimeError, OSError, ValueError, KeyError, subprocess.TimeoutExpired) as e:
             print(f"crash_test: setup failed: {e}", file=sys.stderr)
             return 2
-        for i in range(args.kills):
+        for i in args.cases or range(args.kills):
             case = Case(i, seed)
             try:
                 kind, details = check_case(binary, case, base_saves, folder, prices)
