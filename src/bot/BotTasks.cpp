@@ -252,6 +252,10 @@ class DeliverDragged final : public BotTask {
   bool CanDo(const WorldView& v, const BotMemory& m) const override {
     if (v.dragged == 0 || !FirstFree(v.dropPoints, m)) return false;
     if (v.draggingPortalPart) return true;  // the level's way out: nothing else is worth the detour
+    // With creatures on the stack the keeper heads for the shop anyway (the drop point is on his way to
+    // the gardens); staying for a prey nearby would hand the walk to the stack's unloading and back
+    // again, frame after frame.
+    if (v.stackCount > 0) return true;
     const Spot* prey = ChoosePrey(v, m);
     return v.ropesFull || !prey || FlatDistance(prey->position, v.keeper) > kHuntRange;
   }

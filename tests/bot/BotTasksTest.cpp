@@ -231,6 +231,18 @@ TEST(BotTasks, WhatIsRopedAndCarriedFollowsWhatTheShopCanSell) {
          v.catchable = {Creature(2, 2, 1, AnimalType::Bee)};
        },
        "DeliverDragged", 30},
+      {"one creature on the ropes and one on the stack: to the drop point, though an ant is near",
+       [](WorldView& v) {
+         v.gardens = {Garden(-15, AnimalType::Ant, 0, 3, 50)};
+         v.draggedTypes = {AnimalType::Ant};
+         v.dragged = 1;
+         v.stackCount = 1;
+         v.stackTypes = {AnimalType::Ant};
+         v.stackContents = {AnimalType::Ant};
+         v.dropPoints = {At(0, -2, 30)};
+         v.catchable = {Creature(1, 1, 2, AnimalType::Ant)};
+       },
+       "DeliverDragged", 30},
       {"nothing better to do: a spare of a kind the shop sells, never one it does not",
        [](WorldView& v) {
          v.gardens = {Garden(-15, AnimalType::Ant, 8, 0, 50)};
