@@ -21,6 +21,7 @@ the medians and how many seeds met each target:
   first sale within 1:30 of entering a level, gate open within 12:00 of entering;
   no stall over 60 s in any level;
   no errors; final level counter >= 3.
+The targets' numbers come from tools/PacingTargets.json (the final level counter is this tool's own).
 A target the run was too short to decide (say a level entered 5 minutes before the end, with no sale
 yet after 40 s) is left undecided rather than failed.
 
@@ -35,20 +36,29 @@ import statistics
 import subprocess
 import sys
 
-LEVEL1_LEFT_BY = 30 * 60
-LEVEL_LEFT_WITHIN = (20 * 60, 35 * 60)  # levels 2 and 3, from entering
-FIRST_SALE_WITHIN = 90
-GATE_WITHIN = 12 * 60
-STALL_LIMIT = 60
+import pacing_targets
+
+try:
+    _TARGETS = pacing_targets.load()
+    LEVEL1_LEFT_BY = pacing_targets.find(_TARGETS["first_level"], "next_level")["max"]
+    _LATER = {key: pacing_targets.find(_TARGETS["later_levels"], key)
+              for key in ("next_level", "first_sold", "gate_open")}
+except pacing_targets.TargetsError as e:
+    sys.exit(f"sim_table.py: the pacing targets: {e}")
+LEVEL_LEFT_WITHIN = (_LATER["next_level"]["min"] or 0, _LATER["next_level"]["max"])  # levels 2 and 3
+FIRST_SALE_WITHIN = _LATER["first_sold"]["max"]
+GATE_WITHIN = _LATER["gate_open"]["max"]
+STALL_LIMIT = _TARGETS["stall_max"]
 FINAL_LEVEL_AT_LEAST = 3
 TARGETS = [
-    ("level 1 left by 30:00", "l1"),
-    ("levels 2-3 left 20:00-35:00 after entering", "l23"),
-    ("first sale within 1:30 of entering", "sale"),
-    ("gate within 12:00 of entering", "gate"),
-    ("no stall over 60 s", "stall"),
+    (f"level 1 left by {pacing_targets.clock(LEVEL1_LEFT_BY)}", "l1"),
+    (f"levels 2-3 left {pacing_targets.clock(LEVEL_LEFT_WITHIN[0])}-{pacing_targets.clock(LEVEL_LEFT_WITHIN[1])}"
+     " after entering", "l23"),
+    (f"first sale within {pacing_targets.clock(FIRST_SALE_WITHIN)} of entering", "sale"),
+    (f"gate within {pacing_targets.clock(GATE_WITHIN)} of entering", "gate"),
+    (f"no stall over {STALL_LIMIT:g} s", "stall"),
     ("no errors", "errors"),
-    ("final level counter >= 3", "final"),
+    (f"final level counter >= {FINAL_LEVEL_AT_LEAST}", "final"),
 ]
 
 
@@ -172,12 +182,7 @@ def judge(summary, run_seconds):
     return verdict, where
 
 
-def clock(seconds):
-    if seconds is None:
-        return "-"
-    sign = "-" if seconds < 0 else ""
-    s = int(round(abs(seconds)))
-    return f"{sign}{s // 60}:{s % 60:02d}"
+clock = pacing_targets.clock
 
 
 def stall_text(seconds):
