@@ -84,6 +84,23 @@ def main(tool, fixture, work):
     check(len(held[0]) == len(held[1]) and means[1] > means[0],
           f"the median money held, averaged up to {until:g} s, goes up: {means[0]:.1f} -> {means[1]:.1f}")
 
+    # A stretch of 90 s without progress (seconds since the last progress climbing from 100 s to 190 s) is
+    # one stall span, from the last progress to the next; 60 s or less is none.
+    stall = os.path.join(work, "stall")
+    shutil.copytree(os.path.join(fixture, "base"), stall)
+    for seed, length in ((1, 90), (2, 60)):
+        path = os.path.join(stall, f"seed-{seed}.timeline.csv")
+        rows = [line.split(",") for line in open(path, encoding="utf-8").read().splitlines()]
+        at = rows[0].index("stalled")
+        for row in rows[1:]:
+            t = float(row[0])
+            row[at] = str(int(t - 100)) if 100 <= t <= 100 + length else "0"
+        open(path, "w", encoding="utf-8").write("\n".join(",".join(r) for r in rows) + "\n")
+    r = run(tool, stall)
+    spans = json.load(open(os.path.join(stall, "plots", "data.json"), encoding="utf-8"))["stall_spans"]
+    check(r.returncode == 0 and spans == {"1": [[100, 190]], "2": [], "3": []},
+          f"the stall spans over 60 s: {spans}")
+
     # Bad input names the place and writes nothing.
     empty = os.path.join(work, "empty")
     os.makedirs(empty)
