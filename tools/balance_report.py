@@ -26,7 +26,6 @@ import json
 import math
 import os
 import re
-import statistics
 import sys
 
 import pacing_targets
@@ -358,15 +357,6 @@ def curve_data(runs):
                  "garden fill %": pack({r.seed: fill_percent(r) for r in runs})},
         "mission_index": {"mission": column("mission_index")},
     }
-
-
-def value_at(curve, t):
-    """The median curve's value at the last sample at or before t (None before the first)."""
-    best = None
-    for time, v in zip(curve["t"], curve["median"]):
-        if time <= t + 1e-6:
-            best = v
-    return best
 
 
 def minutes_axis(ax):
