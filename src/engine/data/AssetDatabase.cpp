@@ -163,7 +163,74 @@ bool AssetDatabase::ResolvePath(std::string_view path, std::string& key, std::st
   return true;
 }
 
+bool ParseAssetOverride(std::string_view text, AssetOverride& out, std::string& error) {
+  const size_t colon = text.find(":/");
+  const size_t equals = colon == std::string_view::npos ? std::string_view::npos : text.find('=', colon);
+  if (colon == 0 || colon == std::string_view::npos || equals == std::string_view::npos) {
+    error = "expected FILE:/json/pointer=VALUE, got '" + std::string(text) + "'";
+    return false;
+  }
+  AssetOverride o;
+  o.file = std::string(text.substr(0, colon));
+  o.pointer = std::string(text.substr(colon + 1, equals - colon - 1));
+  o.source = std::string(text);
+  try {
+    (void)nlohmann::json::json_pointer(o.pointer);
+  } catch (const nlohmann::json::exception&) {
+    error = "'" + o.pointer + "' is not a JSON pointer (a '~' must be written ~0 or ~1)";
+    return false;
+  }
+  const std::string_view value = text.substr(equals + 1);
+  o.value = nlohmann::json::parse(value.begin(), value.end(), nullptr, /*allow_exceptions=*/false);
+  if (o.value.is_discarded()) {
+    error = "the value '" + std::string(value) + "' is not JSON (a text is written in quotes: \"Ant\")";
+    return false;
+  }
+  out = std::move(o);
+  return true;
+}
+
+bool AssetDatabase::SetOverrides(std::vector<AssetOverride> overrides, std::string& error) {
+  for (AssetOverride& o : overrides) {
+    std::string key;
+    nlohmann::json j;
+    if (!ResolvePath(o.file, key, error) || !ReadFile(key, j, error)) {
+      error = o.source + ": " + error;
+      return false;
+    }
+    bool present = false;
+    try {
+      present = j.contains(nlohmann::json::json_pointer(o.pointer));
+    } catch (const nlohmann::json::exception&) {
+      present = false;  // a step into an array that is not an index
+    }
+    if (!present) {
+      error = o.source + ": " + key + " has no value at " + o.pointer;
+      return false;
+    }
+    o.file = key;
+  }
+  overrides_ = std::move(overrides);
+  return true;
+}
+
 bool AssetDatabase::ReadJson(const std::string& key, nlohmann::json& out, std::string& error,
+                             std::string* errorPointer) const {
+  if (!ReadFile(key, out, error, errorPointer)) return false;
+  for (const AssetOverride& o : overrides_) {
+    if (o.file != key) continue;
+    try {
+      out.at(nlohmann::json::json_pointer(o.pointer)) = o.value;
+    } catch (const nlohmann::json::exception&) {
+      // The file changed since the overrides were checked.
+      error = o.source + ": " + key + " has no value at " + o.pointer;
+      return false;
+    }
+  }
+  return true;
+}
+
+bool AssetDatabase::ReadFile(const std::string& key, nlohmann::json& out, std::string& error,
                              std::string* errorPointer) const {
   const fs::path file = root_ / key;
   std::error_code ec;

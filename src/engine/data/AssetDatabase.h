@@ -18,6 +18,20 @@ namespace engine {
 
 class Template;
 
+// A data value replaced for a run without editing the file: `pointer` of the JSON in `file` (relative to
+// assets/) becomes `value` before the file is decoded. `source` is what it was written as, for messages
+// ("data/Animals.json:/Animals/0/AnimalData/Price=10").
+struct AssetOverride {
+  std::string file;
+  std::string pointer;
+  nlohmann::json value;
+  std::string source;
+};
+
+// "FILE:/json/pointer=VALUE" (VALUE is JSON: 10, true, "text", [1,2]) into `out`; false, with the reason,
+// when it is not of that form.
+bool ParseAssetOverride(std::string_view text, AssetOverride& out, std::string& error);
+
 // Data assets and templates by path (relative to assets/). Each path is loaded once and shared by every
 // reference to it; assets outlive scenes (they live as long as the database). A file with faults is
 // reported once per Diagnostics it is asked through, in that file's own name; faults about a path
@@ -44,6 +58,14 @@ class AssetDatabase {
   template <class T>
   T& Add(std::string path, std::unique_ptr<T> asset);
 
+  // Values to replace in the files as they are read, applied in order (a later one on the same pointer
+  // wins). Set before anything is loaded. False, with the reason naming the override, when its file does
+  // not exist or cannot be read, or its pointer names no value present in the file (an override changes
+  // values, it adds none); then none is kept. Whether the value suits the field is the loader's to say, in
+  // the file's name and at the pointer, as for a value written in the file.
+  bool SetOverrides(std::vector<AssetOverride> overrides, std::string& error);
+  const std::vector<AssetOverride>& Overrides() const { return overrides_; }
+
   const std::filesystem::path& Root() const { return root_; }
   TypeRegistry& Registry() const { return registry_; }
 
@@ -60,7 +82,7 @@ class AssetDatabase {
 
   // Reads and parses the file `key` (already resolved). False, with the reason, when it cannot be read,
   // is malformed (the reason names the line and column), is larger than kMaxFileBytes or nests deeper
-  // than kMaxNesting; for the last, `errorPointer` (when given) is set to the JSON pointer of the
+  // than kMaxNesting; the overrides of the file are applied to what it holds; for the last, `errorPointer` (when given) is set to the JSON pointer of the
   // first value too deep. Nothing is built from a file nested too deep.
   bool ReadJson(const std::string& key, nlohmann::json& out, std::string& error,
                 std::string* errorPointer = nullptr) const;
@@ -96,6 +118,9 @@ class AssetDatabase {
   void ReadAsset(AssetEntry& entry, const std::string& key, const nlohmann::json& j, Diagnostics& local);
   void ReadTemplate(TemplateEntry& entry, const std::string& key, const nlohmann::json& j,
                     Diagnostics& local);
+  // ReadJson without the overrides.
+  bool ReadFile(const std::string& key, nlohmann::json& out, std::string& error,
+                std::string* errorPointer = nullptr) const;
   void AddAsset(std::string path, std::unique_ptr<DataAsset> asset);
   static std::string TypeNameOf(const TypeRegistry& registry, const DataAsset& asset);
 
@@ -108,6 +133,7 @@ class AssetDatabase {
   std::unordered_map<std::string, TemplateEntry> templates_;
   std::vector<std::unique_ptr<DataAsset>> replaced_;  // assets replaced by Add, kept for old pointers
   std::vector<const Template*> building_;
+  std::vector<AssetOverride> overrides_;  // files as resolved keys
 };
 
 template <class T>
