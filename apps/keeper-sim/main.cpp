@@ -4,10 +4,15 @@
 //   keeper-sim --minutes 10 --seed 3 --json
 //   keeper-sim --save my.db --minutes 60      continues (and leaves) a save of your own
 //   keeper-sim --benchmark                    per-step timings, split into bot, scene and checks
+//   keeper-sim --seeds 1-20 --minutes 40 --out runs    the seeds in parallel: runs/seed-S.json, their
+//                                             timelines and runs/aggregate.json (--report-dir: and a report)
+//   keeper-sim --set data/Animals.json:/Animals/0/AnimalData/Price=10   a data value changed for the run
 // Exit codes: 0 the run completed with no errors, 1 it completed with errors or the scene has faults,
 // 2 bad command line (also an assets folder or scene that does not exist), 3 the save cannot be used
-// (busy, not this game's, a newer format, no permission: it is left as it is).
+// (busy, not this game's, a newer format, no permission: it is left as it is). With --seeds: 0 every
+// seed's run exited 0, 1 any did not (or the report could not be made), 2 bad command line.
 
+#include <sched.h>
 #include <sys/resource.h>
 #include <unistd.h>
 
@@ -27,8 +32,10 @@
 #include <string>
 #include <system_error>
 #include <tuple>
+#include <thread>
 #include <vector>
 
+#include "Batch.h"
 #include "bot/Autoplayer.h"
 #include "bot/RunObserver.h"
 #include "core/GameManager.h"
@@ -53,6 +60,7 @@
 #include "shop/CharacterStack.h"
 #include "shop/CustomersManager.h"
 #include "shop/CustomersQueue.h"
+#include "shop/ShrinkManager.h"
 #include "shop/ShrinkedAnimal.h"
 #include "shop/ShrinkedArea.h"
 
@@ -81,7 +89,19 @@ struct Options {
   std::string assets;
   std::string scene = "MainScene";
   double pauseEvery = 0;  // game seconds between a pause and resume of the app; 0: never
+  std::string minutesText = "1";     // as given, handed on to the runs of a batch
+  std::string timeline;              // a CSV of the run sampled every kTimelineEvery game seconds
+  std::vector<std::string> sets;     // --set FILE:/pointer=VALUE, as given
+  std::vector<engine::AssetOverride> overrides;
+  std::vector<uint64_t> seeds;       // --seeds: a batch of runs
+  int jobs = 0;                      // runs at a time (0: one per core)
+  std::string out;                   // the batch's folder
+  std::string reportDir;             // the batch's folder, with the report written into it
+  std::string compare;               // a baseline batch for the report
 };
+
+constexpr double kTimelineEvery = 5;    // game seconds between timeline rows
+constexpr size_t kMaxBatchSeeds = 10000;
 
 // A fresh folder for a run's save and analytics, removed at the end unless the run was given --save.
 class RunFolder {
@@ -307,6 +327,73 @@ void Trace(engine::Scene& scene, const bot::Autoplayer& player, TraceState& stat
   }
 }
 
+// --timeline: one CSV row every kTimelineEvery game seconds (and at the end) of what the economy holds,
+// read through const queries only.
+class Timeline {
+ public:
+  bool Open(const std::string& path) {
+    if (path.empty()) return true;
+    out_.open(path, std::ios::binary | std::ios::trunc);
+    if (!out_) return false;
+    out_ << "t,level_index,money,money_earned,xp,player_level,mission_index,sold,stack,pen,gardens_amount,"
+            "gardens_capacity,customers,stalled,bot_task\n";
+    return static_cast<bool>(out_);
+  }
+  bool Enabled() const { return out_.is_open(); }
+  void Sample(engine::Scene& scene, const bot::RunObserver& observer, const bot::Autoplayer* player) {
+    if (!Enabled()) return;
+    const double t = scene.GetTime().Now();
+    const LevelManager* levels = LevelManager::Instance();
+    const GameManager* gm = GameManager::Instance();
+    const Tidewell::TwGameCurrency* money = gm ? gm->Money() : nullptr;
+    if (!money) money = scene.FindComponent<Tidewell::TwGameCurrency>(true);
+    const ExperienceSystem* xp = ExperienceSystem::Instance();
+    const auto* missions = Tidewell::TwMissionsManager::Instance();
+    const CharacterStack* stack = gm ? gm->CharacterStack() : nullptr;
+    const ShrinkManager* machine = ShrinkManager::Instance();
+    const CustomersManager* customers = CustomersManager::Instance();
+    int64_t gardensAmount = 0, gardensCapacity = 0;
+    if (const Level* level = levels ? levels->CurrentLevel() : nullptr) {
+      for (const auto& g : level->ShrinkedAreas()) {
+        if (!g || !g->Object().ActiveInHierarchy()) continue;
+        gardensAmount += g->CurrentAmount();
+        gardensCapacity += g->Capacity();
+      }
+    }
+    const bot::RunCounters& c = observer.Counters();
+    char row[512];
+    std::snprintf(row, sizeof row, "%.2f,%d,%lld,%lld,%d,%d,%d,%lld,%d,%zu,%lld,%lld,%zu,%.2f,", t,
+                  levels ? levels->CurrentLevelIndex() : 0,
+                  static_cast<long long>(money ? money->CurrentAmount() : 0),
+                  static_cast<long long>(c.moneyCollected), xp ? xp->CurrentXp() : 0, xp ? xp->CurrentLevel() : 0,
+                  missions ? missions->CurrentMissionIndex() : -1, static_cast<long long>(c.sold),
+                  stack ? stack->Count() : 0, machine ? machine->ShrinkedAnimals().size() : 0,
+                  static_cast<long long>(gardensAmount), static_cast<long long>(gardensCapacity),
+                  customers ? customers->Customers().size() : 0, observer.StalledSeconds());
+    out_ << row << CsvField(player ? player->CurrentTask() : "") << "\n";
+    lastT_ = t;
+  }
+  // The last row, unless the last sample was taken at this moment.
+  void Finish(engine::Scene& scene, const bot::RunObserver& observer, const bot::Autoplayer* player) {
+    if (Enabled() && scene.GetTime().Now() != lastT_) Sample(scene, observer, player);
+  }
+  bool Close() {
+    if (!Enabled()) return true;
+    out_.close();
+    return static_cast<bool>(out_);
+  }
+
+ private:
+  static std::string CsvField(const std::string& text) {
+    if (text.find_first_of(",\"\n") == std::string::npos) return text;
+    std::string quoted = "\"";
+    for (char ch : text) quoted += ch == '"' ? std::string("\"\"") : std::string(1, ch);
+    return quoted + "\"";
+  }
+  std::ofstream out_;
+  double lastT_ = -1;
+};
+
 // Game-time seconds, or null for a moment never reached (negative).
 nlohmann::ordered_json When(double t) {
   return t < 0 ? nlohmann::ordered_json() : nlohmann::ordered_json(t);
@@ -488,10 +575,47 @@ bool ParseSeed(const std::string& text, uint64_t& out) {
   return true;
 }
 
+// --seeds: "1-20", "3,7,10-12": seeds as ParseSeed reads them, in the order given, each once.
+bool ParseSeedList(const std::string& text, std::vector<uint64_t>& out, std::string& error) {
+  out.clear();
+  size_t start = 0;
+  while (start <= text.size()) {
+    const size_t comma = std::min(text.find(',', start), text.size());
+    const std::string part = text.substr(start, comma - start);
+    const size_t dash = part.find('-', 1);
+    uint64_t first = 0, last = 0;
+    if (!ParseSeed(part.substr(0, dash), first) ||
+        (dash != std::string::npos && !ParseSeed(part.substr(dash + 1), last))) {
+      error = "expected seeds as 1-20 or 3,7,10-12, got '" + text + "'";
+      return false;
+    }
+    if (dash == std::string::npos) last = first;
+    if (last < first) {
+      error = "the range '" + part + "' goes down";
+      return false;
+    }
+    if (last - first >= kMaxBatchSeeds) {
+      error = "more than " + std::to_string(kMaxBatchSeeds) + " seeds in '" + text + "'";
+      return false;
+    }
+    for (uint64_t seed = first;; ++seed) {
+      if (std::find(out.begin(), out.end(), seed) == out.end()) out.push_back(seed);
+      if (out.size() > kMaxBatchSeeds) {
+        error = "more than " + std::to_string(kMaxBatchSeeds) + " seeds in '" + text + "'";
+        return false;
+      }
+      if (seed == last) break;
+    }
+    start = comma + 1;
+  }
+  return true;
+}
+
 // The file options given: "" when sound, else the message naming the option.
-std::string CheckFileOptions(const Options& o, bool saveGiven, bool reportGiven) {
+std::string CheckFileOptions(const Options& o, bool saveGiven, bool reportGiven, bool timelineGiven) {
   for (const auto& [option, path, given] :
-       {std::tuple{"--save", &o.save, saveGiven}, std::tuple{"--report", &o.report, reportGiven}}) {
+       {std::tuple{"--save", &o.save, saveGiven}, std::tuple{"--report", &o.report, reportGiven},
+        std::tuple{"--timeline", &o.timeline, timelineGiven}}) {
     if (!given) continue;
     if (path->empty()) return std::string(option) + ": expected a file name, got an empty one";
     std::error_code ec;
@@ -506,12 +630,13 @@ int ParseCommandLine(int argc, char** argv, Options& o) {
   // Numbers are read here, not by the parser: it lets a negative seed wrap and names no range.
   std::string minutes = "1";
   std::string seed = "1";
+  std::string seeds;
   cli.add_option("--minutes", minutes, "minutes of game time to simulate (0 to 1440)")->capture_default_str();
   cli.add_option("--seed", seed, "seed of the scene's random source (0 to 2^64-1)")->capture_default_str();
   CLI::Option* save = cli.add_option(
       "--save", o.save, "the save file to continue and keep (default: a fresh one, removed after)");
   cli.add_flag("--bot,!--no-bot", o.bot, "let the autoplayer play (default on)");
-  cli.add_flag("--json", o.json, "print the summary as one JSON object on stdout");
+  cli.add_flag("--json", o.json, "print the summary (with --seeds: the aggregate) as one JSON object on stdout");
   cli.add_flag("--quiet", o.quiet, "no progress bar and no text summary");
   cli.add_flag("--benchmark", o.benchmark,
                "report per-step timings: frame, bot, scene, checks (on stderr with --json)");
@@ -525,6 +650,23 @@ int ParseCommandLine(int argc, char** argv, Options& o) {
                  "pause and resume the game every SECONDS of game time, as a player who leaves the app "
                  "and comes back (0: never)")
       ->check(CLI::Range(0.0, kMaxMinutes * 60));
+  CLI::Option* timeline = cli.add_option(
+      "--timeline", o.timeline,
+      "write a CSV of the run (money, earnings, XP, sales, stack, pen, gardens, customers, the bot's task) "
+      "sampled every 5 game seconds to this file");
+  cli.add_option("--set", o.sets,
+                 "FILE:/json/pointer=VALUE: the value at the pointer of assets/FILE replaced by VALUE (JSON) "
+                 "for the run, the file left as it is (repeatable)");
+  CLI::Option* seedsOption = cli.add_option(
+      "--seeds", seeds, "run these seeds (1-20, 3,7,10-12) in parallel processes, each summary into --out");
+  CLI::Option* jobs = cli.add_option("--jobs", o.jobs, "with --seeds: runs at a time (default: one per core)")
+                          ->check(CLI::Range(1, 1024));
+  CLI::Option* out = cli.add_option(
+      "--out", o.out, "with --seeds: the folder for seed-S.json, seed-S.timeline.csv and aggregate.json");
+  CLI::Option* reportDir = cli.add_option(
+      "--report-dir", o.reportDir, "with --seeds: --out this folder, and the HTML report of the batch in it");
+  CLI::Option* compare = cli.add_option(
+      "--compare", o.compare, "with --report-dir: a baseline batch's folder, its curves beside the new ones");
   try {
     cli.parse(argc, argv);
   } catch (const CLI::ParseError& e) {
@@ -534,6 +676,7 @@ int ParseCommandLine(int argc, char** argv, Options& o) {
     std::fprintf(stderr, "keeper-sim: bad command line: %s\nRun with --help for more information.\n", e.what());
     return kUsage;
   }
+  o.minutesText = minutes;
   if (!ParseMinutes(minutes, o.minutes)) {
     std::fprintf(stderr, "keeper-sim: --minutes: expected minutes from 0 to %.0f, got '%s'\n", kMaxMinutes,
                  minutes.c_str());
@@ -544,11 +687,143 @@ int ParseCommandLine(int argc, char** argv, Options& o) {
                  static_cast<unsigned long long>(UINT64_MAX), seed.c_str());
     return kUsage;
   }
-  if (const std::string bad = CheckFileOptions(o, save->count() > 0, report->count() > 0); !bad.empty()) {
+  if (const std::string bad = CheckFileOptions(o, save->count() > 0, report->count() > 0, timeline->count() > 0);
+      !bad.empty()) {
     std::fprintf(stderr, "keeper-sim: %s\n", bad.c_str());
     return kUsage;
   }
+  for (const std::string& text : o.sets) {
+    engine::AssetOverride override;
+    std::string error;
+    if (!engine::ParseAssetOverride(text, override, error)) {
+      std::fprintf(stderr, "keeper-sim: --set: %s\n", error.c_str());
+      return kUsage;
+    }
+    o.overrides.push_back(std::move(override));
+  }
+  const auto usage = [](const std::string& message) {
+    std::fprintf(stderr, "keeper-sim: %s\n", message.c_str());
+    return kUsage;
+  };
+  if (seedsOption->count() == 0) {
+    for (const auto& [name, option] : {std::pair{"--jobs", jobs}, std::pair{"--out", out},
+                                       std::pair{"--report-dir", reportDir}, std::pair{"--compare", compare}}) {
+      if (option->count() > 0) return usage(std::string(name) + ": only with --seeds");
+    }
+    return -1;
+  }
+  std::string error;
+  if (!ParseSeedList(seeds, o.seeds, error)) return usage("--seeds: " + error);
+  for (const auto& [name, option] :
+       {std::pair{"--seed", cli.get_option("--seed")}, std::pair{"--save", save}, std::pair{"--report", report},
+        std::pair{"--timeline", timeline}, std::pair{"--trace", cli.get_option("--trace")},
+        std::pair{"--benchmark", cli.get_option("--benchmark")}}) {
+    if (option->count() > 0) return usage(std::string(name) + ": not with --seeds (each seed's run has its own)");
+  }
+  if (o.out.empty() && o.reportDir.empty()) return usage("--seeds: expected --out DIR or --report-dir DIR");
+  if (!o.out.empty() && !o.reportDir.empty() && fs::path(o.out) != fs::path(o.reportDir)) {
+    return usage("--out and --report-dir: name one folder (the report goes beside the summaries)");
+  }
+  if (o.out.empty()) o.out = o.reportDir;
+  if (compare->count() > 0 && o.reportDir.empty()) return usage("--compare: only with --report-dir");
+  if (compare->count() > 0 && o.compare.empty()) return usage("--compare: expected a folder, got an empty name");
   return -1;
+}
+
+// --report-dir: the batch's HTML report, by the report tool of the source tree the assets folder is in.
+int WriteReport(const Options& o, const fs::path& assetsFolder) {
+  constexpr const char* kPython = "/usr/bin/python3";  // Debian's, whatever comes first on PATH
+  std::error_code ec;
+  fs::path assets = fs::weakly_canonical(assetsFolder, ec);
+  if (ec) assets = fs::absolute(assetsFolder).lexically_normal();
+  if (assets.filename().empty()) assets = assets.parent_path();
+  const fs::path tool = assets.parent_path() / "tools" / "balance_report.py";
+  const std::string kept = "; the summaries are in " + o.out;
+  if (!fs::is_regular_file(tool, ec)) {
+    std::fprintf(stderr, "keeper-sim: --report-dir: there is no report tool at %s (it is in the source tree, beside "
+                 "assets/)%s\n", tool.string().c_str(), kept.c_str());
+    return kFaults;
+  }
+  if (access(kPython, X_OK) != 0) {
+    std::fprintf(stderr, "keeper-sim: --report-dir: %s is missing: install python3 and python3-matplotlib "
+                 "(./dev setup)%s\n", kPython, kept.c_str());
+    return kFaults;
+  }
+  std::vector<std::string> args = {tool.string(), o.out};
+  if (!o.compare.empty()) args.insert(args.end(), {"--compare", o.compare});
+  std::string error;
+  const int code = keepersim::RunTool(kPython, args, error);
+  if (code == 0) return kClean;
+  if (code == 3) {
+    std::fprintf(stderr, "keeper-sim: --report-dir: matplotlib is missing for %s: install python3-matplotlib "
+                 "(./dev setup)%s\n", kPython, kept.c_str());
+  } else if (code < 0) {
+    std::fprintf(stderr, "keeper-sim: --report-dir: %s%s\n", error.c_str(), kept.c_str());
+  } else {
+    std::fprintf(stderr, "keeper-sim: --report-dir: the report tool exited with %d%s\n", code, kept.c_str());
+  }
+  return kFaults;
+}
+
+int CoreCount() {
+  cpu_set_t set;
+  CPU_ZERO(&set);
+  if (sched_getaffinity(0, sizeof set, &set) == 0 && CPU_COUNT(&set) > 0) return CPU_COUNT(&set);
+  return std::max(1u, std::thread::hardware_concurrency());
+}
+
+// --seeds: each seed run by a child process of this binary, then the aggregate and the report.
+int RunSeeds(const Options& o, const fs::path& assetsFolder, const char* argv0) {
+  {
+    engine::AssetDatabase check(assetsFolder);
+    std::string error;
+    if (!check.SetOverrides(o.overrides, error)) {
+      std::fprintf(stderr, "keeper-sim: --set %s\n", error.c_str());
+      return kUsage;
+    }
+  }
+  std::error_code ec;
+  if (!o.compare.empty() && !fs::is_directory(o.compare, ec)) {
+    std::fprintf(stderr, "keeper-sim: --compare: there is no folder %s\n", o.compare.c_str());
+    return kUsage;
+  }
+  if (fs::exists(o.out, ec) && !fs::is_directory(o.out, ec)) {
+    std::fprintf(stderr, "keeper-sim: --out: %s is not a folder\n", o.out.c_str());
+    return kUsage;
+  }
+  fs::create_directories(o.out, ec);
+  if (ec || !fs::is_directory(o.out)) {
+    std::fprintf(stderr, "keeper-sim: --out: cannot make the folder %s: %s\n", o.out.c_str(), ec.message().c_str());
+    return kUsage;
+  }
+  keepersim::BatchPlan plan;
+  plan.self = fs::read_symlink("/proc/self/exe", ec);
+  if (ec) plan.self = argv0;
+  plan.seeds = o.seeds;
+  plan.jobs = o.jobs > 0 ? o.jobs : CoreCount();
+  plan.out = o.out;
+  plan.minutes = o.minutes;
+  plan.overrides = o.sets;
+  plan.progress = !o.quiet && isatty(STDERR_FILENO) == 1;
+  plan.childArgs = [&](uint64_t seed, const fs::path& timeline) {
+    std::vector<std::string> args = {"--seed", std::to_string(seed), "--json", "--quiet", "--timeline",
+                                     timeline.string(), "--minutes", o.minutesText, "--assets",
+                                     assetsFolder.string(), "--scene", o.scene};
+    if (!o.bot) args.emplace_back("--no-bot");
+    if (o.pauseEvery > 0) {
+      char text[40];
+      std::snprintf(text, sizeof text, "%.17g", o.pauseEvery);
+      args.insert(args.end(), {"--pause-every", text});
+    }
+    for (const std::string& set : o.sets) args.insert(args.end(), {"--set", set});
+    return args;
+  };
+  nlohmann::ordered_json aggregate;
+  int code = keepersim::RunBatch(plan, aggregate);
+  if (o.json) std::printf("%s\n", aggregate.dump(2).c_str());
+  std::fflush(stdout);
+  if (!o.reportDir.empty()) code = std::max(code, WriteReport(o, assetsFolder));
+  return code;
 }
 
 int Run(int argc, char** argv) {
@@ -573,7 +848,9 @@ int Run(int argc, char** argv) {
       return kUsage;
     }
   }
-  for (const auto& [option, path] : {std::pair{"--save", &o.save}, std::pair{"--report", &o.report}}) {
+  if (!o.seeds.empty()) return RunSeeds(o, assetsFolder, args[0]);
+  for (const auto& [option, path] : {std::pair{"--save", &o.save}, std::pair{"--report", &o.report},
+                                     std::pair{"--timeline", &o.timeline}}) {
     const fs::path parent = fs::path(*path).parent_path();
     std::error_code ec;
     if (!path->empty() && !parent.empty() && !fs::is_directory(parent, ec)) {
@@ -594,6 +871,15 @@ int Run(int argc, char** argv) {
   engine::TypeRegistry& registry = engine::TypeRegistry::Global();
   RegisterGameTypes(registry);
   engine::AssetDatabase assets(assetsFolder, registry);
+  if (!assets.SetOverrides(o.overrides, error)) {
+    std::fprintf(stderr, "keeper-sim: --set %s\n", error.c_str());
+    return kUsage;
+  }
+  Timeline timeline;
+  if (!timeline.Open(o.timeline)) {
+    std::fprintf(stderr, "keeper-sim: --timeline: cannot write %s\n", o.timeline.c_str());
+    return kUsage;
+  }
   engine::SqliteSaveStore saveStore(folder.SavePath());
   // Before anything reads it: a save the store refuses must not be played as an empty one.
   if (!saveStore.Prepare()) {
@@ -656,6 +942,8 @@ int Run(int argc, char** argv) {
   TraceState trace;
   ProgressBar bar(progressBar);
   const double simulatedTotal = static_cast<double>(steps) * kFixedStep;
+  const int64_t timelineSteps = std::llround(kTimelineEvery / kFixedStep);
+  timeline.Sample(scene, observer, player.get());
   const Clock::time_point runStart = Clock::now();
   for (int64_t i = 0; i < steps; ++i) {
     const Clock::time_point t0 = Clock::now();
@@ -676,6 +964,7 @@ int Run(int argc, char** argv) {
       result.checkMs.push_back(static_cast<float>(Ms(t3 - t2)));
     }
     ++result.steps;
+    if (result.steps % timelineSteps == 0) timeline.Sample(scene, observer, player.get());
     if (pauseSteps > 0 && result.steps % pauseSteps == 0) {
       scene.NotifyApplicationPause(true);
       scene.NotifyApplicationPause(false);
@@ -689,6 +978,9 @@ int Run(int argc, char** argv) {
   result.simulated = static_cast<double>(result.steps) * kFixedStep;
   bar.Update(result.simulated, simulatedTotal, result.wall, true);
   bar.Clear();
+  timeline.Finish(scene, observer, player.get());
+  bool timelineWritten = timeline.Close();
+  if (!timelineWritten) std::fprintf(stderr, "keeper-sim: --timeline: cannot write %s\n", o.timeline.c_str());
 
   // The player leaves: the game saves as it does on quitting (its failures are errors of the run).
   scene.NotifyApplicationQuit();
@@ -714,7 +1006,7 @@ int Run(int argc, char** argv) {
   }
   if (o.benchmark) PrintBenchmark(result, o.json ? stderr : stdout);
   std::fflush(stdout);
-  const bool clean = observer.Errors().empty() && reportWritten;
+  const bool clean = observer.Errors().empty() && reportWritten && timelineWritten;
   scene.Unload();  // while the observer, the stores and the assets still exist
   return clean ? kClean : kFaults;
 }

@@ -221,6 +221,10 @@ void RunObserver::AfterFrame() {
   }
 }
 
+double RunObserver::StalledSeconds() const {
+  return scene_.GetTime().Now() - lastProgress_;
+}
+
 std::span<const LevelRecord> RunObserver::LevelsLeft() const {
   const size_t left = !levels_.empty() && levels_.back().endedAt < 0 ? levels_.size() - 1 : levels_.size();
   return {levels_.data(), left};

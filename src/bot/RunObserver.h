@@ -112,6 +112,8 @@ class RunObserver {
   double LongestStallSeconds() const { return longestStall_; }
   // Game time at which that stretch began.
   double LongestStallFrom() const { return longestStallFrom_; }
+  // Game time since the last progress (the stall clock, restarted by every progress).
+  double StalledSeconds() const;
   // Errors beyond this many distinct messages are counted, not kept.
   static constexpr size_t kMaxErrors = 200;
   size_t DroppedErrors() const { return droppedErrors_; }
