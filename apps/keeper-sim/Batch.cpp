@@ -20,6 +20,15 @@ extern char** environ;
 
 namespace keepersim {
 
+std::filesystem::path ReportFileFor(const std::filesystem::path& timeline) {
+  std::string name = timeline.filename().string();
+  const std::string suffix = ".timeline.csv";
+  if (name.size() > suffix.size() && name.compare(name.size() - suffix.size(), suffix.size(), suffix) == 0) {
+    name.erase(name.size() - suffix.size());
+  }
+  return timeline.parent_path() / (name + ".report.json");
+}
+
 namespace fs = std::filesystem;
 using Clock = std::chrono::steady_clock;
 
@@ -250,7 +259,18 @@ int RunBatch(const BatchPlan& plan, nlohmann::ordered_json& aggregate) {
       const bool haveSummary = summary.is_object();
       const nlohmann::ordered_json errors =
           haveSummary && summary.contains("errors") ? summary["errors"] : nlohmann::ordered_json::array();
-      if (haveSummary && !WriteText(SeedFile(plan.out, c.seed, ".json"), c.out)) {
+      // The summary with the run's details when the run wrote them, else the summary it printed.
+      std::string text = c.out;
+      const fs::path detailed = SeedFile(plan.out, c.seed, ".report.json");
+      if (haveSummary) {
+        std::ifstream in(detailed);
+        const nlohmann::ordered_json withDetails =
+            nlohmann::ordered_json::parse(in, nullptr, /*allow_exceptions=*/false);
+        if (withDetails.is_object()) text = withDetails.dump(2) + "\n";
+      }
+      std::error_code removed;
+      fs::remove(detailed, removed);
+      if (haveSummary && !WriteText(SeedFile(plan.out, c.seed, ".json"), text)) {
         report(name + ": cannot write " + SeedFile(plan.out, c.seed, ".json").string() + "\n");
       } else if (haveSummary) {
         summaries[c.seed] = std::move(summary);

@@ -23,6 +23,10 @@ struct BatchPlan {
   bool progress = false;               // a progress bar on stderr
 };
 
+// Where a seed's run writes its summary with the run's details (--report), beside its timeline
+// (seed-S.timeline.csv -> seed-S.report.json); the batch keeps that as seed-S.json and removes it.
+std::filesystem::path ReportFileFor(const std::filesystem::path& timeline);
+
 // Runs every seed, at most plan.jobs at a time, and writes the folder. 0 when every seed's run exited 0,
 // 1 otherwise (a run that reported errors, failed to start or to print its summary, a file not written).
 // `aggregate` is what aggregate.json holds.

@@ -816,6 +816,8 @@ int RunSeeds(const Options& o, const fs::path& assetsFolder, const char* argv0) 
       args.insert(args.end(), {"--pause-every", text});
     }
     for (const std::string& set : o.sets) args.insert(args.end(), {"--set", set});
+    // The run's details (the pacing moments above all) go beside the summary; the batch folds them in.
+    args.insert(args.end(), {"--report", keepersim::ReportFileFor(timeline).string()});
     return args;
   };
   nlohmann::ordered_json aggregate;
