@@ -763,9 +763,10 @@ TEST_F(UpgradeStationsTest, TheCloseOperationClosesThroughTheStationThatOpenedTh
   };
   const Case cases[] = {{"CharacterUpgradeMenu", keeperArea, keeperMenu},
                         {"ShrinkUpgradeMenu", machineArea, machineMenu}};
+  int closed = 0;  // outlives the loop: the stations keep the callbacks
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    int closed = 0;
+    closed = 0;
     c.station->OnMenuClose.Add(engine::Callback<>::Function([&] { ++closed; }));
     c.station->SetEnabled(true);
     c.station->Interact();
@@ -777,9 +778,12 @@ TEST_F(UpgradeStationsTest, TheCloseOperationClosesThroughTheStationThatOpenedTh
   }
 
   // A menu that no station opened just hides.
+  closed = 0;
+  keeperMenu->SetOpenedBy(nullptr);
   keeperMenu->ShowMenu();
   keeperMenu->Close();
   EXPECT_FALSE(keeperMenu->IsOpen());
+  EXPECT_EQ(closed, 0);
 }
 
 TEST_F(UpgradeStationsTest, CloseIsIgnoredDuringATutorial) {
