@@ -259,7 +259,12 @@ bool AssetDatabase::ReadFile(const std::string& key, nlohmann::json& out, std::s
     return false;
   }
   NestingCheck nesting(kMaxNesting);
-  nlohmann::json::sax_parse(text, &nesting);
+  try {
+    nlohmann::json::sax_parse(text, &nesting);
+  } catch (const nlohmann::json::exception& e) {  // a number too large for a double, and the like
+    error = ParseErrorMessage(e.what());
+    return false;
+  }
   if (nesting.TooDeep()) {
     error = "arrays and objects nested deeper than " + std::to_string(kMaxNesting) + " levels";
     if (errorPointer) {
@@ -271,7 +276,7 @@ bool AssetDatabase::ReadFile(const std::string& key, nlohmann::json& out, std::s
   }
   try {
     out = nlohmann::json::parse(text);
-  } catch (const nlohmann::json::parse_error& e) {
+  } catch (const nlohmann::json::exception& e) {  // parse_error, and out_of_range for 1e999
     error = ParseErrorMessage(e.what());
     return false;
   }
