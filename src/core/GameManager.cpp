@@ -93,9 +93,13 @@ void GameManager::Save() { RunCentralSave(/*waitForCooldown=*/true); }
 
 bool GameManager::SaveAtLevelEnd() { return RunCentralSave(/*waitForCooldown=*/false); }
 
+// A purchase does not wait for the cooldown: the money it took is often written at once with what it
+// bought (a pad's keys), and anything else bought inside the cooldown would otherwise be committed
+// later than that money (a kill in between keeps neither the upgrade nor the coins paid for it).
 bool GameManager::Checkpoint() {
   if (!_isInitialized) return false;
-  if (RunCentralSave(/*waitForCooldown=*/true)) return true;
+  if (const engine::SaveStore* store = GetServices().saveStore; store && store->IsReadOnly()) return false;
+  if (RunCentralSave(/*waitForCooldown=*/false)) return true;
   _isCheckpointDue = true;
   return false;
 }

@@ -67,9 +67,9 @@ class GameManager : public engine::Component {
   // runs it inside its own level-end batch (nested batches commit with the outermost one). False when
   // the save was refused (not initialised, tutorial phase, already saving): nothing was written.
   bool SaveAtLevelEnd();
-  // A purchase (a pad, an upgrade, a yield) has just been paid for: the central save runs now, or, when
-  // the cooldown refuses it, at the first fixed step the cooldown allows. The tutorial and the other
-  // refusals hold as for Save. True when the save ran now.
+  // A purchase (a pad, an upgrade, a yield) has just been paid for: the central save runs now, whatever
+  // the cooldown; when it is refused (tutorial phase, already saving) it runs at the first fixed step it
+  // may. Nothing is tried on a save that cannot be written. True when the save ran now.
   bool Checkpoint();
 
   // Reports that one module could not be saved: the analytics error event "Unable to save <moduleName>".
@@ -94,5 +94,5 @@ class GameManager : public engine::Component {
   bool _isInitialized = false;
   double _lastSaveTime = 0.0;  // seconds of game time at which the last central save finished
   bool _isSaving = false;
-  bool _isCheckpointDue = false;  // a purchase is waiting for the cooldown to pass
+  bool _isCheckpointDue = false;  // a purchase is waiting for a refused save to be allowed
 };

@@ -177,7 +177,9 @@ TEST_F(CheckpointTest, ASaveThatCannotBeWrittenIsNotTriedEveryThirtySeconds) {
   EXPECT_TRUE(analytics.Errors().empty()) << "no \"Unable to save\" for a save the player knows is read-only";
 }
 
-TEST_F(CheckpointTest, APurchaseSavesAtOnceOrAsSoonAsTheCooldownAllows) {
+// Every purchase is committed at once, inside the cooldown too: a pad's keys and the money it took are
+// written together, and an upgrade bought just before must not land later than that money.
+TEST_F(CheckpointTest, APurchaseSavesAtOnceEvenInsideTheCooldown) {
   GameManager& gm = SpawnGameManager();
   application.version = "upgrade";
   scene.AdvanceSeconds(10.0);
@@ -188,12 +190,8 @@ TEST_F(CheckpointTest, APurchaseSavesAtOnceOrAsSoonAsTheCooldownAllows) {
 
   application.version = "yield";
   scene.AdvanceSeconds(2.0);
-  EXPECT_FALSE(gm.Checkpoint()) << "within the cooldown";
-  EXPECT_EQ(SavedVersion(), "upgrade");
-  scene.AdvanceSeconds(2.98);
-  EXPECT_EQ(SavedVersion(), "upgrade");
-  scene.AdvanceSeconds(0.04);
-  EXPECT_EQ(SavedVersion(), "yield") << "at the first fixed step the cooldown allows";
+  EXPECT_TRUE(gm.Checkpoint()) << "within the cooldown";
+  EXPECT_EQ(SavedVersion(), "yield");
 }
 
 // --- a pad and the money it took: one batch ---
