@@ -186,6 +186,18 @@ bool ApplyDebugStart(DebugManager& debug, const DebugStart& start, std::string& 
     return false;
   }
 
+  // The save keys of a level's pads, zones and gardens hold no level: another level's would be read as
+  // the chosen level's own. A save already in another level is left alone.
+  if (store->HasKey(levels->keyLevel)) {
+    const int32_t saved = store->LoadOr(levels->keyLevel, int32_t{0});
+    if (levels->GetLevelToLoad(saved) != levels->GetLevelToLoad(start.level)) {
+      error = fmt::format("level={}: the save holds the progress of level counter {} (a different level, whose "
+                          "pads, zones and gardens the chosen one would take as its own): start from a new save",
+                          start.level, saved);
+      return false;
+    }
+  }
+
   store->BeginBatch();
   debug.SaveSimulation();
   if (store->CommitBatch() != engine::SaveResult::Ok) {

@@ -50,7 +50,7 @@ DebugManager* EnableDebugTools(engine::Scene& scene, engine::AssetDatabase& asse
 // save): the level counter, the mission, and the money and the XP when given. Run it once, before the
 // scene's first frame: the game then loads it as ordinary progress, and a level end moves on from it.
 // False, with `error`, when the scene lacks what the start needs, the mission is past the level's
-// missions, or the save could not be written.
+// missions, the save already holds the progress of another level, or the save could not be written.
 bool ApplyDebugStart(DebugManager& debug, const DebugStart& start, std::string& error);
 
 }  // namespace debugtools

@@ -2,7 +2,8 @@
 // - a --start position written into a fresh save is what the game plays, after a reload too, and a
 //   level end moves on from it (the tools come back with the next scene, the start is not written
 //   again);
-// - without the tools none of their types is in the scene;
+// - without the tools none of their types is in the scene; a start in another level than the save's,
+//   or past the level's missions, is refused;
 // - the template's key binding, value buttons and frame-rate label work on the shipped keeper.
 
 #include <gtest/gtest.h>
@@ -143,7 +144,8 @@ TEST(DebugStartScenario, ALevelEndMovesOnFromTheStartWithTheToolsInTheNextScene)
   EXPECT_EQ(sitting.Store().LoadOr("levelIndex", int32_t{-1}), 2);
   // The tools came back with the scene, wired to its game manager, and did not write the start again.
   EXPECT_EQ(CountTools(sitting.Scene()), kAllTools);
-  const DebugManager* again = sitting.Scene().FindComponent<DebugManager>(true);
+  DebugManager* again = sitting.Scene().FindComponent<DebugManager>(true);
+  ASSERT_NE(again, nullptr);
   EXPECT_EQ(GameManager::Instance()->debugManager.Get(), again);
   EXPECT_FALSE(again->IsLoadedFromDebug());
 
@@ -152,8 +154,14 @@ TEST(DebugStartScenario, ALevelEndMovesOnFromTheStartWithTheToolsInTheNextScene)
   tooFar.level = 2;
   tooFar.mission = 999;
   std::string error;
-  EXPECT_FALSE(debugtools::ApplyDebugStart(*sitting.Scene().FindComponent<DebugManager>(true), tooFar, error));
+  EXPECT_FALSE(debugtools::ApplyDebugStart(*again, tooFar, error));
   EXPECT_NE(error.find("mission=999: level 2 has"), std::string::npos) << error;
+  // A start in another level than the save's is refused: the pads and zones saved for counter 2 would
+  // be taken for counter 1's.
+  debugtools::DebugStart otherLevel;
+  otherLevel.level = 1;
+  EXPECT_FALSE(debugtools::ApplyDebugStart(*again, otherLevel, error));
+  EXPECT_NE(error.find("level=1: the save holds the progress of level counter 2"), std::string::npos) << error;
   EXPECT_EQ(sitting.Store().LoadOr("levelIndex", int32_t{-1}), 2);
   sitting.Quit();
   EXPECT_EQ(sitting.Observer().Errors(), std::vector<std::string>{});
