@@ -7,6 +7,8 @@
 //   keeper-sim --seeds 1-20 --minutes 40 --out runs    the seeds in parallel: runs/seed-S.json, their
 //                                             timelines and runs/aggregate.json (--report-dir: and a report)
 //   keeper-sim --set data/Animals.json:/Animals/0/AnimalData/Price=10   a data value changed for the run
+//   keeper-sim --debug --save s.db --start level=1,mission=3,money=500   the developer tools in the scene,
+//                                             and the run started from that point (written into s.db)
 // Exit codes: 0 the run completed with no errors, 1 it completed with errors or the scene has faults,
 // 2 bad command line (also an assets folder or scene that does not exist), 3 the save cannot be used
 // (busy, not this game's, a newer format, no permission: it is left as it is). With --seeds: 0 every
@@ -29,6 +31,7 @@
 #include <fstream>
 #include <memory>
 #include <nlohmann/json.hpp>
+#include <optional>
 #include <string>
 #include <system_error>
 #include <tuple>
@@ -57,6 +60,7 @@
 #include "progression/ExperienceSystem.h"
 #include "progression/TwMissionsManager.h"
 #include "progression/Zone.h"
+#include "services/DebugTools.h"
 #include "shop/CharacterStack.h"
 #include "shop/CustomersManager.h"
 #include "shop/CustomersQueue.h"
@@ -98,6 +102,8 @@ struct Options {
   std::string out;                   // the batch's folder
   std::string reportDir;             // the batch's folder, with the report written into it
   std::string compare;               // a baseline batch for the report
+  bool debug = false;                // the developer tools in the scene
+  std::optional<debugtools::DebugStart> start;  // --start, parsed
 };
 
 constexpr double kTimelineEvery = 5;    // game seconds between timeline rows
@@ -657,6 +663,12 @@ int ParseCommandLine(int argc, char** argv, Options& o) {
   cli.add_option("--set", o.sets,
                  "FILE:/json/pointer=VALUE: the value at the pointer of assets/FILE replaced by VALUE (JSON) "
                  "for the run, the file left as it is (repeatable)");
+  cli.add_flag("--debug", o.debug, "add the developer tools to the scene");
+  std::string startText;
+  CLI::Option* start = cli.add_option(
+      "--start", startText,
+      "with --debug and --save: write level=L,mission=M[,money=N][,xp=X] into the save before the run "
+      "(L: the 0-based level counter)");
   CLI::Option* seedsOption = cli.add_option(
       "--seeds", seeds, "run these seeds (1-20, 3,7,10-12) in parallel processes, each summary into --out");
   CLI::Option* jobs = cli.add_option("--jobs", o.jobs, "with --seeds: runs at a time (default: one per core)")
@@ -692,6 +704,22 @@ int ParseCommandLine(int argc, char** argv, Options& o) {
     std::fprintf(stderr, "keeper-sim: %s\n", bad.c_str());
     return kUsage;
   }
+  if (start->count() > 0) {
+    const char* bad = !o.debug          ? "--start: needs --debug (the start is one of the developer tools)"
+                      : save->count() == 0 ? "--start: needs --save PATH (the start is written into that save)"
+                                           : nullptr;
+    debugtools::DebugStart parsed;
+    std::string error;
+    if (!bad && !debugtools::ParseDebugStart(startText, parsed, error)) {
+      std::fprintf(stderr, "keeper-sim: --start: %s\n", error.c_str());
+      return kUsage;
+    }
+    if (bad) {
+      std::fprintf(stderr, "keeper-sim: %s\n", bad);
+      return kUsage;
+    }
+    o.start = parsed;
+  }
   for (const std::string& text : o.sets) {
     engine::AssetOverride override;
     std::string error;
@@ -717,7 +745,7 @@ int ParseCommandLine(int argc, char** argv, Options& o) {
   for (const auto& [name, option] :
        {std::pair{"--seed", cli.get_option("--seed")}, std::pair{"--save", save}, std::pair{"--report", report},
         std::pair{"--timeline", timeline}, std::pair{"--trace", cli.get_option("--trace")},
-        std::pair{"--benchmark", cli.get_option("--benchmark")}}) {
+        std::pair{"--benchmark", cli.get_option("--benchmark")}, std::pair{"--start", start}}) {
     if (option->count() > 0) return usage(std::string(name) + ": not with --seeds (each seed's run has its own)");
   }
   if (o.out.empty() && o.reportDir.empty()) return usage("--seeds: expected --out DIR or --report-dir DIR");
@@ -810,6 +838,7 @@ int RunSeeds(const Options& o, const fs::path& assetsFolder, const char* argv0) 
                                      timeline.string(), "--minutes", o.minutesText, "--assets",
                                      assetsFolder.string(), "--scene", o.scene};
     if (!o.bot) args.emplace_back("--no-bot");
+    if (o.debug) args.emplace_back("--debug");
     if (o.pauseEvery > 0) {
       char text[40];
       std::snprintf(text, sizeof text, "%.17g", o.pauseEvery);
@@ -929,6 +958,22 @@ int Run(int argc, char** argv) {
       summaryOut.Print(Summary(o, result, scene, observer, lines));
     }
     return kFaults;
+  }
+
+  // --debug: the tools in this scene and in every one a level end loads; --start once, before the first
+  // step, so that the game loads it as the saved progress.
+  if (o.debug) {
+    DebugManager* debug = debugtools::EnableDebugTools(scene, assets, error);
+    if (!debug) {
+      std::fprintf(stderr, "keeper-sim: --debug: %s\n", error.c_str());
+      scene.Unload();
+      return kFaults;
+    }
+    if (o.start && !debugtools::ApplyDebugStart(*debug, *o.start, error)) {
+      std::fprintf(stderr, "keeper-sim: --start: %s; nothing was run\n", error.c_str());
+      scene.Unload();
+      return kUsage;
+    }
   }
 
   std::unique_ptr<bot::Autoplayer> player;

@@ -3,6 +3,8 @@
 //   keeper --screenshot FILE --seconds S   renders S seconds of game time at 60 frames per second,
 //                                          writes the last frame as a PNG and exits (tests use it)
 //   keeper --seconds S --frames-report     the same without the picture: a measured run
+//   keeper --debug                         with the developer tools (F1 panel values, frame rate, keys)
+//   keeper --debug --save S --start level=1,mission=3,money=500   starts from there (written into S)
 // Exit codes: 0 done, 1 bad command line or no window / GL / picture, 2 the scene has faults, 3 the
 // save cannot be used (busy, not this game's, a newer format, no permission: it is left as it is).
 // A fault that stops the start is written to stderr and, outside a --seconds run, shown in a message
@@ -35,6 +37,7 @@
 #include "render/AdOverlay.h"
 #include "render/GameWindow.h"
 #include "render/NoticePanel.h"
+#include "services/DebugTools.h"
 
 namespace fs = std::filesystem;
 
@@ -56,12 +59,29 @@ struct Options {
   double seconds = -1;  // negative: play until the window closes
   bool framesReport = false;
   bool bot = false;
+  bool debug = false;
+  std::string start;                       // --start as given
+  debugtools::DebugStart startAt;          // and as parsed
   int width = 1280;
   int height = 720;
 };
 
 // Checks what the parser cannot; false, with the option named, for a bad value.
-bool Validate(const Options& o, bool secondsGiven, std::string& error) {
+bool Validate(Options& o, bool secondsGiven, bool saveGiven, bool startGiven, std::string& error) {
+  if (startGiven) {
+    if (!o.debug) {
+      error = "--start: needs --debug (the start is one of the developer tools)";
+      return false;
+    }
+    if (!saveGiven || o.save.empty()) {
+      error = "--start: needs --save PATH (the start is written into that save)";
+      return false;
+    }
+    if (!debugtools::ParseDebugStart(o.start, o.startAt, error)) {
+      error = "--start: " + error;
+      return false;
+    }
+  }
   if (secondsGiven) {
     if (!std::isfinite(o.seconds) || o.seconds < 0 || o.seconds > kMaxRunSeconds) {
       error = "--seconds: expected seconds of game time from 0 to " +
@@ -83,8 +103,8 @@ bool Validate(const Options& o, bool secondsGiven, std::string& error) {
 int Run(int argc, char** argv) {
   Options o;
   CLI::App cli{"keeper: catch giant creatures, shrink them, sell them"};
-  cli.add_option("--save", o.save,
-                 "the save file (default: $KEEPER_SAVE, else $XDG_DATA_HOME/keeper/save.db)");
+  CLI::Option* save = cli.add_option(
+      "--save", o.save, "the save file (default: $KEEPER_SAVE, else $XDG_DATA_HOME/keeper/save.db)");
   cli.add_option("--seed", o.seed, "seed of the scene's random source")->capture_default_str();
   cli.add_option("--scene", o.scene, "the scene to play: assets/scenes/NAME.json")->capture_default_str();
   cli.add_option("--assets", o.assets, "the assets folder (default: $KEEPER_ASSETS, else the source tree's)");
@@ -95,6 +115,12 @@ int Run(int argc, char** argv) {
       ->needs(seconds);
   cli.add_flag("--frames-report", o.framesReport, "print frame time min/median/max at exit");
   cli.add_flag("--bot", o.bot, "let the autoplayer play");
+  cli.add_flag("--debug", o.debug,
+               "add the developer tools: movement values in the F1 panel, the frame rate, F2 slow motion");
+  CLI::Option* start = cli.add_option(
+      "--start", o.start,
+      "with --debug and --save: write level=L,mission=M[,money=N][,xp=X] into the save, then play from there "
+      "(L: the 0-based level counter)");
   cli.add_option("--width", o.width, "window width in points")
       ->check(CLI::Range(160, 16384))
       ->capture_default_str();
@@ -107,7 +133,7 @@ int Run(int argc, char** argv) {
     return cli.exit(e) == 0 ? kDone : kUsage;
   }
   std::string error;
-  if (!Validate(o, seconds->count() > 0, error)) {
+  if (!Validate(o, seconds->count() > 0, save->count() > 0, start->count() > 0, error)) {
     std::fprintf(stderr, "keeper: %s\n", error.c_str());
     return kUsage;
   }
@@ -158,6 +184,7 @@ int Run(int argc, char** argv) {
   settings.fixedRunSeconds = o.seconds;
   settings.screenshotPath = o.screenshot;
   settings.framesReport = o.framesReport;
+  settings.debugPanelOpen = o.debug;  // the tools' values are in it
   render::GameWindow window(input, settings);
   window.AddOverlay(adOverlay);
   render::NoticePanel notices([&saveStore] { return saveStore.Notices(); });
@@ -184,6 +211,15 @@ int Run(int argc, char** argv) {
   }
   if (saveStore.IsRefused()) {  // busy since it was opened: the scene read defaults, nothing may save
     return stopStart(saveStore.RefusalReason() + " Nothing was started.", kSaveRefused);
+  }
+  // --debug: the tools in this scene and in every one a level end loads; --start once, before the
+  // first frame, so that the game loads it as the saved progress.
+  if (o.debug) {
+    DebugManager* debug = debugtools::EnableDebugTools(scene, assets, error);
+    if (!debug) return stopStart(error, kSceneFaults);
+    if (start->count() > 0 && !debugtools::ApplyDebugStart(*debug, o.startAt, error)) {
+      return stopStart("--start: " + error + "; nothing was started", kUsage);
+    }
   }
 
   // --bot: the autoplayer plays through the same joystick and taps a player has, once per frame.

@@ -155,3 +155,9 @@ void ExperienceSystem::Save(int32_t attemptCount) {
   if (GameManager* gameManager = GameManager::Instance()) gameManager->OnSavingError("xp");
   Save(attemptCount + 1);
 }
+
+void ExperienceSystem::DebugSave(int32_t xp) {
+  engine::SaveStore* store = GetServices().saveStore;
+  if (store && store->Save(_keyXpSaving, xp) == engine::SaveResult::Ok) return;
+  if (GameManager* gameManager = GameManager::Instance()) gameManager->OnSavingError("xp");
+}

@@ -49,6 +49,8 @@ class ExperienceSystem : public engine::Component, public GameModule {
   // Writes the XP; a failed write is reported as module "xp" and retried at once, at most three
   // attempts in all (attemptCount counts from 0). Called by the central save with 0.
   void Save(int32_t attemptCount);
+  // Debug tools: writes `xp` as the saved XP, the way Save writes it (a failure is reported as "xp").
+  void DebugSave(int32_t xp);
 
   // A zone is being upgraded past its current milestone: remembers the zone and a copy of that
   // milestone (read by the unlock schedule) and gains the milestone's XP.

@@ -12,7 +12,8 @@ class Scene;
 
 namespace render {
 
-// The F1 panel: frame rate and time, what the scene holds, what the last frame drew, the GL driver.
+// The F1 panel: frame rate and time, what the scene holds, what the last frame drew, the GL driver,
+// and with the developer tools in the scene (keeper --debug) their values with - and + buttons.
 class DebugPanel {
  public:
   struct Facts {

@@ -30,7 +30,9 @@ double SecondsBetween(Clock::time_point a, Clock::time_point b) {
 }  // namespace
 
 GameWindow::GameWindow(engine::Input& input, GameWindowSettings settings)
-    : input_(input), settings_(std::move(settings)), feeder_(input) {}
+    : input_(input), settings_(std::move(settings)), feeder_(input) {
+  if (settings_.debugPanelOpen) debugPanel_.Toggle();
+}
 
 GameWindow::~GameWindow() = default;
 

@@ -40,6 +40,7 @@ struct GameWindowSettings {
   double fixedRunSeconds = -1;
   std::string screenshotPath;  // with a fixed run: the last frame is written here as a PNG
   bool framesReport = false;   // print the frame times when the loop ends
+  bool debugPanelOpen = false; // the F1 panel open from the start (keeper --debug)
 };
 
 // The desktop game: the window, the frame loop and everything drawn in it. Each frame:

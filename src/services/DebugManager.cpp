@@ -6,6 +6,7 @@
 #include "core/DataManager.h"
 #include "core/GameManager.h"
 #include "core/LevelManager.h"
+#include "progression/ExperienceSystem.h"
 #include "progression/MissionData.h"
 #include "progression/TwMissionsManager.h"
 
@@ -32,6 +33,9 @@ void DebugManager::SaveSimulation() {
   if (LevelManager* levels = LevelManager::Instance()) levels->DebugSave(levelIndex);
   if (Tidewell::TwMissionsManager* missions = Tidewell::TwMissionsManager::Instance()) {
     missions->DebugSave(missionIndex, currentLevelMissions);
+  }
+  if (toLoadXp) {
+    if (ExperienceSystem* experience = ExperienceSystem::Instance()) experience->DebugSave(currentXp);
   }
   isLoadedFromDebug = true;
 }

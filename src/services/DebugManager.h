@@ -32,9 +32,13 @@ class DebugManager : public engine::Component {
 
   // First step of the game's start-up; does nothing.
   void Init();
-  // Writes the chosen start as saved progress: the money (when toLoadMoney), the level counter and the
-  // mission, through each module's debug save (each reports its own failure). Needs the game, level and
-  // missions managers; a missing one is skipped.
+  // The money and the XP SaveSimulation writes (when toLoadMoney, toLoadXp); 0 until set.
+  void SetStartMoney(int32_t money) { currentMoney = money; }
+  void SetStartXp(int32_t xp) { currentXp = xp; }
+  // Writes the chosen start as saved progress: the money (when toLoadMoney), the level counter, the
+  // mission, and the XP (when toLoadXp), through each module's debug save (each reports its own
+  // failure). The mission is saved against the missions SimulateGame recorded: run that first. Needs
+  // the game, level, missions managers and the experience system; a missing one is skipped.
   void SaveSimulation();
   // Records, for each level counter from 0 to levelIndex, the level it plays and that level's data and
   // missions; the last one recorded is the chosen level. Nothing else changes.
@@ -54,6 +58,8 @@ class DebugManager : public engine::Component {
 
   // --- read-only state ---
   int32_t CurrentLevelToLoad() const { return currentLevelToLoad; }
+  int32_t StartMoney() const { return currentMoney; }
+  int32_t StartXp() const { return currentXp; }
   const LevelData* CurrentLevel() const { return currentLevel; }
   const LevelMissionsData* CurrentLevelMissions() const { return currentLevelMissions; }
   bool IsLoadedFromDebug() const { return isLoadedFromDebug; }

@@ -13,6 +13,9 @@ namespace Tidewell {
 namespace {
 // Drawing order of the label: higher is further behind (immediate-mode depth).
 constexpr int32_t kDrawingOrder = 2;
+// Immediate-mode labels are drawn over the whole HUD: their canvases sort above every canvas a scene
+// places (the HUD's go up to 100), and among themselves a higher drawing order sorts further down.
+constexpr int32_t kImmediateModeSortOrder = 1000;
 }  // namespace
 
 void TwFpsCounter::Describe(engine::Describer<TwFpsCounter>& /*d*/) {}
@@ -50,7 +53,7 @@ void TwFpsCounter::MakeLabelView() {
   engine::SceneObject& root = GetScene().CreateObject("FpsCanvas", &GetTransform());
   engine::Canvas& canvas = root.AddComponent<engine::Canvas>();
   canvas.SetRenderMode(engine::CanvasRenderMode::ScreenSpace);
-  canvas.SetSortOrder(-kDrawingOrder);    // canvases of a higher sort order are drawn above
+  canvas.SetSortOrder(kImmediateModeSortOrder - kDrawingOrder);  // a higher sort order is drawn above
   canvas.SetReferenceResolution({0, 0});  // no reference resolution: one layout unit is one pixel
   engine::SceneObject& view = GetScene().CreateObject("FpsLabel", &root.GetTransform());
   engine::UiRect& rect = view.AddComponent<engine::UiRect>();

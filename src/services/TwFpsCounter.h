@@ -12,8 +12,9 @@ namespace Tidewell {
 
 // A frame-rate label for developers: "FPS :" and the frames per second, measured every 0.6 seconds of
 // wall-clock time; "Pause" while the time scale is not 1 (checked every 0.5 seconds then). Drawn at
-// the top left of the screen (x 40, y 40, 100 x 25 pixels, font size 20), behind other screen UI: at
-// start it adds child objects, a screen canvas holding the text label.
+// the top left of the screen (x 40, y 40, 100 x 25 pixels, font size 20), over the HUD like any
+// immediate-mode label (behind those of a lower drawing order): at start it adds child objects, a
+// screen canvas holding the text label.
 class TwFpsCounter : public engine::Component {
  public:
   static void Describe(engine::Describer<TwFpsCounter>& d);

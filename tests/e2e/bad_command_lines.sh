@@ -42,6 +42,13 @@ expect "--report: expected a file name, got an empty one" "$sim" --report "" --j
 expect "--scene: expected a scene name, got an empty one" "$sim" --scene "" --json
 expect "--scene: there is no scene Nowhere" "$sim" --scene Nowhere --json
 expect "--pause-every" "$sim" --pause-every -5 --json
+expect "--start: needs --debug" "$sim" --save "$work/s.db" --start level=1,mission=3 --json
+expect "--start: needs --save PATH" "$sim" --debug --start level=1,mission=3 --json
+expect "--start: unknown field 'gold'" "$sim" --debug --save "$work/s.db" --start level=1,mission=3,gold=5 --json
+expect "--start: money: expected a whole number from 0 to 2147483647, got '-5'" \
+  "$sim" --debug --save "$work/s.db" --start level=1,mission=3,money=-5 --json
+expect "--start: level is given twice" "$sim" --debug --save "$work/s.db" --start level=1,level=2,mission=3 --json
+expect "--start: mission=500: level 1 has" "$sim" --debug --save "$work/s.db" --start level=1,mission=500 --json
 expect "keeper-data: not a folder: $work/none" "$data" validate "$work/none"
 expect "keeper-data: validate: expected the assets folder, got an empty path" "$data" validate ""
 expect "A subcommand is required" "$data"
