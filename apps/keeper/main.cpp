@@ -56,6 +56,7 @@ struct Options {
   double seconds = -1;  // negative: play until the window closes
   bool framesReport = false;
   bool bot = false;
+  bool botAds = false;  // the autoplayer also takes what rewarded videos pay for
   int width = 1280;
   int height = 720;
 };
@@ -95,6 +96,7 @@ int Run(int argc, char** argv) {
       ->needs(seconds);
   cli.add_flag("--frames-report", o.framesReport, "print frame time min/median/max at exit");
   cli.add_flag("--bot", o.bot, "let the autoplayer play");
+  cli.add_flag("--bot-ads", o.botAds, "with --bot: the autoplayer also watches rewarded videos")->needs("--bot");
   cli.add_option("--width", o.width, "window width in points")
       ->check(CLI::Range(160, 16384))
       ->capture_default_str();
@@ -189,7 +191,7 @@ int Run(int argc, char** argv) {
   // --bot: the autoplayer plays through the same joystick and taps a player has, once per frame.
   std::unique_ptr<bot::Autoplayer> autoplayer;
   if (o.bot) {
-    autoplayer = std::make_unique<bot::Autoplayer>(scene);
+    autoplayer = std::make_unique<bot::Autoplayer>(scene, bot::BotOptions{.watchAds = o.botAds});
     window.SetInputDriver([&autoplayer](engine::Input&, double) { autoplayer->Frame(); });
   }
 
