@@ -4,6 +4,7 @@
 
 #include "catching/CharacterDrag.h"
 #include "catching/CharacterWeapon.h"
+#include "catching/DragRope.h"
 #include "character/CharacterStates.h"
 #include "core/GameManager.h"
 #include "engine/core/Services.h"
@@ -163,6 +164,8 @@ void BikeArea::OnCharacterStateChanged(CharacterStateType state) {
   ListenToStates(false);
 }
 
+// Taking the extra ropes back while one of them is out would leave its creature tied to a rope that is
+// gone, never to be handed over: the ride then ends at the next drop point, as it does on the bike.
 void BikeArea::DeactivateBike() {
   _isBikeActivated = false;
   _isBikeDisabled = false;
@@ -170,19 +173,35 @@ void BikeArea::DeactivateBike() {
   SetShown(_parentLab, true);
   RefreshBadges();
   const CharacterStates* states = KeeperStates();
-  if (!states || states->CurrentState() != CharacterStateType::Bike) DisableBike();
+  const bool riding = states && states->CurrentState() == CharacterStateType::Bike;
+  if (!riding && !AreBikeRopesOut()) DisableBike();
 }
 
 // After the clock ran out the ride ends at the next drop point the keeper enters. The machine's drop
 // point lies inside the shop, so a keeper riding home has usually left the bike (the shop's marker) a
 // few steps before it: the ride ends there all the same, and only a keeper still on the bike is sent
-// back to Hunting. The drag component heard the entry first and has already handed the catch over.
+// back to Hunting. The drag component heard the entry first and has already handed the catch over; a
+// bike rope still out (flying, or holding what this point does not take) waits for the next one.
 void BikeArea::OnPlayerEnterDropPoint(DragDropPoint* /*dropPoint*/) {
-  if (_isBikeActivated || _isBikeDisabled) return;
+  if (_isBikeActivated || _isBikeDisabled || AreBikeRopesOut()) return;
   CharacterStates* states = KeeperStates();
   const bool riding = states && states->CurrentState() == CharacterStateType::Bike;
   DisableBike();
   if (riding) states->TransitionToState(CharacterStateType::Hunting);
+}
+
+// Whether a rope beyond the keeper's own (one the bike lends) is out.
+bool BikeArea::AreBikeRopesOut() const {
+  const GameManager* gameManager = GameManager::Instance();
+  const ::CharacterDrag* drag = gameManager ? gameManager->CharacterDrag() : nullptr;
+  const ::CharacterWeapon* weapon = gameManager ? gameManager->CharacterWeapon() : nullptr;
+  if (!drag || !weapon) return false;
+  const int32_t own = weapon->GetCurrentRopesAmount() - weapon->AdditionalRopesAmount();
+  for (size_t i = static_cast<size_t>(std::max(own, 0)); i < drag->ropes.size(); ++i) {
+    const DragRope* rope = drag->ropes[i].Get();
+    if (rope && rope->IsActive()) return true;
+  }
+  return false;
 }
 
 void BikeArea::DisableBike() {

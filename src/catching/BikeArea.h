@@ -21,7 +21,8 @@ class Collider;
 // bike (the first time for free, later for a "Bike" rewarded video): the bike waits at the wild zone,
 // and the next time the keeper enters a hunting zone he rides it, with extra ropes and the bike's chase
 // duration, while the HUD clock counts down from _activationDuration. When the clock runs out while he
-// rides, he keeps the bike until he next enters a drop point (his catch comes home on every rope).
+// rides, or while a creature hangs on one of the bike's ropes, he keeps the bike until he next enters
+// a drop point (his catch comes home on every rope).
 // One per level; reach it through Instance() from Start onwards.
 //
 // The station's own trigger volume (a collider on its object) is its surroundings: the keeper entering
@@ -94,6 +95,7 @@ class BikeArea : public engine::Component, public IInteractable {
   void UpdateWeapon(int32_t additionalRopes, bool bikeChase);
   void OnCharacterStateChanged(CharacterStateType state);
   void OnPlayerEnterDropPoint(DragDropPoint* dropPoint);
+  bool AreBikeRopesOut() const;
   void ListenToStates(bool listen);
   void ListenToDropPoints(bool listen);
   static bool IsKeeper(const engine::Collider& other);
