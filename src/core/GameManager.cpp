@@ -10,14 +10,9 @@
 #include "engine/services/AnalyticsSdk.h"
 #include "engine/services/SaveStore.h"
 #include "engine/core/Scene.h"
-#include "progression/ExperienceSystem.h"
-#include "progression/PurchasableArea.h"
-#include "progression/TwMissionsManager.h"
-#include "services/AnalyticsManager.h"
 #include "services/DebugManager.h"
 #include "shop/CharacterStack.h"
 #include "shop/CustomersManager.h"
-#include "shop/ShrinkManager.h"
 #include "shop/TrashBin.h"
 
 namespace {
@@ -56,19 +51,43 @@ void GameManager::Start() {
   _isInitialized = true;
 }
 
-// Order (each module relies on the ones before it): debug tools (when set), level manager (level,
-// missions), weapon, stack (loads), movement (loads), money (loads), shrink machine, experience system
-// (announces the player level once the level's objects exist), analytics manager.
+// The slots in their order (core/GameModules.h); in each, the keeper's modules held by the references
+// above, then the scene's own modules. The scene is searched again for every slot: the level slot builds
+// the level, and with it more modules.
 void GameManager::RunStartUpSequence() {
-  if (DebugManager* debug = debugManager.Get()) debug->Init();
-  if (LevelManager* levelManager = LevelManager::Instance()) levelManager->Init();
-  if (::CharacterWeapon* weapon = characterWeapon.Get()) weapon->Init();
-  if (::CharacterStack* stack = _characterStack.Get()) stack->Init(true);
-  if (::CharacterMovement* movement = characterMovement.Get()) movement->Load();
-  if (Tidewell::TwGameCurrency* m = money.Get()) m->Load();
-  if (ShrinkManager* shrinkManager = ShrinkManager::Instance()) shrinkManager->Init();
-  if (ExperienceSystem* experience = ExperienceSystem::Instance()) experience->Init();
-  if (AnalyticsManager* analytics = AnalyticsManager::Instance()) analytics->Init();
+  for (int32_t i = 0; i < static_cast<int32_t>(StartSlot::Count); ++i) {
+    const auto slot = static_cast<StartSlot>(i);
+    StartReferencedModule(slot);
+    for (GameModule* module : SceneModules()) {
+      if (module->ModuleStartSlot() == slot) module->StartModule();
+    }
+  }
+}
+
+void GameManager::StartReferencedModule(StartSlot slot) {
+  switch (slot) {
+    case StartSlot::DebugTools:
+      if (DebugManager* debug = debugManager.Get()) debug->Init();
+      break;
+    case StartSlot::Weapon:
+      if (::CharacterWeapon* weapon = characterWeapon.Get()) weapon->Init();
+      break;
+    case StartSlot::Stack:
+      if (::CharacterStack* stack = _characterStack.Get()) stack->Init(true);
+      break;
+    case StartSlot::Movement:
+      if (::CharacterMovement* movement = characterMovement.Get()) movement->Load();
+      break;
+    case StartSlot::Money:
+      if (Tidewell::TwGameCurrency* m = money.Get()) m->Load();
+      break;
+    default:
+      break;
+  }
+}
+
+std::vector<GameModule*> GameManager::SceneModules() const {
+  return GetScene().FindComponents<GameModule>(/*includeInactive=*/true);
 }
 
 // The missions keep the customers' spawn brain off during the tutorial.
@@ -137,24 +156,39 @@ bool GameManager::RunCentralSave(bool waitForCooldown) {
   return true;
 }
 
-// Order: version, experience (attempt 0), money (with the pads being paid for), level (index, portal, zones), missions, weapon, stack,
-// movement, analytics, shrink machine (and its gardens), bike area (when present). Every module reports
-// its own failures, so one failed key never stops the ones after it.
+// The slots in their order (core/GameModules.h), each with the keeper's module held by a reference, then
+// the scene's own modules.
 void GameManager::SaveModules(engine::SaveStore& store) {
-  SaveVersion(store);
-  if (ExperienceSystem* experience = ExperienceSystem::Instance()) experience->Save(0);
-  if (Tidewell::TwGameCurrency* m = money.Get()) m->Save();
-  // A pad being paid for: the money just saved has already been taken for it.
-  for (PurchasableArea* pad : GetScene().FindComponents<PurchasableArea>(/*includeInactive=*/true)) {
-    pad->SaveProgress();
+  const std::vector<GameModule*> modules = SceneModules();
+  for (int32_t i = 0; i < static_cast<int32_t>(SaveSlot::Count); ++i) {
+    const auto slot = static_cast<SaveSlot>(i);
+    SaveReferencedModule(slot, store);
+    for (GameModule* module : modules) {
+      if (module->ModuleSaveSlot() == slot) module->SaveModule();
+    }
   }
-  if (LevelManager* levelManager = LevelManager::Instance()) levelManager->Save();
-  if (Tidewell::TwMissionsManager* missions = Tidewell::TwMissionsManager::Instance()) missions->Save();
-  if (::CharacterWeapon* weapon = characterWeapon.Get()) weapon->Save();
-  if (::CharacterStack* stack = _characterStack.Get()) stack->Save();
-  if (::CharacterMovement* movement = characterMovement.Get()) movement->Save();
-  if (AnalyticsManager* analytics = AnalyticsManager::Instance()) analytics->Save();
-  if (ShrinkManager* shrinkManager = ShrinkManager::Instance()) shrinkManager->Save();
+}
+
+void GameManager::SaveReferencedModule(SaveSlot slot, engine::SaveStore& store) {
+  switch (slot) {
+    case SaveSlot::Version:
+      SaveVersion(store);
+      break;
+    case SaveSlot::Money:
+      if (Tidewell::TwGameCurrency* m = money.Get()) m->Save();
+      break;
+    case SaveSlot::Weapon:
+      if (::CharacterWeapon* weapon = characterWeapon.Get()) weapon->Save();
+      break;
+    case SaveSlot::Stack:
+      if (::CharacterStack* stack = _characterStack.Get()) stack->Save();
+      break;
+    case SaveSlot::Movement:
+      if (::CharacterMovement* movement = characterMovement.Get()) movement->Save();
+      break;
+    default:
+      break;
+  }
 }
 
 void GameManager::SaveVersion(engine::SaveStore& store) {

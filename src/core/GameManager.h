@@ -1,7 +1,9 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
+#include "core/GameModules.h"
 #include "core/TwGameCurrency.h"
 #include "engine/core/Handle.h"
 #include "engine/core/Object.h"
@@ -85,6 +87,9 @@ class GameManager : public engine::Component {
 
  private:
   void RunStartUpSequence();
+  void StartReferencedModule(StartSlot slot);
+  void SaveReferencedModule(SaveSlot slot, engine::SaveStore& store);
+  std::vector<GameModule*> SceneModules() const;
   bool RunCentralSave(bool waitForCooldown);
   void SaveModules(engine::SaveStore& store);
   void SaveVersion(engine::SaveStore& store);

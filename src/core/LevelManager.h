@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "core/CatalogueEnums.h"
+#include "core/GameModules.h"
 #include "engine/anim/Animator.h"
 #include "engine/core/Object.h"
 #include "engine/core/Routine.h"
@@ -18,8 +19,13 @@ class LevelData;
 // its missions and keeps its gate in step with them. Finishing a level advances and saves the counter and
 // reloads the scene, which then builds the next level; after the last level the list starts again.
 // One per scene; reach it through Instance() from Start onwards.
-class LevelManager : public engine::Component {
+class LevelManager : public engine::Component, public GameModule {
  public:
+  std::optional<StartSlot> ModuleStartSlot() const override { return StartSlot::Level; }
+  void StartModule() override { Init(); }
+  std::optional<SaveSlot> ModuleSaveSlot() const override { return SaveSlot::Level; }
+  void SaveModule() override { Save(); }
+
   // The scene's level manager, or null when there is none.
   static LevelManager* Instance();
 

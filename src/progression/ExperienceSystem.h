@@ -4,6 +4,7 @@
 #include <string>
 
 #include "core/EventChannels.h"
+#include "core/GameModules.h"
 #include "engine/core/Object.h"
 #include "engine/data/Registry.h"
 #include "progression/Milestone.h"
@@ -16,8 +17,13 @@ class Zone;
 // and at least the threshold before it. During play the level rises one step per threshold check, up
 // to the last entry of the table; at start it is recomputed from the XP alone.
 // One per scene; reach it through Instance() from Start onwards.
-class ExperienceSystem : public engine::Component {
+class ExperienceSystem : public engine::Component, public GameModule {
  public:
+  std::optional<StartSlot> ModuleStartSlot() const override { return StartSlot::Experience; }
+  void StartModule() override { Init(); }
+  std::optional<SaveSlot> ModuleSaveSlot() const override { return SaveSlot::Experience; }
+  void SaveModule() override { Save(0); }
+
   // The scene's experience system, or null when there is none.
   static ExperienceSystem* Instance();
 

@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "core/GameModules.h"
 #include "engine/core/Handle.h"
 #include "engine/core/Math.h"
 #include "engine/core/Object.h"
@@ -27,8 +28,11 @@ class SceneObjectEventChannelSO;
 //
 // The component sits on the pad itself: Disabled deactivates its own object. Which scene responses call
 // Init, Unlock and the state setters is scene wiring.
-class PurchasableArea : public engine::Component {
+class PurchasableArea : public engine::Component, public GameModule {
  public:
+  std::optional<SaveSlot> ModuleSaveSlot() const override { return SaveSlot::PadsBeingPaid; }
+  void SaveModule() override { SaveProgress(); }
+
   static void Describe(engine::Describer<PurchasableArea>& d);
 
   // --- settings ---

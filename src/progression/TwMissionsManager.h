@@ -7,6 +7,7 @@
 
 #include "core/CatalogueEnums.h"
 #include "core/EventChannels.h"
+#include "core/GameModules.h"
 #include "engine/core/Handle.h"
 #include "engine/core/Object.h"
 #include "engine/data/Registry.h"
@@ -31,8 +32,11 @@ namespace Tidewell {
 //
 // Mission index: -1 while waiting for the instructions popup, then 0.. while missions run; at or past
 // the number of missions they are over (counts are ignored, no mission starts, IsMissionEnded is true).
-class TwMissionsManager : public engine::Component {
+class TwMissionsManager : public engine::Component, public GameModule {
  public:
+  std::optional<SaveSlot> ModuleSaveSlot() const override { return SaveSlot::Missions; }
+  void SaveModule() override { Save(); }
+
   // The scene's missions manager, or null when there is none.
   static TwMissionsManager* Instance();
 

@@ -6,6 +6,7 @@
 #include <string_view>
 
 #include "core/CatalogueEnums.h"
+#include "core/GameModules.h"
 #include "core/SaturatingMath.h"
 #include "engine/core/Object.h"
 #include "engine/data/Registry.h"
@@ -15,8 +16,13 @@
 // level and mission progress to the SDK's progress notifications, and keeps the play-time counters.
 // One per scene; reach it through Instance() from Start onwards. Without an SDK it sends nothing.
 // Counters are whole seconds of game time, sampled once per second in the fixed step after Init.
-class AnalyticsManager : public engine::Component {
+class AnalyticsManager : public engine::Component, public GameModule {
  public:
+  std::optional<StartSlot> ModuleStartSlot() const override { return StartSlot::Analytics; }
+  void StartModule() override { Init(); }
+  std::optional<SaveSlot> ModuleSaveSlot() const override { return SaveSlot::Analytics; }
+  void SaveModule() override { Save(); }
+
   // The scene's analytics manager, or null when there is none.
   static AnalyticsManager* Instance();
 

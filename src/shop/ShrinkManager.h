@@ -9,6 +9,7 @@
 
 #include "core/CatalogueEnums.h"
 #include "core/EventChannels.h"
+#include "core/GameModules.h"
 #include "engine/core/Handle.h"
 #include "engine/core/Math.h"
 #include "engine/core/Object.h"
@@ -33,8 +34,13 @@ class ShrinkedAnimal;
 // while the garden would overflow. Owns the queue, the garden list and the per-type yields and saves
 // them (and triggers the save of every garden of the level). One per scene; reach it through
 // Instance() from Start onwards.
-class ShrinkManager : public engine::Component {
+class ShrinkManager : public engine::Component, public GameModule {
  public:
+  std::optional<StartSlot> ModuleStartSlot() const override { return StartSlot::ShrinkMachine; }
+  void StartModule() override { Init(); }
+  std::optional<SaveSlot> ModuleSaveSlot() const override { return SaveSlot::ShrinkMachine; }
+  void SaveModule() override { Save(); }
+
   // The scene's machine, or null when there is none.
   static ShrinkManager* Instance();
 

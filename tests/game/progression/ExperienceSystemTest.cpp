@@ -10,6 +10,7 @@
 #include "core/EventChannels.h"
 #include "core/GameManager.h"
 #include "engine/services/SaveStore.h"
+#include "game/support/ForwardingSaveStore.h"
 #include "game/support/GameFixture.h"
 #include "progression/ExperienceSystem.h"
 
@@ -19,9 +20,9 @@ namespace game::test {
 namespace {
 
 // Forwards to another store; the next `count` writes of a key fail, as a busy disk would.
-class FlakySaveStore final : public engine::SaveStore {
+class FlakySaveStore final : public ForwardingSaveStore {
  public:
-  explicit FlakySaveStore(engine::SaveStore& inner) : inner_(inner) {}
+  using ForwardingSaveStore::ForwardingSaveStore;
 
   void FailNextWrites(const std::string& key, int count) { failures_[key] = count; }
   int Attempts(const std::string& key) const {
@@ -29,15 +30,6 @@ class FlakySaveStore final : public engine::SaveStore {
     return it == attempts_.end() ? 0 : it->second;
   }
 
-  engine::LoadResult Read(std::string_view key, engine::SaveValue& out) override { return inner_.Read(key, out); }
-  bool HasKey(std::string_view key) override { return inner_.HasKey(key); }
-  engine::SaveResult DeleteKey(std::string_view key) override { return inner_.DeleteKey(key); }
-  bool SaveFileExists() override { return inner_.SaveFileExists(); }
-  engine::SaveResult DeleteSaveFile() override { return inner_.DeleteSaveFile(); }
-  void BeginBatch() override { inner_.BeginBatch(); }
-  engine::SaveResult CommitBatch() override { return inner_.CommitBatch(); }
-  void CancelBatch() override { inner_.CancelBatch(); }
-  int BatchDepth() const override { return inner_.BatchDepth(); }
 
  protected:
   engine::SaveResult WriteValue(std::string_view key, const engine::SaveValue& value) override {
@@ -51,7 +43,6 @@ class FlakySaveStore final : public engine::SaveStore {
   }
 
  private:
-  engine::SaveStore& inner_;
   std::map<std::string, int> failures_;
   std::map<std::string, int> attempts_;
 };
