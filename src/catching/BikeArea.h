@@ -6,6 +6,7 @@
 #include "catching/CatchingChannels.h"
 #include "character/CharacterStateChannel.h"
 #include "core/EventChannels.h"
+#include "core/GameModules.h"
 #include "engine/core/Handle.h"
 #include "engine/core/Object.h"
 #include "engine/data/Registry.h"
@@ -27,8 +28,11 @@ class Collider;
 //
 // The station's own trigger volume (a collider on its object) is its surroundings: the keeper entering
 // and leaving it calls OnPlayerEnterRange / OnPlayerExitRange.
-class BikeArea : public engine::Component, public IInteractable {
+class BikeArea : public engine::Component, public IInteractable, public GameModule {
  public:
+  std::optional<SaveSlot> ModuleSaveSlot() const override { return SaveSlot::Bike; }
+  void SaveModule() override { Save(); }
+
   // The scene's bike station, or null when there is none.
   static BikeArea* Instance();
 
@@ -80,7 +84,7 @@ class BikeArea : public engine::Component, public IInteractable {
   void DisableBike();
 
   // Writes "bikeUsed" (true) once the free ride is spent, else deletes it; a failure is reported as
-  // module "bike". Called by the central save.
+  // module "bike". Called by the central save, in its bike slot.
   void Save();
 
   void Awake() override;
