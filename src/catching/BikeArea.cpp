@@ -53,7 +53,13 @@ void BikeArea::Describe(engine::Describer<BikeArea>& d) {
       .Operation("ActivateBike", &BikeArea::ActivateBike);
 }
 
-void BikeArea::Awake() { s_instance = this; }
+// The flag is read on creation: the central save may run in the first frame after a level change,
+// before this station's start, and must write it back rather than delete it.
+void BikeArea::Awake() {
+  s_instance = this;
+  engine::SaveStore* store = GetServices().saveStore;
+  _isAlreadyUsed = store && store->KeyExists(keySaving);
+}
 
 void BikeArea::OnDestroy() {
   ListenToStates(false);
@@ -63,8 +69,6 @@ void BikeArea::OnDestroy() {
 
 void BikeArea::Start() {
   if (PlayerInteractionPoint* point = _interactionPoint.Get()) point->Init(this);
-  engine::SaveStore* store = GetServices().saveStore;
-  _isAlreadyUsed = store && store->KeyExists(keySaving);
   SetShown(_parentLab, true);
   RefreshBadges();
   SetShown(_parentWildZone, false);

@@ -336,5 +336,17 @@ TEST_F(BikeAreaSaveTest, AFailingStoreReportsUnableToSaveBike) {
   }
 }
 
+// After a level change the central save may run in the new scene's first frame, before the new
+// station's start: the spent free ride stays spent.
+TEST_F(BikeAreaSaveTest, ASaveBeforeTheStationsStartKeepsTheFlag) {
+  savedData.Save("bikeUsed", true);
+  Spawn<GameManager>("GameManager");
+  BikeArea& bike = Spawn<BikeArea>("Bike");
+  bike.Save();
+  EXPECT_TRUE(savedData.KeyExists("bikeUsed"));
+  scene.AdvanceFixedSteps(1);
+  EXPECT_TRUE(bike.IsAlreadyUsed());
+}
+
 }  // namespace
 }  // namespace game::test
