@@ -94,13 +94,13 @@ TEST_F(ModuleOrderTest, StartUpAndCentralSaveRunTheModulesInTheirFixedOrders) {
                                       "movement", "analytics", "shrink machine", "bike"}));
 
   // A second start on that save, so that every module has something of its own to read. The bike
-  // station is no start-up module: it reads its flag at its own start, once the sequence has run.
+  // station is no start-up module: it reads its flag when the level builds it.
   recorder.keys.clear();
   ASSERT_TRUE(scene.ReloadActiveScene());
   scene.AdvanceFixedSteps(1);
   EXPECT_EQ(ModulesInOrder(recorder.keys),
-            (std::vector<std::string>{"level", "missions", "weapon", "stack", "movement", "money", "shrink machine",
-                                      "experience", "analytics", "bike"}));
+            (std::vector<std::string>{"level", "bike", "missions", "weapon", "stack", "movement", "money",
+                                      "shrink machine", "experience", "analytics"}));
 }
 
 }  // namespace
