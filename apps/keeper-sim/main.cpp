@@ -85,6 +85,7 @@ struct Options {
   uint64_t seed = 1;
   std::string save;
   bool bot = true;
+  bool botAds = false;  // the bot takes the rides rewarded videos pay for
   bool json = false;
   bool quiet = false;
   bool benchmark = false;
@@ -461,6 +462,7 @@ nlohmann::ordered_json Summary(const Options& o, const RunResult& r, engine::Sce
   j["player_level"] = xp ? xp->CurrentLevel() : 0;
   j["customers_spawned"] = c.customersSpawned;
   j["max_customers_in_shop"] = c.maxCustomersInShop;
+  j["bike_rides"] = c.bikeRides;
   j["longest_stall_seconds"] = observer.LongestStallSeconds();
   j["peak_rss_mb"] = PeakRssMb();
   j["levels"] = Levels(observer);
@@ -642,6 +644,8 @@ int ParseCommandLine(int argc, char** argv, Options& o) {
   CLI::Option* save = cli.add_option(
       "--save", o.save, "the save file to continue and keep (default: a fresh one, removed after)");
   cli.add_flag("--bot,!--no-bot", o.bot, "let the autoplayer play (default on)");
+  cli.add_flag("--bot-ads", o.botAds,
+               "the bot also takes what rewarded videos pay for (headless, videos pay at once)");
   cli.add_flag("--json", o.json, "print the summary (with --seeds: the aggregate) as one JSON object on stdout");
   cli.add_flag("--quiet", o.quiet, "no progress bar and no text summary");
   cli.add_flag("--benchmark", o.benchmark,
@@ -839,6 +843,7 @@ int RunSeeds(const Options& o, const fs::path& assetsFolder, const char* argv0) 
                                      assetsFolder.string(), "--scene", o.scene};
     if (!o.bot) args.emplace_back("--no-bot");
     if (o.debug) args.emplace_back("--debug");
+    if (o.botAds) args.emplace_back("--bot-ads");
     if (o.pauseEvery > 0) {
       char text[40];
       std::snprintf(text, sizeof text, "%.17g", o.pauseEvery);
@@ -977,7 +982,7 @@ int Run(int argc, char** argv) {
   }
 
   std::unique_ptr<bot::Autoplayer> player;
-  if (o.bot) player = std::make_unique<bot::Autoplayer>(scene);
+  if (o.bot) player = std::make_unique<bot::Autoplayer>(scene, bot::BotOptions{.watchAds = o.botAds});
   const int64_t steps = static_cast<int64_t>(std::llround(o.minutes * 60.0 / kFixedStep));
   result.stepMs.reserve(static_cast<size_t>(steps));
   if (o.benchmark) {

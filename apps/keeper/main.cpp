@@ -62,6 +62,7 @@ struct Options {
   bool debug = false;
   std::string start;                       // --start as given
   debugtools::DebugStart startAt;          // and as parsed
+  bool botAds = false;  // the autoplayer also takes what rewarded videos pay for
   int width = 1280;
   int height = 720;
 };
@@ -121,6 +122,7 @@ int Run(int argc, char** argv) {
       "--start", o.start,
       "with --debug and --save: write level=L,mission=M[,money=N][,xp=X] into the save, then play from there "
       "(L: the 0-based level counter)");
+  cli.add_flag("--bot-ads", o.botAds, "with --bot: the autoplayer also watches rewarded videos")->needs("--bot");
   cli.add_option("--width", o.width, "window width in points")
       ->check(CLI::Range(160, 16384))
       ->capture_default_str();
@@ -225,7 +227,7 @@ int Run(int argc, char** argv) {
   // --bot: the autoplayer plays through the same joystick and taps a player has, once per frame.
   std::unique_ptr<bot::Autoplayer> autoplayer;
   if (o.bot) {
-    autoplayer = std::make_unique<bot::Autoplayer>(scene);
+    autoplayer = std::make_unique<bot::Autoplayer>(scene, bot::BotOptions{.watchAds = o.botAds});
     window.SetInputDriver([&autoplayer](engine::Input&, double) { autoplayer->Frame(); });
   }
 

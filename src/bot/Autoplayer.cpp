@@ -26,8 +26,8 @@ void BotMemory::Forget() {
 
 // --- autoplayer ---
 
-Autoplayer::Autoplayer(engine::Scene& scene)
-    : Autoplayer(scene, std::make_unique<SceneInputSink>(scene), DefaultTasks()) {}
+Autoplayer::Autoplayer(engine::Scene& scene, const BotOptions& options)
+    : Autoplayer(scene, std::make_unique<SceneInputSink>(scene), DefaultTasks(options)) {}
 
 Autoplayer::Autoplayer(engine::Scene& scene, std::unique_ptr<InputSink> input,
                        std::vector<std::unique_ptr<BotTask>> tasks)

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "bot/BotTask.h"
+#include "bot/BotTasks.h"
 #include "bot/InputSink.h"
 #include "bot/Navigator.h"
 #include "bot/WorldView.h"
@@ -45,7 +46,7 @@ class Autoplayer final : private BotActions {
   static constexpr int kDecideEvery = 5;
 
   // The scene's joystick and UI as the input, DefaultTasks() as the behaviour.
-  explicit Autoplayer(engine::Scene& scene);
+  explicit Autoplayer(engine::Scene& scene, const BotOptions& options = {});
   Autoplayer(engine::Scene& scene, std::unique_ptr<InputSink> input,
              std::vector<std::unique_ptr<BotTask>> tasks);
   ~Autoplayer() override;

@@ -488,6 +488,27 @@ class UseInteractionPoints final : public StandOnSpot {
   }
 };
 
+// The bike station's point while its bike stands there: the free ride once, then (with videos allowed)
+// a ride each time the bike is back. The ride itself starts when the keeper next goes hunting.
+class RideBike final : public StandOnSpot {
+ public:
+  static constexpr double kRevisit = 20.0;  // seconds before the point is tried again (a video not paid)
+
+  explicit RideBike(bool watchAds) : StandOnSpot(2.0, 0.3f), watchAds_(watchAds) {}
+  const char* Name() const override { return "RideBike"; }
+  bool CanDo(const WorldView& v, const BotMemory& m) const override {
+    return v.hasKeeper && (v.bikeFree || watchAds_) && Target(v, m);
+  }
+
+ private:
+  const Spot* Target(const WorldView& v, const BotMemory& m) const override {
+    if (!v.bikeStation || m.Blocked(v.bikeStation->key) || m.SinceMarked(v.bikeStation->key) < kRevisit) return nullptr;
+    return &*v.bikeStation;
+  }
+
+  bool watchAds_;
+};
+
 // The mission's arrow: walk to its target and stay a little (it may be a point to stand on), then
 // leave that target alone for a while.
 class FollowWaypoint final : public StandOnSpot {
@@ -556,7 +577,7 @@ class FinishLevel final : public BotTask {
 
 }  // namespace
 
-std::vector<std::unique_ptr<BotTask>> DefaultTasks() {
+std::vector<std::unique_ptr<BotTask>> DefaultTasks(const BotOptions& options) {
   std::vector<std::unique_ptr<BotTask>> tasks;
   tasks.push_back(std::make_unique<TapButtons>());
   tasks.push_back(std::make_unique<FinishLevel>());
@@ -572,6 +593,7 @@ std::vector<std::unique_ptr<BotTask>> DefaultTasks() {
   tasks.push_back(std::make_unique<WalkToNearest>(
       "BuyPads", [](const WorldView& v) -> const std::vector<Spot>& { return v.purchasablePads; },
       [](const WorldView& v) { return v.money > 0 && ShopHasStock(v); }, 0.3f));
+  tasks.push_back(std::make_unique<RideBike>(options.watchAds));
   tasks.push_back(std::make_unique<UseInteractionPoints>());
   tasks.push_back(std::make_unique<VisitUpgrades>());
   tasks.push_back(std::make_unique<FollowWaypoint>());

@@ -4,6 +4,7 @@
 #include <string_view>
 
 #include "catching/AnimalDropPoint.h"
+#include "catching/BikeArea.h"
 #include "catching/CatchingChannels.h"
 #include "catching/CharacterDrag.h"
 #include "catching/DraggableAnimal.h"
@@ -261,6 +262,14 @@ void RunObserver::ReadAnalytics() {
 
 void RunObserver::Poll() {
   const GameManager* gm = GameManager::Instance();
+  {
+    const BikeArea* bike = BikeArea::Instance();
+    const bool activated = bike && bike->IsBikeActivated();
+    const uint64_t key = bike ? KeyOf(bike->Object()) : 0;
+    if (activated && !(bikeActivated_ && key == bikeKey_)) ++counters_.bikeRides;
+    bikeActivated_ = activated;
+    bikeKey_ = key;
+  }
   if (const ShrinkManager* machine = ShrinkManager::Instance()) {
     std::set<uint64_t> now = KeysOf(machine->ShrinkedAnimals());
     if (const int64_t n = NewOnes(pen_, now); n > 0) {

@@ -40,6 +40,7 @@ struct RunCounters {
   int64_t missionsJumped = 0;     // missions passed over by a jump of the mission index
   int64_t coinsRequested = 0;     // money the spawners were asked to pay out as coins
   int64_t coinsSpawned = 0;       // the values of the coins they put out
+  int64_t bikeRides = 0;          // activations of the bike station (free or paid by a video)
 };
 
 // Game-time seconds of the first time each moment of a session happened (negative: not yet).
@@ -182,6 +183,9 @@ class RunObserver {
   int64_t spawnedThisLoad_ = 0;
   int64_t payoutsRunning_ = 0;
   bool coinsBroken_ = false;
+  // The bike station seen last frame, and whether its activation was running.
+  uint64_t bikeKey_ = 0;
+  bool bikeActivated_ = false;
 
   int64_t mostCollected_ = 0;  // the highest money collected so far (a top-up dips it for a frame)
   double lastProgress_ = 0;

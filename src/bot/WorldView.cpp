@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "catching/BikeArea.h"
 #include "catching/CharacterDrag.h"
 #include "catching/DragDropPoint.h"
 #include "catching/DraggableAnimal.h"
@@ -213,6 +214,14 @@ void ReadShop(const engine::Scene& scene, const SceneIndex& index, WorldView& w)
     if (ref) owned.push_back(ref->_interactionPoint.Get());
   }
   if (const Reception* reception = Reception::Instance()) owned.push_back(reception->_interactionPoint.Get());
+  if (const BikeArea* bike = BikeArea::Instance(); Live(bike)) {
+    const PlayerInteractionPoint* point = bike->_interactionPoint.Get();
+    owned.push_back(point);
+    const engine::SceneObject* lab = bike->_parentLab.Get();
+    const engine::SceneObject* free = bike->_parentFree.Get();
+    if (Live(point) && lab && lab->ActiveInHierarchy()) w.bikeStation = SpotOf(*point);
+    w.bikeFree = free && free->ActiveInHierarchy();
+  }
   for (const auto& ref : index.points) {
     const PlayerInteractionPoint* point = ref.Get();
     // A finished point that is shown again is worth standing on: it fired the last time and was hidden

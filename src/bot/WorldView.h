@@ -104,6 +104,10 @@ struct WorldView {
   std::vector<Spot> interactionPoints;   // other points to stand on (a zone's upgrade), nearest first
   std::optional<engine::Vec3> waypoint;  // the mission's target, while its arrow is shown
   std::optional<Spot> exitPoint;         // the way to the next level, once shown
+  // The bike station's point, while its bike stands at the station (no ride running); whether the
+  // station's badge says the ride is free.
+  std::optional<Spot> bikeStation;
+  bool bikeFree = false;
 
   std::vector<TapTarget> buttons;  // buttons that may be tapped, topmost canvas first
   int32_t money = 0;

@@ -1,6 +1,7 @@
 #include "catching/AnimalDropPoint.h"
 #include "catching/AnimalMovementController.h"
 #include "catching/Area.h"
+#include "catching/BikeArea.h"
 #include "catching/CatchingChannels.h"
 #include "catching/ChaseController.h"
 #include "catching/Detector.h"
@@ -11,8 +12,9 @@
 #include "catching/DraggableItem.h"
 #include "catching/DraggableItemEventListener.h"
 #include "engine/data/Registry.h"
+#include "presentation/IInteractable.h"
 
-// Catchable objects, sensors and drop points, wild creatures and wild areas.
+// Catchable objects, sensors and drop points, wild creatures and wild areas, the bike station.
 void RegisterCatchingTypes(engine::TypeRegistry& r) {
   r.Enum<DraggableState>("DraggableState", {{"NonInitialized", DraggableState::NonInitialized},
                                             {"Initialized", DraggableState::Initialized},
@@ -35,4 +37,6 @@ void RegisterCatchingTypes(engine::TypeRegistry& r) {
   r.Component<ChaseController>("ChaseController");
   r.Component<AnimalMovementController>("AnimalMovementController");
   r.Component<Area>("Area");
+  r.Interface<IInteractable>("IInteractable");  // a second registration is a no-op
+  r.Component<BikeArea, IInteractable>("BikeArea");
 }

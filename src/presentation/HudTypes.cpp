@@ -1,6 +1,7 @@
 #include "presentation/HudTypes.h"
 
 #include "engine/data/Registry.h"
+#include "presentation/BikeHudDisplay.h"
 #include "presentation/MachineAnimationController.h"
 #include "presentation/MergeHandIndicator.h"
 #include "presentation/ParticlesControl.h"
@@ -19,4 +20,5 @@ void RegisterHudTypes(engine::TypeRegistry& r) {
   r.Component<ParticlesControl>("ParticlesControl");
   r.Component<PipeParticles>("PipeParticles");
   r.Component<MachineAnimationController>("MachineAnimationController");
+  r.Component<BikeHudDisplay>("BikeHudDisplay");
 }

@@ -394,5 +394,36 @@ TEST(BotTasks, AVisitToAStationEndsWhenTheKeeperIsNudgedOffOrNeverGetsOn) {
   }
 }
 
+// The bike station: its free ride is taken before going hunting; a ride that costs a video only when
+// the options allow videos; nothing while a ride is out (the bike is not at the station).
+TEST(BotTasks, TheBikesFreeRideIsTakenAndPaidRidesOnlyWithVideosAllowed) {
+  const struct {
+    const char* what;
+    bool atStation;
+    bool free;
+    bool watchAds;
+    const char* task;
+  } cases[] = {
+      {"the free ride", true, true, false, "RideBike"},
+      {"a ride for a video, videos not allowed", true, false, false, "Hunt"},
+      {"a ride for a video, videos allowed", true, false, true, "RideBike"},
+      {"a ride is out", false, false, true, "Hunt"},
+  };
+  for (const auto& c : cases) {
+    WorldView v = Keeper();
+    v.catchable = {At(5, 5, 1)};
+    if (c.atStation) v.bikeStation = At(-8, -2, 7);
+    v.bikeFree = c.free;
+    std::string chosen = "Idle";
+    for (const auto& task : DefaultTasks(BotOptions{.watchAds = c.watchAds})) {
+      if (task->GetKind() == BotTask::Kind::Walks && task->CanDo(v, BotMemory{})) {
+        chosen = task->Name();
+        break;
+      }
+    }
+    EXPECT_EQ(chosen, c.task) << c.what;
+  }
+}
+
 }  // namespace
 }  // namespace bot::test

@@ -53,6 +53,7 @@ std::string ModuleOfKey(const std::string& key) {
   if (key == "moveSpeedLevel") return "movement";
   if (key == "playtimeSec" || key == "levelTimeSec") return "analytics";
   if (starts("shrinkMachine") || starts("_shrinked")) return "shrink machine";
+  if (key == "bikeUsed") return "bike";
   return "";
 }
 
@@ -90,15 +91,16 @@ TEST_F(ModuleOrderTest, StartUpAndCentralSaveRunTheModulesInTheirFixedOrders) {
   ASSERT_TRUE(GameManager::Instance()->SaveAtLevelEnd());
   EXPECT_EQ(ModulesInOrder(recorder.keys),
             (std::vector<std::string>{"version", "experience", "money", "level", "missions", "weapon", "stack",
-                                      "movement", "analytics", "shrink machine"}));
+                                      "movement", "analytics", "shrink machine", "bike"}));
 
-  // A second start on that save, so that every module has something of its own to read.
+  // A second start on that save, so that every module has something of its own to read. The bike
+  // station is no start-up module: it reads its flag when the level builds it.
   recorder.keys.clear();
   ASSERT_TRUE(scene.ReloadActiveScene());
   scene.AdvanceFixedSteps(1);
   EXPECT_EQ(ModulesInOrder(recorder.keys),
-            (std::vector<std::string>{"level", "missions", "weapon", "stack", "movement", "money", "shrink machine",
-                                      "experience", "analytics"}));
+            (std::vector<std::string>{"level", "bike", "missions", "weapon", "stack", "movement", "money",
+                                      "shrink machine", "experience", "analytics"}));
 }
 
 }  // namespace
