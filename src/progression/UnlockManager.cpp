@@ -60,18 +60,16 @@ void UnlockManager::InitLevelUnlocks() {
   _currentUnlockables.clear();
   _zonesUpgraded.clear();
   AddNewAnimalArea();
-  // The items of every milestone passed since the last level-up, oldest first (a milestone whose XP
-  // brought no level-up of its own would otherwise never show its item before the next scene load);
-  // without any, the last milestone's.
-  if (experience && !experience->MilestonesToReveal().empty()) {
+  // The items of every milestone passed since the last gathering, oldest first: a milestone whose XP
+  // brought no level-up of its own shows its item at the next one, and a milestone whose XP brought two
+  // level-ups shows it once (a second reveal would run its upgrade twice, or restart what it hired).
+  if (experience) {
     for (const auto& [zone, milestone] : experience->MilestonesToReveal()) {
       AddZoneItem(milestone);
       if (zone && std::find(_zonesUpgraded.begin(), _zonesUpgraded.end(), zone) == _zonesUpgraded.end())
         _zonesUpgraded.push_back(zone);
     }
     experience->ClearMilestonesToReveal();
-  } else {
-    AddZoneItem(_milestone);
   }
   AddLevelItems();
 }
