@@ -456,6 +456,8 @@ nlohmann::ordered_json Summary(const Options& o, const RunResult& r, engine::Sce
   j["shrunk_created"] = c.shrunkCreated;
   j["stacked"] = c.stacked;
   j["placed_in_gardens"] = c.placedInGardens;
+  j["workers_hired"] = c.workersHired;
+  j["worker_deliveries"] = c.workerDeliveries;
   j["sold"] = c.sold;
   j["money_collected"] = c.moneyCollected;
   j["money"] = money ? money->CurrentAmount() : 0;
@@ -517,6 +519,9 @@ void PrintText(const nlohmann::ordered_json& j) {
               static_cast<long long>(j["stacked"].get<int64_t>()),
               static_cast<long long>(j["placed_in_gardens"].get<int64_t>()),
               static_cast<long long>(j["sold"].get<int64_t>()));
+  std::printf("  workers hired %lld, their deliveries %lld\n",
+              static_cast<long long>(j["workers_hired"].get<int64_t>()),
+              static_cast<long long>(j["worker_deliveries"].get<int64_t>()));
   std::printf("  longest stall %.1f s, peak memory %.1f MB\n", j["longest_stall_seconds"].get<double>(),
               j["peak_rss_mb"].get<double>());
   const auto clock = [](const nlohmann::ordered_json& t) {

@@ -27,6 +27,7 @@
 #include "shop/ShrinkManager.h"
 #include "shop/ShrinkedAnimal.h"
 #include "shop/ShrinkedArea.h"
+#include "shop/WorkerController.h"
 
 namespace bot {
 
@@ -156,6 +157,7 @@ void RunObserver::Attach() {
     }
   }
   portalParts_ = SIZE_MAX;  // this load's parts are its starting point, not progress
+  workerDeliveries_.clear();
   customers_.clear();
   for (CustomerController* customer : scene_.FindComponents<CustomerController>(true)) {
     Listen(customer->_onAnimalSellChannel, this, &RunObserver::OnAnimalSold, listened_, detach_);
@@ -313,6 +315,22 @@ void RunObserver::Poll() {
     if (inShop > customers->_maxCustomers) {
       Error("more customers in the shop (" + std::to_string(inShop) + ") than the cap (" +
             std::to_string(customers->_maxCustomers) + ")");
+    }
+  }
+  // Workers: hired once per level played (a reload that restores a worker hires nobody new), and the
+  // creatures their gardens took off their stacks. Their stacks keep within capacity like the keeper's.
+  for (const WorkerController* worker : scene_.FindComponents<WorkerController>(true)) {
+    if (!worker->IsHired()) continue;
+    workersHired_.emplace(levelIndex_, worker->Object().Name());
+    counters_.workersHired = static_cast<int64_t>(workersHired_.size());
+    int64_t& seen = workerDeliveries_[KeyOf(worker->Object())];
+    if (worker->Deliveries() > seen) {
+      counters_.workerDeliveries += worker->Deliveries() - seen;
+      seen = worker->Deliveries();
+    }
+    if (const CharacterStack* stack = worker->_characterStack.Get();
+        stack && stack->CurrentCapacity() > 0 && stack->Count() > stack->CurrentCapacity()) {
+      Error("the stack of worker '" + worker->Object().Name() + "' holds more than its capacity");
     }
   }
   // The level's gardens (a scene without a level: every garden in it).

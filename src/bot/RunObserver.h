@@ -3,6 +3,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <functional>
+#include <map>
 #include <set>
 #include <span>
 #include <string>
@@ -31,7 +32,9 @@ struct RunCounters {
   int64_t creaturesDropped = 0;  // wild creatures that reached the machine's drop target
   int64_t shrunkCreated = 0;     // shrunk creatures that appeared in the machine's pen
   int64_t stacked = 0;           // shrunk creatures added to the keeper's stack
-  int64_t placedInGardens = 0;   // shrunk creatures landed in gardens
+  int64_t placedInGardens = 0;   // shrunk creatures landed in gardens (the keeper's and the workers')
+  int64_t workersHired = 0;      // workers started, once per worker and level played
+  int64_t workerDeliveries = 0;  // shrunk creatures the gardens took off workers' stacks
   int64_t sold = 0;
   int64_t moneyCollected = 0;  // money credited from coins (top-ups not included)
   int64_t customersSpawned = 0;
@@ -173,6 +176,8 @@ class RunObserver {
   std::set<uint64_t> pen_;        // handle keys of the pen's creatures last frame
   std::set<uint64_t> stack_;      // and of the stack's
   std::set<uint64_t> customers_;  // and of the customers in the shop
+  std::map<uint64_t, int64_t> workerDeliveries_;  // per worker of this load, its deliveries counted
+  std::set<std::pair<int32_t, std::string>> workersHired_;  // (level counter, worker name) seen hired
   size_t portalParts_ = 0;        // parts in the portal last frame
   bool ledgerBroken_ = false;
   bool dropsBroken_ = false;

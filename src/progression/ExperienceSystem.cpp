@@ -136,6 +136,7 @@ void ExperienceSystem::OnMilestoneReached(Zone& zone) {
   _lastZoneLevelUp.Reset(&zone);
   const Milestone* milestone = zone.CurrentMilestone();
   _lastMilestone = milestone ? *milestone : Milestone{};
+  _milestonesToReveal.emplace_back(engine::Ref<Zone>(&zone), _lastMilestone);
   AddXp(_lastMilestone.XpReward);
 }
 

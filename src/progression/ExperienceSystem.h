@@ -2,6 +2,8 @@
 
 #include <cstdint>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "core/EventChannels.h"
 #include "core/GameModules.h"
@@ -64,6 +66,12 @@ class ExperienceSystem : public engine::Component, public GameModule {
   // The zone and milestone whose reward was gained last; null and an empty milestone before any.
   Zone* LastZoneLevelUp() const { return _lastZoneLevelUp.Get(); }
   const Milestone& LastMilestone() const { return _lastMilestone; }
+  // Every zone upgrade since the unlock schedule last took them, oldest first, with the milestone it
+  // passed: a milestone whose XP brings no level-up shows its item at the next level-up instead.
+  const std::vector<std::pair<engine::Ref<Zone>, Milestone>>& MilestonesToReveal() const {
+    return _milestonesToReveal;
+  }
+  void ClearMilestonesToReveal() { _milestonesToReveal.clear(); }
 
   void Awake() override;
   void OnDestroy() override;
@@ -81,4 +89,5 @@ class ExperienceSystem : public engine::Component, public GameModule {
   int32_t _currentXp = 0;          // never decreases during play
   Milestone _lastMilestone;
   engine::Ref<Zone> _lastZoneLevelUp;
+  std::vector<std::pair<engine::Ref<Zone>, Milestone>> _milestonesToReveal;
 };

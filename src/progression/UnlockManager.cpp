@@ -1,5 +1,7 @@
 #include "progression/UnlockManager.h"
 
+#include <algorithm>
+
 #include "catching/Area.h"
 #include "core/CatalogueTypes.h"
 #include "core/DataManager.h"
@@ -50,14 +52,25 @@ std::vector<IUnlockable*> UnlockManager::CurrentUnlockables() const {
 // --- gathering ---
 
 void UnlockManager::InitLevelUnlocks() {
-  const ExperienceSystem* experience = ExperienceSystem::Instance();
+  ExperienceSystem* experience = ExperienceSystem::Instance();
   _zone.Reset(experience ? experience->LastZoneLevelUp() : nullptr);
   _milestone = experience ? experience->LastMilestone() : Milestone{};
   _level = experience ? experience->CurrentLevel() : 0;
 
   _currentUnlockables.clear();
+  _zonesUpgraded.clear();
   AddNewAnimalArea();
-  AddZoneItem();
+  // The items of every milestone passed since the last gathering, oldest first: a milestone whose XP
+  // brought no level-up of its own shows its item at the next one, and a milestone whose XP brought two
+  // level-ups shows it once (a second reveal would run its upgrade twice, or restart what it hired).
+  if (experience) {
+    for (const auto& [zone, milestone] : experience->MilestonesToReveal()) {
+      AddZoneItem(milestone);
+      if (zone && std::find(_zonesUpgraded.begin(), _zonesUpgraded.end(), zone) == _zonesUpgraded.end())
+        _zonesUpgraded.push_back(zone);
+    }
+    experience->ClearMilestonesToReveal();
+  }
   AddLevelItems();
 }
 
@@ -77,10 +90,10 @@ void UnlockManager::AddNewAnimalArea() {
   if (Area* area = level->GetArea(data->GetAreaByAnimalType(animal->Type))) Add(area, *area);
 }
 
-void UnlockManager::AddZoneItem() {
-  if (ZoneUnlockItem* item = _milestone.ToUnlock.Get()) {
+void UnlockManager::AddZoneItem(const Milestone& milestone) {
+  if (ZoneUnlockItem* item = milestone.ToUnlock.Get()) {
     Add(item, *item);
-  } else if (ZoneUpgradeItem* upgrade = _milestone.ToUpgrade.Get()) {
+  } else if (ZoneUpgradeItem* upgrade = milestone.ToUpgrade.Get()) {
     Add(upgrade, *upgrade);
   }
 }
@@ -139,6 +152,12 @@ void UnlockManager::FinishUnlocking() {
   HideCamera();
   if (AdsManager* ads = AdsManager::Instance()) ads->EnableShowingAds();
   if (Zone* zone = _zone.Get()) {
+    if (MilestoneDisplay* display = zone->MilestoneDisplay()) display->OnZoneLevelUpCompleted();
+  }
+  // The other zones upgraded since the last level-up wait for it as well.
+  for (const engine::Ref<Zone>& ref : _zonesUpgraded) {
+    Zone* zone = ref.Get();
+    if (!zone || zone == _zone.Get()) continue;
     if (MilestoneDisplay* display = zone->MilestoneDisplay()) display->OnZoneLevelUpCompleted();
   }
 }

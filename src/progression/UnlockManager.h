@@ -53,7 +53,7 @@ class UnlockManager : public engine::Component {
 
   void Add(IUnlockable* item, const engine::Trackable& owner);
   void AddNewAnimalArea();
-  void AddZoneItem();
+  void AddZoneItem(const Milestone& milestone);
   void AddLevelItems();
   engine::Routine RevealRoutine();
   void FocusCamera(const IUnlockable& item);
@@ -63,6 +63,7 @@ class UnlockManager : public engine::Component {
   std::vector<Entry> _currentUnlockables;
   engine::Ref<Zone> _zone;
   Milestone _milestone;
+  std::vector<engine::Ref<Zone>> _zonesUpgraded;  // every zone whose items this level-up shows
   int32_t _level = 0;
   engine::RoutineHandle _revealRoutine;
 };

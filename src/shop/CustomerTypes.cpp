@@ -14,6 +14,11 @@
 #include "shop/MoneySpawner.h"
 #include "shop/PickableCoin.h"
 #include "shop/Reception.h"
+#include "shop/WorkerController.h"
+#include "shop/WorkerLevelData.h"
+#include "shop/WorkerState.h"
+#include "progression/IInitable.h"
+#include "progression/IUpgradable.h"
 
 void RegisterCustomerTypes(engine::TypeRegistry& r) {
   r.Enum<CustomerState>("CustomerState", {{"Entering", CustomerState::Entering},
@@ -42,4 +47,16 @@ void RegisterCustomerTypes(engine::TypeRegistry& r) {
   r.Component<MoneyIndicator>("MoneyIndicator");
   r.Component<AccessoryItem>("AccessoryItem");
   r.Component<AccessoriesStand, IInteractable>("AccessoriesStand");
+
+  // Workers; the hiring and upgrading interfaces come with the zone types.
+  r.Enum<WorkerState>("WorkerState", {{"Idle", WorkerState::Idle},
+                                      {"GoingToMachine", WorkerState::GoingToMachine},
+                                      {"WaitingForMachine", WorkerState::WaitingForMachine},
+                                      {"Stacking", WorkerState::Stacking},
+                                      {"GoingToGarden", WorkerState::GoingToGarden},
+                                      {"Unloading", WorkerState::Unloading}});
+  r.Interface<IInitable>("IInitable");
+  r.Interface<IUpgradable>("IUpgradable");
+  r.Record<WorkerLevelData>("WorkerLevelData");
+  r.Component<WorkerController, IInitable, IUpgradable>("WorkerController");
 }

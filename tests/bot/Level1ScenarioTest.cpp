@@ -2,7 +2,8 @@
 // missions run past the end of the list (the tutorial's played, not jumped over), the portal is built,
 // the keeper stands on the way out and the scene reloads into the next level well inside 30 minutes of
 // game time, with no error and no long stall; the save then names the next level and the analytics log
-// has the level's end. The saved game, loaded again, plays on for five minutes without an error.
+// has the level's end; on the way a milestone hires a worker who delivers. The saved game, loaded
+// again, plays on for five minutes without an error.
 
 #include <gtest/gtest.h>
 
@@ -72,6 +73,10 @@ TEST(Level1Scenario, TheBotFinishesTheLevelFromAFreshSaveAndTheSavedGamePlaysOn)
         EXPECT_FALSE(levelIndex == 0 && mission < tutorial) << "tutorial mission " << mission << " was jumped over";
       }
       EXPECT_EQ(c.coinsSpawned, c.coinsRequested);
+      // The second half of the level has its ant worker at least, hired by a milestone, and it works.
+      EXPECT_GE(c.workersHired, 1);
+      EXPECT_GT(c.workerDeliveries, 0);
+      EXPECT_LE(c.workerDeliveries, c.placedInGardens);
       EXPECT_EQ(first.Store().LoadOr("levelIndex", int32_t{-1}), 1);
     }
     const std::string log = ReadAll(dir.Path() / "analytics.jsonl");

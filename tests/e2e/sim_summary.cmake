@@ -12,8 +12,8 @@ endif()
 
 set(expected seed level_index simulated_seconds wall_seconds speed_ratio fixed_steps step_ms
     missions_completed missions_jumped mission_index creatures_caught creatures_dropped shrunk_created
-    stacked placed_in_gardens sold money_collected money player_level customers_spawned
-    max_customers_in_shop bike_rides longest_stall_seconds peak_rss_mb levels errors)
+    stacked placed_in_gardens workers_hired worker_deliveries sold money_collected money player_level
+    customers_spawned max_customers_in_shop bike_rides longest_stall_seconds peak_rss_mb levels errors)
 set(expected_level level_index entered left missions_completed missions_jumped sold money_collected
     longest_stall_seconds first_sold gate_open)
 

@@ -230,6 +230,25 @@ TEST_F(UnlockManagerTest, TheListOrderIsCreatureZoneItemThenLevelItems) {
   EXPECT_EQ(ListedNames(), (std::vector<std::string>{"Area2", "Garden", "Stand"}));
 }
 
+TEST_F(UnlockManagerTest, MilestonesPassedWithoutALevelUpShowTheirItemsAtTheNextOneInOrderAndOnlyOnce) {
+  SpawnWorld(100);
+  Milestone first;
+  first.ToUnlock.Reset(&Spawn<ZoneUnlockItem>("Worker"));
+  Milestone second;
+  second.ToUpgrade.Reset(&Spawn<ZoneUpgradeItem>("Cart"));
+  MilestoneDisplay& firstDisplay = UpgradeZoneThroughItsPad(first);  // its XP brought no level-up
+  MilestoneDisplay& secondDisplay = UpgradeZoneThroughItsPad(second);
+  unlocks->InitLevelUnlocks();
+  EXPECT_EQ(ListedNames(), (std::vector<std::string>{"Worker", "Cart"}));
+  unlocks->StartUnlockItems();
+  scene.AdvanceSeconds(5);
+  EXPECT_FALSE(unlocks->IsUnlocking());
+  EXPECT_FALSE(firstDisplay.IsWaitingForFinishingLevelUp()) << "both zones' displays come back";
+  EXPECT_FALSE(secondDisplay.IsWaitingForFinishingLevelUp());
+  unlocks->InitLevelUnlocks();
+  EXPECT_TRUE(ListedNames().empty()) << "a second level-up from the same milestones shows nothing again";
+}
+
 // --- revealing ---
 
 TEST_F(UnlockManagerTest, EachItemUnlocksAfterTheCameraLookedAtItAndHoldsItForItsOwnTimeToo) {
