@@ -1,5 +1,7 @@
 #include "engine/ui/UiRect.h"
 
+#include <cmath>
+
 #include "engine/data/Registry.h"
 #include "engine/ui/Canvas.h"
 
@@ -9,7 +11,12 @@ void UiRect::Describe(Describer<UiRect>& d) {
   d.Field("anchor", &UiRect::anchor_)
       .Field("pivot", &UiRect::pivot_)
       .Field("size", &UiRect::size_)
-      .Field("offset", &UiRect::offset_);
+      .Field("offset", &UiRect::offset_)
+      .Field("narrowBelow", &UiRect::narrowBelow_)
+      .Field("narrowAnchor", &UiRect::narrowAnchor_)
+      .Field("narrowPivot", &UiRect::narrowPivot_)
+      .Field("narrowSize", &UiRect::narrowSize_)
+      .Field("narrowOffset", &UiRect::narrowOffset_);
 }
 
 namespace {
@@ -23,6 +30,10 @@ void Normalise(ScreenRect& r) {
     r.min.y += r.size.y;
     r.size.y = -r.size.y;
   }
+}
+
+Vec2 Pick(bool narrow, const Vec2& narrowValue, const Vec2& value) {
+  return narrow && std::isfinite(narrowValue.x) && std::isfinite(narrowValue.y) ? narrowValue : value;
 }
 
 }  // namespace
@@ -46,13 +57,15 @@ UiRect::Frame UiRect::FrameIn(const Vec2& screenSize) const {
     return Frame{canvas->RootRect(screenSize), Vec2(s, s)};
   }
   const Frame parent = ParentFrame(t.Parent(), screenSize);
+  const bool narrow =
+      narrowBelow_ > 0 && parent.unit.x > 0 && parent.rect.size.x / parent.unit.x < narrowBelow_;
   const Vec3 scale = t.LocalScale();
   Frame f;
   f.unit = parent.unit * Vec2(scale.x, scale.y);
-  const Vec2 anchorPoint = parent.rect.min + anchor_ * parent.rect.size;
-  const Vec2 pivotPoint = anchorPoint + offset_ * parent.unit;
-  f.rect.size = size_ * f.unit;
-  f.rect.min = pivotPoint - pivot_ * f.rect.size;
+  const Vec2 anchorPoint = parent.rect.min + Pick(narrow, narrowAnchor_, anchor_) * parent.rect.size;
+  const Vec2 pivotPoint = anchorPoint + Pick(narrow, narrowOffset_, offset_) * parent.unit;
+  f.rect.size = Pick(narrow, narrowSize_, size_) * f.unit;
+  f.rect.min = pivotPoint - Pick(narrow, narrowPivot_, pivot_) * f.rect.size;
   return f;
 }
 

@@ -71,6 +71,34 @@ SceneObject* UiSystem::Raycast(const Vec2& pixels) const {
   return nullptr;
 }
 
+Canvas* UiSystem::FocusScope(std::vector<UiFocus::Target>& targets) const {
+  targets.clear();
+  const float screenArea = screenSize_.x * screenSize_.y;
+  std::vector<SceneObject*> hits;
+  for (Canvas* canvas : CanvasesTopFirst()) {
+    if (const Transform* parent = canvas->GetTransform().Parent();
+        parent && !CanvasGroup::AllowsRaycasts(parent->Object())) {
+      continue;
+    }
+    hits.clear();
+    CollectTargets(canvas->Object(), true, hits);
+    const bool modal = std::any_of(hits.begin(), hits.end(), [&](SceneObject* o) {
+      const ScreenRect r = o->GetComponent<UiRect>()->GetRect(screenSize_);
+      return r.size.x * r.size.y >= 0.5f * screenArea;
+    });
+    if (!modal) continue;
+    for (SceneObject* o : hits) {
+      Button* button = o->GetComponent<Button>();
+      if (!button || !button->Enabled() || !button->IsInteractable()) continue;
+      const ScreenRect r = o->GetComponent<UiRect>()->GetRect(screenSize_);
+      if (ButtonFor(Raycast(r.Center())) != button) continue;  // covered: the pointer cannot press it
+      targets.push_back(UiFocus::Target{button, r});
+    }
+    return canvas;
+  }
+  return nullptr;
+}
+
 Button* UiSystem::ButtonFor(SceneObject* target) {
   for (Transform* t = target ? &target->GetTransform() : nullptr; t; t = t->Parent()) {
     if (Button* b = t->Object().GetComponent<Button>(); b && b->Enabled()) return b;
@@ -147,6 +175,11 @@ void UiSystem::ReadInput() {
     if (t.phase == TouchPhase::Ended) PointerUp(t.id, t.position);
     if (t.phase == TouchPhase::Canceled) PointerCancel(t.id);
   }
+
+  const NavReader::Command command = nav_.Read(*input);
+  std::vector<UiFocus::Target> targets;
+  Canvas* scope = FocusScope(targets);
+  focus_.Update(scope, targets, command);
 }
 
 }  // namespace engine

@@ -7,6 +7,7 @@
 #include "engine/core/Handle.h"
 #include "engine/core/Math.h"
 #include "engine/core/Scene.h"
+#include "engine/ui/UiFocus.h"
 #include "engine/ui/UiTypes.h"
 
 namespace engine {
@@ -29,7 +30,8 @@ class UiRect;
 // pointer is released over it.
 //
 // Each frame, before Update, it reads Services::input (when there is one) once per input frame: the
-// left pointer button as pointer kMousePointer and each touch by its id.
+// left pointer button as pointer kMousePointer and each touch by its id; then the keys and the gamepad
+// for the focus of the popup or menu that is up (see UiFocus).
 class UiSystem final : public SceneSystem {
  public:
   static constexpr int32_t kMousePointer = -1;
@@ -55,8 +57,17 @@ class UiSystem final : public SceneSystem {
   // Releases the pointer's button without a click (a cancelled touch).
   void PointerCancel(int32_t pointer);
 
+  // The keyboard and gamepad focus, as of the last input frame read.
+  const UiFocus& Focus() const { return focus_; }
+  // The popup or menu that takes the focus now (see UiFocus), and its buttons that can take it; null
+  // when none is up.
+  Canvas* FocusScope(std::vector<UiFocus::Target>& targets) const;
+
   void BeforeUpdate(float deltaTime) override;
-  void OnUnload() override { presses_.clear(); }
+  void OnUnload() override {
+    presses_.clear();
+    focus_.Clear();
+  }
 
  private:
   struct Press {
@@ -71,6 +82,8 @@ class UiSystem final : public SceneSystem {
   Scene& scene_;
   Vec2 screenSize_{1080, 1920};
   std::vector<Press> presses_;  // open presses, in the order they began
+  UiFocus focus_;
+  NavReader nav_;
   bool inputSeen_ = false;
   uint64_t inputFrame_ = 0;  // the input frame last read
 };
