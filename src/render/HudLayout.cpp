@@ -115,6 +115,14 @@ std::vector<HudLayout::Label> Labels(const engine::Scene& scene, const CameraVie
     label.rect = label.placement.ToScreen(drawn ? *drawn : ScreenRect{{0, 0}, c->ReferenceResolution()});
     if (!HudLayout::Overlap(label.rect, screen)) continue;  // wholly off the screen
     if (panels) {
+      // Larger than the screen (a sign seen from close by): shrunk to fit it, about its centre.
+      const float fit = std::min((surface.x - 2 * HudLayout::kMargin) / label.rect.size.x,
+                                 (surface.y - 2 * HudLayout::kMargin) / label.rect.size.y);
+      if (fit < 1 && fit > 0) {
+        const Vec2 centre = label.rect.Center();
+        label.placement.Scale(centre, fit);
+        label.rect = ScreenRect{centre - label.rect.size * (0.5f * fit), label.rect.size * fit};
+      }
       const Vec2 step = HudLayout::StepAside(label.rect, *panels, screen);
       label.placement.Shift(step);
       label.rect.min = label.rect.min + step;

@@ -22,7 +22,8 @@ class CameraView;
 // under it). A world-space canvas (a sign, a garden's count, a pad's price, a creature's bar) is placed
 // over its object as WorldCanvasPlacement says, then, when what it draws is partly off the screen or
 // under a panel, moved by the shortest step that brings it wholly on the screen and clear of every
-// panel. A canvas wholly off the screen stays hidden.
+// panel; one larger than the screen is first shrunk to fit it. A canvas wholly off the screen stays
+// hidden.
 //
 // A canvas that dims the screen (an element over half of it, drawn at least kDimAlpha opaque: a
 // popup's backdrop) puts the world behind it: its panels are not avoided. Nor are near-invisible

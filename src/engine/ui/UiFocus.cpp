@@ -40,20 +40,29 @@ int32_t UiFocus::Step(const std::vector<Target>& targets, int32_t from, const Ve
   if (from < 0 || from >= static_cast<int32_t>(targets.size())) return -1;
   const Vec2 origin = targets[static_cast<size_t>(from)].rect.Center();
   const Vec2 across(-direction.y, direction.x);
+  // Within 45 degrees of the direction first; only when nothing lies there, anything on that side.
   int32_t best = -1;
+  int32_t bestAside = -1;
   float bestScore = std::numeric_limits<float>::infinity();
+  float bestAsideScore = std::numeric_limits<float>::infinity();
   for (size_t i = 0; i < targets.size(); ++i) {
     if (static_cast<int32_t>(i) == from) continue;
     const Vec2 d = targets[i].rect.Center() - origin;
     const float along = d.x * direction.x + d.y * direction.y;
     if (!(along > 0.5f)) continue;  // not that way (or beside it)
+    const float aside = std::abs(d.x * across.x + d.y * across.y);
     // Straight ahead beats nearer but off to the side.
-    const float score = along + 2 * std::abs(d.x * across.x + d.y * across.y);
-    if (score < bestScore) {
+    const float score = along + 2 * aside;
+    if (aside <= along && score < bestScore) {
       bestScore = score;
       best = static_cast<int32_t>(i);
     }
+    if (score < bestAsideScore) {
+      bestAsideScore = score;
+      bestAside = static_cast<int32_t>(i);
+    }
   }
+  if (best < 0) best = bestAside;
   return best;
 }
 

@@ -1,7 +1,5 @@
 #include "engine/ui/UiRect.h"
 
-#include <cmath>
-
 #include "engine/data/Registry.h"
 #include "engine/ui/Canvas.h"
 
@@ -32,10 +30,6 @@ void Normalise(ScreenRect& r) {
   }
 }
 
-Vec2 Pick(bool narrow, const Vec2& narrowValue, const Vec2& value) {
-  return narrow && std::isfinite(narrowValue.x) && std::isfinite(narrowValue.y) ? narrowValue : value;
-}
-
 }  // namespace
 
 UiRect::Frame UiRect::ParentFrame(const Transform* parent, const Vec2& screenSize) {
@@ -62,10 +56,10 @@ UiRect::Frame UiRect::FrameIn(const Vec2& screenSize) const {
   const Vec3 scale = t.LocalScale();
   Frame f;
   f.unit = parent.unit * Vec2(scale.x, scale.y);
-  const Vec2 anchorPoint = parent.rect.min + Pick(narrow, narrowAnchor_, anchor_) * parent.rect.size;
-  const Vec2 pivotPoint = anchorPoint + Pick(narrow, narrowOffset_, offset_) * parent.unit;
-  f.rect.size = Pick(narrow, narrowSize_, size_) * f.unit;
-  f.rect.min = pivotPoint - Pick(narrow, narrowPivot_, pivot_) * f.rect.size;
+  const Vec2 anchorPoint = parent.rect.min + (narrow ? narrowAnchor_ : anchor_) * parent.rect.size;
+  const Vec2 pivotPoint = anchorPoint + (narrow ? narrowOffset_ : offset_) * parent.unit;
+  f.rect.size = (narrow ? narrowSize_ : size_) * f.unit;
+  f.rect.min = pivotPoint - (narrow ? narrowPivot_ : pivot_) * f.rect.size;
   return f;
 }
 

@@ -1,7 +1,5 @@
 #pragma once
 
-#include <limits>
-
 #include "engine/core/Object.h"
 #include "engine/ui/UiTypes.h"
 
@@ -21,8 +19,8 @@ class Describer;
 //
 // Narrow screens: with `narrowBelow` > 0, while the parent rectangle is narrower than that many layout
 // units (a portrait window, where the top corners leave no room between them), the element takes its
-// `narrowAnchor`, `narrowPivot`, `narrowOffset` and `narrowSize` instead; each left unset keeps the
-// normal value.
+// `narrowAnchor`, `narrowPivot`, `narrowOffset` and `narrowSize` instead (all four: their defaults are
+// those of the normal values).
 class UiRect final : public Component {
  public:
   static void Describe(Describer<UiRect>& d);
@@ -54,12 +52,10 @@ class UiRect final : public Component {
   Vec2 size_{100, 100};
   Vec2 offset_{0, 0};
   float narrowBelow_ = 0;
-  // NaN: not set, the normal value applies.
-  Vec2 narrowAnchor_{kUnset, kUnset};
-  Vec2 narrowPivot_{kUnset, kUnset};
-  Vec2 narrowSize_{kUnset, kUnset};
-  Vec2 narrowOffset_{kUnset, kUnset};
-  static constexpr float kUnset = std::numeric_limits<float>::quiet_NaN();
+  Vec2 narrowAnchor_{0.5f, 0.5f};
+  Vec2 narrowPivot_{0.5f, 0.5f};
+  Vec2 narrowSize_{100, 100};
+  Vec2 narrowOffset_{0, 0};
 };
 
 }  // namespace engine
