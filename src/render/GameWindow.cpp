@@ -171,7 +171,10 @@ int GameWindow::Run(engine::Scene& scene) {
     // 3. Pointer presses on world-space widgets and the joystick.
     engine::UiSystem* ui = scene_->FindSystem<engine::UiSystem>();
     const bool modal = wasPaused || pauseMenu_.Open() || ModalOverlay();
-    if (ui) ui->SetScreenSize(window_.Surface().Size());
+    if (ui) {
+      ui->SetScreenSize(window_.Surface().Size());
+      ui->SetFocusWatched(true);  // its ring is drawn as soon as a popup comes up
+    }
     if (modal) {
       router_.Cancel(ui, joystick_);
     } else {

@@ -85,7 +85,11 @@ class ShippedHud : public game::test::GameFixture {
       scene.Tick(1.0 / 60);
     }
   }
-  void Resize(const Vec2& surface) { scene.GetSystem<engine::UiSystem>().SetScreenSize(surface); }
+  // As the window does each frame.
+  void Resize(const Vec2& surface) {
+    scene.GetSystem<engine::UiSystem>().SetScreenSize(surface);
+    scene.GetSystem<engine::UiSystem>().SetFocusWatched(true);
+  }
 
   // Every element the HUD can show, shown: what only some moments of play show (the mission banner,
   // the money gain) must be placed as well as what shows always.

@@ -42,6 +42,7 @@ class Focus : public UiScene {
       {"id": "log", "name": "Log", "components": [{"$type": "Recorder"}]}
     ])");
     scene_.MutableServices().input = &input_;
+    scene_.GetSystem<UiSystem>().SetFocusWatched(true);  // as a window that draws the focus
   }
 
   // One input frame: `feed` presses, a scene frame reads it, then everything is let go.
@@ -138,7 +139,16 @@ TEST_F(Focus, WithoutAMenuNothingIsFocusedAndTheKeysPressNothing) {
   scene_.FindObject("Menu")->SetActive(false);
   Frame([](Input&) {});
   scene_.FindObject("Menu")->SetActive(true);
-  Frame([](Input&) {});
+  for (int i = 0; i < 4; ++i) Frame([](Input&) {});  // looked for now and then, not in every frame
+  EXPECT_EQ(Focused(), "a");
+}
+
+TEST_F(Focus, UnwatchedTheFocusIsFoundByTheFirstKeyWhichActsAtOnce) {
+  scene_.GetSystem<UiSystem>().SetFocusWatched(false);
+  for (int i = 0; i < 20; ++i) Frame([](Input&) {});
+  EXPECT_EQ(Focused(), "") << "nobody draws it, nobody asked: not looked for";
+  Key(engine::Key::Enter);
+  EXPECT_EQ(Notes(), (Notes_{"a"}));
   EXPECT_EQ(Focused(), "a");
 }
 
