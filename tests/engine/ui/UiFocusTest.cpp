@@ -4,6 +4,7 @@
 
 #include "UiTestSupport.h"
 #include "engine/input/Input.h"
+#include "engine/input/Joystick.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/UiFocus.h"
 #include "engine/ui/UiRect.h"
@@ -163,6 +164,23 @@ TEST_F(Focus, AFocusedButtonThatGoesAwayHandsTheFocusToTheNearestOne) {
   Get<Button>("a").SetInteractable(false);
   Frame([](Input&) {});
   EXPECT_EQ(Focused(), "b");
+}
+
+TEST_F(Focus, WhileAMenuHoldsTheFocusTheArrowsMoveItNotTheKeeper) {
+  Joystick& stick = scene_.FindObject("Log")->AddComponent<Joystick>();
+  Frame([](Input&) {});
+  input_.BeginFrame();
+  input_.PressKey(engine::Key::Right);
+  scene_.Tick(0.02);
+  EXPECT_EQ(Focused(), "b");
+  EXPECT_EQ(stick.Direction(), Vec2(0, 0));
+
+  // The menu closes with the key still held: the keeper walks.
+  scene_.FindObject("Menu")->SetActive(false);
+  input_.BeginFrame();
+  scene_.Tick(0.02);
+  EXPECT_EQ(Focused(), "");
+  EXPECT_EQ(stick.Direction(), Vec2(1, 0));
 }
 
 TEST(FocusSteps, AStepPrefersWhatLiesStraightAheadAndReadingOrderSkipsCancelButtons) {
