@@ -273,7 +273,7 @@ void HudRenderer::DrawText(const engine::TextLabel& label, const engine::ScreenR
 void HudRenderer::DrawFocusRing(const engine::ScreenRect& rect, float alpha) {
   if (!(rect.size.x > 0) || !(rect.size.y > 0)) return;
   // Just outside the button, in the HUD's yellow, breathing so that it catches the eye.
-  const float pulse = 0.75f + 0.25f * std::sin(static_cast<float>(ImGui::GetTime()) * 5.0f);
+  const float pulse = 0.85f + 0.15f * std::sin(static_cast<float>(ImGui::GetTime()) * 5.0f);
   const float gap = std::max(3.0f, 0.06f * std::min(rect.size.x, rect.size.y));
   const float thickness = std::max(3.0f, 0.07f * std::min(rect.size.x, rect.size.y));
   const Vec2 lo = rect.min - Vec2(gap, gap);

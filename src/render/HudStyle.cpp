@@ -67,7 +67,7 @@ ScopedHudStyle::~ScopedHudStyle() {
 void DrawFocusRingAroundLastItem() {
   const ImVec2 lo = ImGui::GetItemRectMin();
   const ImVec2 hi = ImGui::GetItemRectMax();
-  const float pulse = 0.75f + 0.25f * std::sin(static_cast<float>(ImGui::GetTime()) * 5.0f);
+  const float pulse = 0.85f + 0.15f * std::sin(static_cast<float>(ImGui::GetTime()) * 5.0f);
   const float gap = 4;
   ImGui::GetWindowDrawList()->AddRect(ImVec2(lo.x - gap, lo.y - gap), ImVec2(hi.x + gap, hi.y + gap),
                                       ImGui::ColorConvertFloat4ToU32(Im(ScopedHudStyle::kYellow, pulse)),

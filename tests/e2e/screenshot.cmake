@@ -35,7 +35,7 @@ add_test(NAME keeper_screenshot_portrait_popup_focus_and_dim
           ${CMAKE_CURRENT_BINARY_DIR}/screenshot_PortraitPopup.png "--seconds 2 --width 720 --height 1280"
           "card:0.1,0.36,0.25,0.40:#f5f0e1:40:0.9"
           "play-button:0.39,0.595,0.61,0.625:#2ecc71:40:0.8"
-          "focus-ring:0.40,0.5785,0.60,0.5805:#ffd23a:90:0.6"
+          "focus-ring:0.40,0.579,0.60,0.5805:#ffd23a:90:0.8"
           "badge-dimmed:0.04,0.02,0.06,0.06:#0d1319:25:0.9"
           "money-dimmed:0.76,0.06,0.9,0.065:#0d1319:25:0.9"
           "dim-at-bottom:0.6,0.9,0.98,0.98:#685f52:60:0.8")
