@@ -63,6 +63,25 @@ void GameWindow::TogglePauseMenu() {
   if (pauseMenu_.Open()) router_.Cancel(scene_->FindSystem<engine::UiSystem>(), joystick_);
 }
 
+bool GameWindow::EscapeClosesPopup() const {
+  if (pauseMenu_.Open() || ModalOverlay()) return false;
+  const engine::UiSystem* ui = scene_->FindSystem<engine::UiSystem>();
+  return ui && ui->Focus().CanCancel();
+}
+
+void GameWindow::Navigate() {
+  if (pauseMenu_.Open()) {
+    if (pauseMenu_.Navigate(menuNav_.Read(input_)) == PauseMenu::Choice::Quit) Quit();
+    return;
+  }
+  const engine::NavReader::Command command = overlayNav_.Read(input_);
+  const engine::UiSystem* ui = scene_->FindSystem<engine::UiSystem>();
+  if (ui && ui->Focus().Focused()) return;  // the scene's popup takes the keys
+  for (HudOverlay* overlay : overlays_) {
+    if (overlay->Navigate(command)) break;
+  }
+}
+
 void GameWindow::OnWindowEvent(const SDL_Event& event) {
   switch (event.window.event) {
     case SDL_WINDOWEVENT_CLOSE:
@@ -105,8 +124,10 @@ void GameWindow::PollEvents() {
         break;
       case SDL_KEYDOWN:
       case SDL_KEYUP: {
-        // The window's own keys; the game never sees them.
+        // The window's own keys; the game never sees them. Escape is the game's while one of its
+        // popups or menus can be closed (it closes that first), and its release always is.
         const SDL_Scancode key = event.key.keysym.scancode;
+        if (key == SDL_SCANCODE_ESCAPE && (event.type == SDL_KEYUP || EscapeClosesPopup())) break;
         if (key != SDL_SCANCODE_F11 && key != SDL_SCANCODE_F1 && key != SDL_SCANCODE_ESCAPE) break;
         if (event.type == SDL_KEYDOWN && event.key.repeat == 0) {
           if (key == SDL_SCANCODE_F11) window_.ToggleFullscreen();
@@ -143,11 +164,19 @@ int GameWindow::Run(engine::Scene& scene) {
     PollEvents();
     if (quitting_) break;
     if (inputDriver_) inputDriver_(input_, lastWall);
+    // The pause menu's and the overlays' keys and buttons. The frame the menu closes in stays paused:
+    // the Enter that chose Resume must not press a popup's button as well.
+    const bool wasPaused = pauseMenu_.Open();
+    Navigate();
+    if (quitting_) break;
 
     // 3. Pointer presses on world-space widgets and the joystick.
     engine::UiSystem* ui = scene_->FindSystem<engine::UiSystem>();
-    const bool modal = pauseMenu_.Open() || ModalOverlay();
-    if (ui) ui->SetScreenSize(window_.Surface().Size());
+    const bool modal = wasPaused || pauseMenu_.Open() || ModalOverlay();
+    if (ui) {
+      ui->SetScreenSize(window_.Surface().Size());
+      ui->SetFocusWatched(true);  // its ring is drawn as soon as a popup comes up
+    }
     if (modal) {
       router_.Cancel(ui, joystick_);
     } else {

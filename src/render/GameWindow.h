@@ -47,7 +47,8 @@ struct GameWindowSettings {
 //   1. Input::BeginFrame, then the SDL events: window events (close: quit; focus lost or minimised:
 //      the application's pause, once; F11 fullscreen, F1 debug panel, Escape or the gamepad's Start:
 //      the pause menu; those three keys stay the window's) and the devices into the Input.
-//   2. The input driver hook (the autoplayer, when it exists) may add its own input.
+//   2. The input driver hook (the autoplayer, when it exists) may add its own input; then the pause
+//      menu (while open) or the overlays read the keys and gamepad buttons they answer to.
 //   3. The PointerRouter hands world-space widget presses to the UiSystem and drives the joystick.
 //   4. The scene's frame: Tick(wall seconds, at most kMaxFrameSeconds), or exactly kFixedFrameSeconds
 //      in a fixed run; not while the pause menu or a modal overlay is up.
@@ -89,6 +90,9 @@ class GameWindow {
   void PollEvents();
   void OnWindowEvent(const SDL_Event& event);
   void TogglePauseMenu();
+  bool EscapeClosesPopup() const;
+  // The keys and gamepad buttons of the pause menu (while open) and of the overlays.
+  void Navigate();
   bool ModalOverlay() const;
   void Quit();
   // Draws the frame; returns false when the pause menu's Quit was chosen.
@@ -115,6 +119,8 @@ class GameWindow {
   PointerRouter router_;
   ApplicationFocus focus_;
   PauseMenu pauseMenu_;
+  engine::NavReader menuNav_;
+  engine::NavReader overlayNav_;
   DebugPanel debugPanel_;
   FrameStats frames_;
   std::vector<HudOverlay*> overlays_;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "engine/ui/UiFocus.h"
 #include "render/RenderTypes.h"
 
 namespace render {
@@ -16,6 +17,9 @@ class HudOverlay {
   // (an overlay's own timers must not stop when the game's time scale is 0).
   virtual void Draw(const Viewport& surface, float wallSeconds) = 0;
   virtual bool IsModal() const = 0;
+  // This frame's keys and gamepad buttons, offered while no popup or menu of the scene holds the focus;
+  // true when the overlay used them.
+  virtual bool Navigate(const engine::NavReader::Command& /*command*/) { return false; }
 };
 
 }  // namespace render

@@ -17,6 +17,7 @@
 #include "engine/ui/TextLabel.h"
 #include "engine/ui/UiRect.h"
 #include "render/CameraView.h"
+#include "render/HudLayout.h"
 #include "render/SpriteArt.h"
 
 namespace render {
@@ -88,26 +89,15 @@ void HudRenderer::DrawCanvases(const engine::Scene& scene, const CameraView& cam
     if (c->IsActiveAndEnabled()) canvases_.push_back(c);
   }
 
-  // World-space canvases, farthest first so nearer widgets cover farther ones.
-  struct Placed {
-    const engine::Canvas* canvas;
-    Mapping mapping;
-  };
-  std::vector<Placed> world;
-  for (const engine::Canvas* c : canvases_) {
-    if (c->RenderMode() != engine::CanvasRenderMode::WorldSpace) continue;
-    const engine::Transform& t = c->GetTransform();
+  // World-space canvases, farthest first so nearer widgets cover farther ones, each stepped aside from
+  // the HUD's panels and kept on the screen.
+  for (const HudLayout::Label& label : HudLayout::PlaceLabels(scene, camera, HudLayout::Panels(scene, surfaceSize_))) {
     Mapping m;
     m.world = true;
-    m.placement = WorldCanvasPlacement::Place(camera, t.Position(), std::abs(t.LossyScale().x),
-                                              c->ReferenceResolution());
+    m.placement = label.placement;
     m.baseUnit = m.placement.PixelsPerUnit();
-    if (m.placement.Visible()) world.push_back(Placed{c, m});
+    DrawCanvas(*label.canvas, m);
   }
-  std::stable_sort(world.begin(), world.end(), [](const Placed& a, const Placed& b) {
-    return a.mapping.placement.Depth() > b.mapping.placement.Depth();
-  });
-  for (const Placed& p : world) DrawCanvas(*p.canvas, p.mapping);
 
   // Screen-space canvases, lowest sort order first (drawn first, so under the others).
   std::vector<const engine::Canvas*> screen;
@@ -168,6 +158,11 @@ void HudRenderer::DrawObject(const engine::SceneObject& object, const Mapping& m
       if (const engine::TextLabel* label = object.GetComponent<engine::TextLabel>();
           label && label->Enabled()) {
         DrawText(*label, rect, unit, alpha);
+      }
+    }
+    if (alpha > 0) {
+      if (const engine::Button* button = object.GetComponent<engine::Button>(); button && button->IsFocused()) {
+        DrawFocusRing(rect, alpha);
       }
     }
     if (mapping.world && raycasts && IsHitTarget(object)) {
@@ -273,6 +268,19 @@ void HudRenderer::DrawText(const engine::TextLabel& label, const engine::ScreenR
     list_->AddText(font_, size, ImVec2(x, y), colour, begin, end);
     y += size;
   }
+}
+
+void HudRenderer::DrawFocusRing(const engine::ScreenRect& rect, float alpha) {
+  if (!(rect.size.x > 0) || !(rect.size.y > 0)) return;
+  // Just outside the button, in the HUD's yellow, breathing so that it catches the eye.
+  const float pulse = 0.85f + 0.15f * std::sin(static_cast<float>(ImGui::GetTime()) * 5.0f);
+  const float gap = std::max(3.0f, 0.06f * std::min(rect.size.x, rect.size.y));
+  const float thickness = std::max(3.0f, 0.07f * std::min(rect.size.x, rect.size.y));
+  const Vec2 lo = rect.min - Vec2(gap, gap);
+  const Vec2 hi = rect.Max() + Vec2(gap, gap);
+  const float rounding = std::min(rect.size.x, rect.size.y) * 0.12f + gap;
+  list_->AddRect(Im(lo), Im(hi), Packed(Color{1.0f, 0.82f, 0.23f, pulse}, alpha), rounding, ImDrawFlags_None,
+                 thickness);
 }
 
 void HudRenderer::DrawJoystick(const JoystickView& joystick) {

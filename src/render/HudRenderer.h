@@ -34,6 +34,9 @@ class CameraView;
 // a canvas, depth first in child order (later on top). Nested canvases are drawn as canvases of their
 // own. Only objects with a UiRect draw; objects without one group their children.
 //
+// World-space canvases step aside from the HUD's panels and stay on the screen (see HudLayout). The
+// button holding the keyboard and gamepad focus gets a ring around it.
+//
 // Everything goes to ImGui's background list, below ImGui's own windows. Call between
 // ImGuiLayer::BeginFrame and EndFrame. Reads the scene only.
 class HudRenderer {
@@ -66,6 +69,8 @@ class HudRenderer {
                  const engine::SceneObject& object);
   void DrawSliderBar(const engine::Slider& slider, const engine::ScreenRect& rect, float alpha);
   void DrawText(const engine::TextLabel& label, const engine::ScreenRect& rect, float unit, float alpha);
+  // The keyboard and gamepad focus around a button.
+  void DrawFocusRing(const engine::ScreenRect& rect, float alpha);
 
   ImDrawList* list_ = nullptr;
   SolidRectPass solidRects_;

@@ -12,6 +12,7 @@ namespace render {
 ImGuiLayer::~ImGuiLayer() {
   if (renderer_) ImGui_ImplOpenGL3_Shutdown();
   if (platform_) ImGui_ImplSDL2_Shutdown();
+  if (activeHudFont_ == hudFont_) activeHudFont_ = nullptr;
   if (context_) ImGui::DestroyContext();
 }
 
@@ -34,6 +35,7 @@ bool ImGuiLayer::Init(Window& window, std::string& error) {
   ImFontConfig hud;
   hud.SizePixels = kHudFontPixels;
   hudFont_ = io.Fonts->AddFontDefault(&hud);
+  activeHudFont_ = hudFont_;
 
   if (!ImGui_ImplSDL2_InitForOpenGL(window.Handle(), window.GlContext())) {
     error = "ImGui cannot attach to the SDL window";

@@ -33,6 +33,8 @@ class ImGuiLayer {
 
   // The font HUD text is drawn with (rasterised large, drawn at any size).
   ImFont* HudFont() const { return hudFont_; }
+  // The HudFont of the layer that is up (one window per process); null when none is.
+  static ImFont* ActiveHudFont() { return activeHudFont_; }
   // Pixel height HudFont was rasterised at.
   static constexpr float kHudFontPixels = 26;
 
@@ -41,6 +43,7 @@ class ImGuiLayer {
   bool platform_ = false;
   bool renderer_ = false;
   ImFont* hudFont_ = nullptr;
+  static inline ImFont* activeHudFont_ = nullptr;
 };
 
 }  // namespace render

@@ -5,6 +5,8 @@
 
 #include <algorithm>
 
+#include "render/HudStyle.h"
+
 namespace render {
 
 void NoticePanel::Advance(float wallSeconds) {
@@ -31,28 +33,40 @@ void NoticePanel::Dismiss() {
   left_ = 0;
 }
 
+bool NoticePanel::Navigate(const engine::NavReader::Command& command) {
+  if (shown_.empty() || !command.submit) return false;
+  Dismiss();
+  return true;
+}
+
 void NoticePanel::Draw(const Viewport& surface, float wallSeconds) {
   Advance(wallSeconds);
   if (shown_.empty()) {
     return;
   }
-  const float width = std::min(560.0f, surface.width - 24);
-  ImGui::SetNextWindowPos(ImVec2(surface.width / 2, 12), ImGuiCond_Always, ImVec2(0.5f, 0));
+  const float scale = std::clamp(std::min(surface.width, surface.height) / 720.0f, 0.6f, 2.5f);
+  ScopedHudStyle style(scale);
+  const float width = std::min(640.0f * scale, surface.width - 24);
+  // Under the HUD's top corners and the mission banner: a notice must not hide the level or the money.
+  ImGui::SetNextWindowPos(ImVec2(surface.width / 2, surface.height * 0.3f), ImGuiCond_Always, ImVec2(0.5f, 0));
   ImGui::SetNextWindowSize(ImVec2(width, 0));
-  ImGui::SetNextWindowBgAlpha(0.9f);
   const ImGuiWindowFlags flags = ImGuiWindowFlags_NoDecoration | ImGuiWindowFlags_AlwaysAutoResize |
                                  ImGuiWindowFlags_NoSavedSettings | ImGuiWindowFlags_NoMove |
                                  ImGuiWindowFlags_NoFocusOnAppearing;
   bool dismiss = false;
   if (ImGui::Begin("##notices", nullptr, flags)) {
-    ImGui::TextUnformatted("Your save");
+    ImGui::SetWindowFontScale(0.75f * scale);
+    ImGui::PushStyleColor(ImGuiCol_Text, ImGui::GetStyleColorVec4(ImGuiCol_TextDisabled));
+    ImGui::TextUnformatted("YOUR SAVE");
+    ImGui::PopStyleColor();
     ImGui::Separator();
-    ImGui::PushTextWrapPos(width - 16);
+    ImGui::PushTextWrapPos(0);
     for (const std::string& notice : shown_) {
       ImGui::TextUnformatted(notice.c_str());
     }
     ImGui::PopTextWrapPos();
-    dismiss = ImGui::Button("OK", ImVec2(120, 0));
+    dismiss = ImGui::Button("OK", ImVec2(140 * scale, 0));
+    DrawFocusRingAroundLastItem();
   }
   ImGui::End();
   if (dismiss) {

@@ -30,6 +30,8 @@ class NoticePanel final : public HudOverlay {
 
   void Draw(const Viewport& surface, float wallSeconds) override;
   bool IsModal() const override { return false; }
+  // Enter, Space or the gamepad's South press its OK (the panel's one button, drawn focused).
+  bool Navigate(const engine::NavReader::Command& command) override;
 
  private:
   std::function<std::vector<std::string>()> source_;

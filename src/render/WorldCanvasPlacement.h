@@ -28,6 +28,15 @@ class WorldCanvasPlacement {
   // Distance in front of the camera, world units: far canvases are drawn first.
   float Depth() const { return depth_; }
 
+  // Moves the canvas on the screen by `pixels` (stepping aside from the HUD, see HudLayout).
+  void Shift(const Vec2& pixels) { origin_ = origin_ + pixels; }
+  // Scales the canvas on the screen by `factor` about the surface pixel `about` (a label larger than
+  // the screen is shrunk to fit it).
+  void Scale(const Vec2& about, float factor) {
+    origin_ = about + (origin_ - about) * factor;
+    pixelsPerUnit_ *= factor;
+  }
+
   Vec2 ToScreen(const Vec2& canvasPoint) const { return origin_ + canvasPoint * pixelsPerUnit_; }
   engine::ScreenRect ToScreen(const engine::ScreenRect& canvasRect) const;
   // The canvas point under a surface pixel (the inverse of ToScreen; the origin when not visible).

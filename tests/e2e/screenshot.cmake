@@ -27,5 +27,17 @@ add_test(NAME keeper_screenshot_shows_level1_keeper_and_money
           "money-panel:0.82,0.035,0.98,0.045:#1e2a38:40:0.8"
           "money-coin:0.81,0.05,0.85,0.1:#f5c542:60:0.5"
           "money-digits:0.94,0.04,0.98,0.12:#f5c542:80:0.03")
+# A portrait window (720 x 1280) with the first popup up at 2 s: the popup's card and its PLAY button
+# with the focus ring just above it (Enter presses it), the dim reaching the bottom of the tall screen,
+# the level badge and the money panel in their corners under the dim.
+add_test(NAME keeper_screenshot_portrait_popup_focus_and_dim
+  COMMAND bash ${CMAKE_CURRENT_LIST_DIR}/screenshot_test.sh $<TARGET_FILE:keeper> $<TARGET_FILE:screenshot_check>
+          ${CMAKE_CURRENT_BINARY_DIR}/screenshot_PortraitPopup.png "--seconds 2 --width 720 --height 1280"
+          "card:0.1,0.36,0.25,0.40:#f5f0e1:40:0.9"
+          "play-button:0.39,0.595,0.61,0.625:#2ecc71:40:0.8"
+          "focus-ring:0.40,0.579,0.60,0.5805:#ffd23a:90:0.8"
+          "badge-dimmed:0.04,0.02,0.06,0.06:#0d1319:25:0.9"
+          "money-dimmed:0.76,0.06,0.9,0.065:#0d1319:25:0.9"
+          "dim-at-bottom:0.6,0.9,0.98,0.98:#685f52:60:0.8")
 set_tests_properties(keeper_screenshot_shows_scene_and_hud keeper_screenshot_shows_level1_keeper_and_money
-  PROPERTIES LABELS e2e SKIP_RETURN_CODE 77 TIMEOUT 300)
+  keeper_screenshot_portrait_popup_focus_and_dim PROPERTIES LABELS e2e SKIP_RETURN_CODE 77 TIMEOUT 300)

@@ -20,11 +20,11 @@ work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 rm -f "$shot"
 
-# A screen larger than the window, so no part of the window is off-screen when it is read back. The save
-# and the analytics go to the temporary folder, never to the user's data. In a sanitizer build the
+# A screen larger than the window (landscape or portrait), so no part of the window is off-screen when
+# it is read back. The save and the analytics go to the temporary folder, never to the user's data. In a sanitizer build the
 # leak check is off for this run only: the system's GL driver and D-Bus leak at exit, and the driver is
 # unloaded before the report, so its leaks cannot be suppressed by name (the unit tests check ours).
-ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0" SDL_VIDEODRIVER=x11 xvfb-run -a -s "-screen 0 1600x900x24" \
+ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0" SDL_VIDEODRIVER=x11 xvfb-run -a -s "-screen 0 1600x1400x24" \
   "$keeper" "${options[@]}" --screenshot "$shot" --save "$work/save.db" --frames-report
 
 "$checker" "$shot" "$@"

@@ -110,6 +110,9 @@ void Joystick::Poll() const {
     source_ = Source::Pointer;
     return;
   }
+  // While a popup or menu holds the focus, the arrows and the stick move that (its dim keeps the
+  // pointer from the stick the same way).
+  if (const UiSystem* ui = GetScene().FindSystem<UiSystem>(); ui && ui->Focus().Focused()) return;
   if (useKeys) {
     const Vec2 keys = KeysDirection(*input);
     if (keys != Vec2(0, 0)) {

@@ -21,6 +21,7 @@ class Describer;
 //   2. the keys W A S D and the arrow keys (a diagonal reads as a unit vector);
 //   3. a gamepad's left stick, with a radial dead zone: inside `deadZone` it reads zero, beyond it the
 //      length is rescaled from the dead zone's edge, so there is no jump;
+//      (keys and stick are left alone while a popup or menu holds the UiSystem's focus: they move that)
 //   4. the axes last given to SetAxes (tests and the bot), kept until changed.
 // Readers may ask at any point of a frame: the input is polled once per frame and input frame, at
 // the first read or in Update, whichever comes first, so the order of components does not matter.

@@ -7,6 +7,7 @@ namespace engine {
 
 void Button::Describe(Describer<Button>& d) {
   d.Field("interactable", &Button::interactable_)
+      .Field("cancel", &Button::cancel_)
       .Field("onClick", &Button::onClick_)
       .Field("onPointerDown", &Button::onPointerDown_)
       .Field("onPointerUp", &Button::onPointerUp_)

@@ -26,6 +26,12 @@ class Button final : public Component {
   // Everything a press needs (see above).
   bool IsInteractable() const;
   bool IsPressed() const { return pressed_; }
+  // The button that closes its popup or menu: Escape and the gamepad's East press it (see UiFocus).
+  bool IsCancel() const { return cancel_; }
+  void SetCancel(bool cancel) { cancel_ = cancel; }
+  // Holds the keyboard and gamepad focus (set by the UiSystem's UiFocus; drawn by the renderer).
+  bool IsFocused() const { return focused_; }
+  void SetFocused(bool focused) { focused_ = focused; }
 
   // Invokes onClick and raises `clicked` when interactable; returns whether it did.
   bool Click();
@@ -40,10 +46,15 @@ class Button final : public Component {
   Event<> pressed;
   Event<> released;
 
-  void OnDisable() override { pressed_ = false; }
+  void OnDisable() override {
+    pressed_ = false;
+    focused_ = false;
+  }
 
  private:
   bool interactable_ = true;
+  bool cancel_ = false;
+  bool focused_ = false;
   ResponseList onClick_;
   ResponseList onPointerDown_;
   ResponseList onPointerUp_;

@@ -17,7 +17,7 @@ void Canvas::Describe(Describer<Canvas>& d) {
 }
 
 void Canvas::Awake() {
-  GetScene().GetSystem<UiSystem>();
+  GetScene().GetSystem<UiSystem>().AddCanvas(*this);
 }
 
 float Canvas::ScaleFactor(const Vec2& screenSize) const {

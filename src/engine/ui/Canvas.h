@@ -37,7 +37,8 @@ class Canvas final : public Component {
   // origin (world space).
   ScreenRect RootRect(const Vec2& screenSize) const;
 
-  // Makes sure the scene's UiSystem exists, so pointer input reaches this canvas's buttons.
+  // Makes sure the scene's UiSystem exists, so pointer input reaches this canvas's buttons, and tells
+  // it of the canvas.
   void Awake() override;
 
  private:

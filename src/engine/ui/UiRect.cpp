@@ -9,7 +9,12 @@ void UiRect::Describe(Describer<UiRect>& d) {
   d.Field("anchor", &UiRect::anchor_)
       .Field("pivot", &UiRect::pivot_)
       .Field("size", &UiRect::size_)
-      .Field("offset", &UiRect::offset_);
+      .Field("offset", &UiRect::offset_)
+      .Field("narrowBelow", &UiRect::narrowBelow_)
+      .Field("narrowAnchor", &UiRect::narrowAnchor_)
+      .Field("narrowPivot", &UiRect::narrowPivot_)
+      .Field("narrowSize", &UiRect::narrowSize_)
+      .Field("narrowOffset", &UiRect::narrowOffset_);
 }
 
 namespace {
@@ -46,13 +51,15 @@ UiRect::Frame UiRect::FrameIn(const Vec2& screenSize) const {
     return Frame{canvas->RootRect(screenSize), Vec2(s, s)};
   }
   const Frame parent = ParentFrame(t.Parent(), screenSize);
+  const bool narrow =
+      narrowBelow_ > 0 && parent.unit.x > 0 && parent.rect.size.x / parent.unit.x < narrowBelow_;
   const Vec3 scale = t.LocalScale();
   Frame f;
   f.unit = parent.unit * Vec2(scale.x, scale.y);
-  const Vec2 anchorPoint = parent.rect.min + anchor_ * parent.rect.size;
-  const Vec2 pivotPoint = anchorPoint + offset_ * parent.unit;
-  f.rect.size = size_ * f.unit;
-  f.rect.min = pivotPoint - pivot_ * f.rect.size;
+  const Vec2 anchorPoint = parent.rect.min + (narrow ? narrowAnchor_ : anchor_) * parent.rect.size;
+  const Vec2 pivotPoint = anchorPoint + (narrow ? narrowOffset_ : offset_) * parent.unit;
+  f.rect.size = (narrow ? narrowSize_ : size_) * f.unit;
+  f.rect.min = pivotPoint - (narrow ? narrowPivot_ : pivot_) * f.rect.size;
   return f;
 }
 

@@ -16,6 +16,11 @@ class Describer;
 //   pivot   point of the element placed there ((0.5,0.5) its centre); scaling happens about it
 //   size    width and height
 // The object's local scale (x, y) scales the element and everything under it.
+//
+// Narrow screens: with `narrowBelow` > 0, while the parent rectangle is narrower than that many layout
+// units (a portrait window, where the top corners leave no room between them), the element takes its
+// `narrowAnchor`, `narrowPivot`, `narrowOffset` and `narrowSize` instead (all four: their defaults are
+// those of the normal values).
 class UiRect final : public Component {
  public:
   static void Describe(Describer<UiRect>& d);
@@ -46,6 +51,11 @@ class UiRect final : public Component {
   Vec2 pivot_{0.5f, 0.5f};
   Vec2 size_{100, 100};
   Vec2 offset_{0, 0};
+  float narrowBelow_ = 0;
+  Vec2 narrowAnchor_{0.5f, 0.5f};
+  Vec2 narrowPivot_{0.5f, 0.5f};
+  Vec2 narrowSize_{100, 100};
+  Vec2 narrowOffset_{0, 0};
 };
 
 }  // namespace engine

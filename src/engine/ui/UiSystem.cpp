@@ -55,8 +55,12 @@ std::vector<Canvas*> UiSystem::CanvasesTopFirst() const {
 }
 
 SceneObject* UiSystem::Raycast(const Vec2& pixels) const {
+  return RaycastIn(CanvasesTopFirst(), pixels);
+}
+
+SceneObject* UiSystem::RaycastIn(const std::vector<Canvas*>& canvasesTopFirst, const Vec2& pixels) const {
   std::vector<SceneObject*> targets;
-  for (Canvas* canvas : CanvasesTopFirst()) {
+  for (Canvas* canvas : canvasesTopFirst) {
     // Groups above the canvas object count too.
     if (const Transform* parent = canvas->GetTransform().Parent();
         parent && !CanvasGroup::AllowsRaycasts(parent->Object())) {
@@ -67,6 +71,64 @@ SceneObject* UiSystem::Raycast(const Vec2& pixels) const {
     for (auto it = targets.rbegin(); it != targets.rend(); ++it) {
       if ((*it)->GetComponent<UiRect>()->GetRect(screenSize_).Contains(pixels)) return *it;
     }
+  }
+  return nullptr;
+}
+
+void UiSystem::AddCanvas(Canvas& canvas) {
+  knownCanvases_.erase(std::remove_if(knownCanvases_.begin(), knownCanvases_.end(),
+                                      [&](const Ref<Canvas>& r) { return !r.Get() || r.Get() == &canvas; }),
+                       knownCanvases_.end());
+  knownCanvases_.emplace_back(&canvas);
+}
+
+Canvas* UiSystem::FocusScope(std::vector<UiFocus::Target>& targets) const {
+  targets.clear();
+  const float screenArea = screenSize_.x * screenSize_.y;
+  std::vector<SceneObject*> hits;
+  // The screen-space canvases up now, topmost first (equal orders: the later to wake first).
+  std::vector<Canvas*> canvases;
+  for (const Ref<Canvas>& ref : knownCanvases_) {
+    Canvas* c = ref.Get();
+    if (c && c->IsActiveAndEnabled() && c->RenderMode() == CanvasRenderMode::ScreenSpace) canvases.push_back(c);
+  }
+  std::reverse(canvases.begin(), canvases.end());
+  std::stable_sort(canvases.begin(), canvases.end(),
+                   [](const Canvas* a, const Canvas* b) { return a->SortOrder() > b->SortOrder(); });
+  // The hit targets of each canvas looked at so far, top first, with their rectangles: a button is
+  // pressable when the first of them under its centre leads to it.
+  struct Hit {
+    SceneObject* object;
+    ScreenRect rect;
+  };
+  std::vector<Hit> above;  // every canvas down to the one being looked at, top first
+  for (Canvas* canvas : canvases) {
+    if (const Transform* parent = canvas->GetTransform().Parent();
+        parent && !CanvasGroup::AllowsRaycasts(parent->Object())) {
+      continue;
+    }
+    hits.clear();
+    CollectTargets(canvas->Object(), true, hits);
+    bool modal = false;
+    const size_t mine = above.size();
+    for (auto it = hits.rbegin(); it != hits.rend(); ++it) {  // drawn last first
+      const ScreenRect r = (*it)->GetComponent<UiRect>()->GetRect(screenSize_);
+      modal = modal || r.size.x * r.size.y >= 0.5f * screenArea;
+      above.push_back(Hit{*it, r});
+    }
+    if (!modal) continue;
+    for (size_t i = mine; i < above.size(); ++i) {
+      const Hit& hit = above[i];
+      Button* button = hit.object->GetComponent<Button>();
+      if (!button || !button->Enabled() || !button->IsInteractable()) continue;
+      const Vec2 centre = hit.rect.Center();
+      const auto top = std::find_if(above.begin(), above.end(), [&](const Hit& h) { return h.rect.Contains(centre); });
+      if (top == above.end() || ButtonFor(top->object) != button) continue;  // covered: the pointer cannot press it
+      targets.push_back(UiFocus::Target{button, hit.rect});
+    }
+    // In drawing order, as the menu lays them out.
+    std::reverse(targets.begin(), targets.end());
+    return canvas;
   }
   return nullptr;
 }
@@ -147,6 +209,17 @@ void UiSystem::ReadInput() {
     if (t.phase == TouchPhase::Ended) PointerUp(t.id, t.position);
     if (t.phase == TouchPhase::Canceled) PointerCancel(t.id);
   }
+
+  // Looking for a menu walks the canvases: done in every frame while one holds the focus or a key asks
+  // for it; else, while watched, now and then (a menu that comes up is focused within kFocusLookFrames),
+  // and not at all unwatched (headless play pays nothing for it).
+  const NavReader::Command command = nav_.Read(*input);
+  const bool asked = command.step != Vec2(0, 0) || command.submit || command.cancel;
+  if (!asked && !focus_.Focused() && (!focusWatched_ || ++framesSinceFocusLook_ < kFocusLookFrames)) return;
+  framesSinceFocusLook_ = 0;
+  std::vector<UiFocus::Target> targets;
+  Canvas* scope = FocusScope(targets);
+  focus_.Update(scope, targets, command);
 }
 
 }  // namespace engine

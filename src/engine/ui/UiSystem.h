@@ -7,6 +7,7 @@
 #include "engine/core/Handle.h"
 #include "engine/core/Math.h"
 #include "engine/core/Scene.h"
+#include "engine/ui/UiFocus.h"
 #include "engine/ui/UiTypes.h"
 
 namespace engine {
@@ -29,7 +30,8 @@ class UiRect;
 // pointer is released over it.
 //
 // Each frame, before Update, it reads Services::input (when there is one) once per input frame: the
-// left pointer button as pointer kMousePointer and each touch by its id.
+// left pointer button as pointer kMousePointer and each touch by its id; then the keys and the gamepad
+// for the focus of the popup or menu that is up (see UiFocus).
 class UiSystem final : public SceneSystem {
  public:
   static constexpr int32_t kMousePointer = -1;
@@ -55,8 +57,24 @@ class UiSystem final : public SceneSystem {
   // Releases the pointer's button without a click (a cancelled touch).
   void PointerCancel(int32_t pointer);
 
+  // The keyboard and gamepad focus, as of the last input frame read. It is looked for when a key or
+  // gamepad button asks for it, and, while watched (a window that draws it), as soon as a menu comes up.
+  const UiFocus& Focus() const { return focus_; }
+  void SetFocusWatched(bool watched) { focusWatched_ = watched; }
+  // The popup or menu that takes the focus now (see UiFocus), and its buttons that can take it; null
+  // when none is up.
+  Canvas* FocusScope(std::vector<UiFocus::Target>& targets) const;
+
+  // Canvases tell the system of themselves when they wake (the focus looks through these rather than
+  // through the whole scene).
+  void AddCanvas(Canvas& canvas);
+
   void BeforeUpdate(float deltaTime) override;
-  void OnUnload() override { presses_.clear(); }
+  void OnUnload() override {
+    presses_.clear();
+    focus_.Clear();
+    knownCanvases_.clear();
+  }
 
  private:
   struct Press {
@@ -65,12 +83,19 @@ class UiSystem final : public SceneSystem {
   };
   static Button* ButtonFor(SceneObject* target);
   std::vector<Canvas*> CanvasesTopFirst() const;
+  SceneObject* RaycastIn(const std::vector<Canvas*>& canvasesTopFirst, const Vec2& pixels) const;
   Ref<Button> TakePress(int32_t pointer);
   void ReadInput();
 
   Scene& scene_;
   Vec2 screenSize_{1080, 1920};
   std::vector<Press> presses_;  // open presses, in the order they began
+  std::vector<Ref<Canvas>> knownCanvases_;  // in the order they woke; gone ones are dropped when seen
+  UiFocus focus_;
+  NavReader nav_;
+  bool focusWatched_ = false;
+  static constexpr int kFocusLookFrames = 8;
+  int framesSinceFocusLook_ = kFocusLookFrames;  // the first input frame looks
   bool inputSeen_ = false;
   uint64_t inputFrame_ = 0;  // the input frame last read
 };
