@@ -8,6 +8,7 @@
 #include <cmath>
 #include <string>
 #include <utility>
+#include <vector>
 
 #include "catching/Area.h"
 #include "catching/CharacterDrag.h"
@@ -41,6 +42,10 @@
 #include "shop/ShrinkMachineUpgradeArea.h"
 #include "shop/ShrinkManager.h"
 #include "shop/ShrinkedArea.h"
+#include "shop/ShrinkedRareArea.h"
+#include "shop/ShrinkedAnimal.h"
+#include "character/CharacterMovement.h"
+#include "core/GameManager.h"
 #include "support/TempDir.h"
 
 namespace game::test {
@@ -294,6 +299,55 @@ TEST_F(Level1ContentTest, TheInstructionsStartTheTutorialAndItsAntIsRopedShrunkS
   EXPECT_FALSE(Shown("InstructionsPanel"));
 
   EXPECT_TRUE(analytics.ErrorMessages().empty()) << analytics.ErrorMessages().front();
+}
+
+// The rare garden bought and waiting: the keeper carries the shrunk rare ant in, it takes its place,
+// and the garden's coins, once picked up, pay its reward.
+TEST_F(Level1ContentTest, PlacingTheRareAntInItsGardenPaysTheRewardInCoins) {
+  Load();
+  scene.AdvanceSeconds(2);
+  const auto rares = scene.FindComponents<ShrinkedRareArea>(true);
+  ASSERT_EQ(rares.size(), 1u);
+  ShrinkedRareArea& rare = *rares.front();
+  rare.Object().SetActive(true);  // what its pad does when bought
+  rare.InitOnEnable();
+  rare.InitOnUnlock();
+  ASSERT_TRUE(rare.IsPurchased());
+
+  CharacterStack* stack = GameManager::Instance()->CharacterStack();
+  ShrinkedAnimal* ant = ShrinkManager::SpawnSingle(scene, AnimalType::AntRare, KeeperPosition(), engine::Quat{});
+  ASSERT_NE(ant, nullptr);
+  ant->Init(AnimalType::AntRare, false, false);
+  ASSERT_TRUE(StepUntil([&] { return ant->IsStacked() || stack->AddToStack(ant); }, 50));
+  scene.AdvanceSeconds(1);
+
+  auto& money = Named<Tidewell::TwGameCurrency>("Money");
+  const int32_t before = money.CurrentAmount();
+  const engine::Vec3 garden = rare.GetTransform().Position();
+  GameManager::Instance()->CharacterMovement()->SetPosition({garden.x, 0, garden.z + 1});
+  ASSERT_TRUE(StepUntil([&] { return rare.IsOccupied(); }, 200)) << "the rare ant never reached its garden";
+  EXPECT_TRUE(stack->IsEmpty());
+
+  scene.AdvanceSeconds(2);  // the reward's delay and its coins' flight
+  int32_t paidOut = 0;
+  std::vector<PickableCoin*> coins;
+  for (PickableCoin* coin : scene.FindComponents<PickableCoin>(true)) {
+    if (!coin->Object().ActiveInHierarchy()) continue;
+    const engine::Vec3 p = coin->GetTransform().Position();
+    if (std::hypot(p.x - garden.x, p.z - garden.z) > 8.0f) continue;  // not the garden's
+    paidOut += coin->Value();
+    coins.push_back(coin);
+  }
+  EXPECT_EQ(paidOut, rare._moneyRewardOnPlacingAnimal);
+  EXPECT_EQ(paidOut, 25);
+
+  ASSERT_TRUE(WalkTo(garden.x, garden.z + 4.0f, 0.6f));  // out through the gap in the fence
+  for (PickableCoin* coin : coins) {
+    const engine::Vec3 p = coin->GetTransform().Position();
+    WalkTo(p.x, p.z, 0.3f, [&] { return !coin->Object().ActiveInHierarchy(); });
+  }
+  scene.AdvanceSeconds(1);
+  EXPECT_EQ(money.CurrentAmount(), before + 25);
 }
 
 }  // namespace
