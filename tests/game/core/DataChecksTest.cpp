@@ -525,5 +525,83 @@ TEST(DataCheckRulesTest, RulesHaveDistinctNames) {
   }
 }
 
+// --- component types placed nowhere ---
+
+// One row: the edits to the main scene and to the list of unplaced types, and the fault expected
+// (none when `pointer` is null).
+struct UnplacedCase {
+  const char* name;
+  void (*editScene)(json&);
+  void (*editList)(json&);
+  const char* pointer;
+  const char* text;
+};
+
+void PrintTo(const UnplacedCase& c, std::ostream* os) { *os << c.name; }
+
+class UnplacedTypesTest : public DataChecksTest, public ::testing::WithParamInterface<UnplacedCase> {};
+
+constexpr const char* kUnusedTypes = "data/unused_types.json";
+
+// The scene without the keeper's arrow home: nothing else places a TwPointTowards.
+void DropTheHomeArrow(json& scene) {
+  json& objects = scene["objects"];
+  for (auto it = objects.begin(); it != objects.end(); ++it) {
+    if ((*it)["id"] == "homeArrow") {
+      objects.erase(it);
+      break;
+    }
+  }
+  for (json& object : objects) {
+    for (json& component : object["components"]) {
+      if (!component.contains("OnEventRaised")) continue;
+      json kept = json::array();
+      for (const json& call : component["OnEventRaised"]) {
+        if (call["target"].get<std::string>().rfind("#homeArrow", 0) != 0) kept.push_back(call);
+      }
+      component["OnEventRaised"] = kept;
+    }
+  }
+}
+
+void ListTheArrow(json& list) {
+  list["Types"].push_back({{"Type", "TwPointTowards"}, {"Reason", "the arrow waits for a new use"}});
+}
+
+TEST_P(UnplacedTypesTest, IsReportedUnlessListedWithAReason) {
+  const UnplacedCase& c = GetParam();
+  if (c.editScene) Edit("scenes/MainScene.json", c.editScene);
+  if (c.editList) Edit(kUnusedTypes, c.editList);
+  const engine::Diagnostics d = Check();
+  if (!c.pointer) {
+    EXPECT_TRUE(d.Ok()) << d.Format();
+  } else {
+    EXPECT_TRUE(HasFault(d, kUnusedTypes, c.pointer, c.text)) << d.Format();
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Rules, UnplacedTypesTest,
+    ::testing::Values(
+        UnplacedCase{"PlacedNowhere", DropTheHomeArrow, nullptr, "/Types",
+                     "component type 'TwPointTowards' is placed in no scene or template"},
+        UnplacedCase{"PlacedNowhereButListed", DropTheHomeArrow, ListTheArrow, nullptr, nullptr},
+        UnplacedCase{"ListedButPlaced", nullptr, ListTheArrow, "/Types/19/Type",
+                     "'TwPointTowards' is placed in a scene or template"},
+        UnplacedCase{"ListedWithoutAReason", nullptr, [](json& list) { list["Types"][0]["Reason"] = ""; },
+                     "/Types/0/Reason", "say why"},
+        UnplacedCase{"ListedTwice", nullptr,
+                     [](json& list) { list["Types"].push_back(list["Types"][3]); }, "/Types/19/Type",
+                     "listed twice"},
+        UnplacedCase{"ListedButNoComponent", nullptr,
+                     [](json& list) { list["Types"].push_back({{"Type", "GameSettings"}, {"Reason", "a data asset"}}); },
+                     "/Types/19/Type", "not a component type of the game"},
+        // A base type counts as placed when a type derived from it is (DraggableItem through the
+        // creatures, UpgradeButton through the menus' rows).
+        UnplacedCase{"BasePlacedThroughItsDerivedTypes", nullptr,
+                     [](json& list) { list["Types"].push_back({{"Type", "DraggableItem"}, {"Reason", "a base"}}); },
+                     "/Types/19/Type", "'DraggableItem' is placed"}),
+    [](const ::testing::TestParamInfo<UnplacedCase>& row) { return std::string(row.param.name); });
+
 }  // namespace
 }  // namespace game::test
