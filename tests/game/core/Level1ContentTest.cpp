@@ -16,6 +16,8 @@
 #include "core/Level.h"
 #include "core/LevelManager.h"
 #include "core/TwGameCurrency.h"
+#include "engine/camera/CameraTargetGroup.h"
+#include "engine/camera/VirtualCamera.h"
 #include "engine/data/SceneLoader.h"
 #include "engine/input/Joystick.h"
 #include "engine/nav/NavMeshSystem.h"
@@ -348,6 +350,37 @@ TEST_F(Level1ContentTest, PlacingTheRareAntInItsGardenPaysTheRewardInCoins) {
   }
   scene.AdvanceSeconds(1);
   EXPECT_EQ(money.CurrentAmount(), before + 25);
+}
+
+// The follow camera frames the keeper and whatever he drags: a roped ant joins the camera target group
+// when its drag starts and leaves it once it has flown into the machine.
+TEST_F(Level1ContentTest, ARopedAntJoinsTheCameraFramingUntilItIsDelivered) {
+  Load();
+  CloseInstructions();
+  auto* group = scene.FindComponent<engine::CameraTargetGroup>();
+  ASSERT_NE(group, nullptr);
+  const auto* follow = Named<engine::VirtualCamera>("FollowCamera").follow.Get();
+  EXPECT_EQ(follow, &group->Object()) << "the follow camera frames the group, not the keeper alone";
+  const auto members = [&] {
+    std::vector<const engine::SceneObject*> alive;
+    for (const engine::CameraTargetMember& m : group->members) {
+      if (m.target.Get()) alive.push_back(m.target.Get());
+    }
+    return alive;
+  };
+  ASSERT_EQ(members(), std::vector<const engine::SceneObject*>{&Keeper()}) << "no creature before a catch";
+
+  CharacterDrag& drag = Named<CharacterDrag>("Keeper");
+  ASSERT_TRUE(WalkTo(-15, 7));  // the meadow's gate
+  ASSERT_TRUE(WalkTo(-15, 12, 0.6f, [&] { return drag.CurrentDragCount() > 0; }));
+  ASSERT_TRUE(StepUntil([&] { return members().size() == 2; }, 300)) << "the roped ant never joined the framing";
+  const engine::SceneObject* ant = members()[1];
+  EXPECT_NE(ant->GetComponent<DraggableAnimal>(), nullptr);
+
+  ASSERT_TRUE(WalkTo(-15, 7));
+  ASSERT_TRUE(WalkTo(0, -2, 1.0f, [&] { return drag.CurrentDragCount() == 0; }));
+  ASSERT_TRUE(StepUntil([&] { return members().size() == 1; }, 300)) << "the delivered ant stayed in the framing";
+  EXPECT_EQ(members().front(), &Keeper());
 }
 
 }  // namespace
