@@ -21,11 +21,11 @@ constexpr float kHiddenScale = 0.5f;
 
 void TwMissionButton::Describe(engine::Describer<TwMissionButton>& d) {
   d.Field("buttonMission", &TwMissionButton::buttonMission, engine::Requirement::Required)
-      .Field("sliderMissionProgress", &TwMissionButton::sliderMissionProgress)
-      .Field("txtProgress", &TwMissionButton::txtProgress)
+      .Field("sliderMissionProgress", &TwMissionButton::sliderMissionProgress, engine::Requirement::Required)
+      .Field("txtProgress", &TwMissionButton::txtProgress, engine::Requirement::Required)
       .Field("buttonReward", &TwMissionButton::buttonReward, engine::Requirement::Required)
-      .Field("imgClickTutorial", &TwMissionButton::imgClickTutorial)
-      .Field("blockTouchVisible", &TwMissionButton::blockTouchVisible)
+      .Field("imgClickTutorial", &TwMissionButton::imgClickTutorial, engine::Requirement::Required)
+      .Field("blockTouchVisible", &TwMissionButton::blockTouchVisible, engine::Requirement::Required)
       .Field("_buttonAnimationEasing", &TwMissionButton::_buttonAnimationEasing)
       .Field("_durationButtonAnimation", &TwMissionButton::_durationButtonAnimation)
       .Field("OnClaimReward", &TwMissionButton::OnClaimReward)

@@ -41,6 +41,8 @@ using Tidewell::TwMissionsManager;
 constexpr const char* kHud = R"([
   {"id": "missions", "name": "Missions", "components": [
     {"$type": "TwMissionsManager", "keySaving": "missionIndex",
+     "_showInstructionsPopupChannel": {"$type": "VoidEventChannelSO"},
+     "_onClosedInstructionsPopupChannel": {"$type": "VoidEventChannelSO"},
      "OnProgress": [{"target": "#progressFx", "call": "SetActive", "arg": true}],
      "OnReward": [{"target": "#rewardFx", "call": "SetActive", "arg": true}]}]},
   {"id": "hud", "name": "MissionHud", "components": [
