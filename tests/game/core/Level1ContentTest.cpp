@@ -383,5 +383,30 @@ TEST_F(Level1ContentTest, ARopedAntJoinsTheCameraFramingUntilItIsDelivered) {
   EXPECT_EQ(members().front(), &Keeper());
 }
 
+// A creature the keeper is not yet allowed to rope shows its lock hint for a moment each time he tries.
+TEST_F(Level1ContentTest, ACreatureAboveThePlayersLevelShowsItsLockHintForAMoment) {
+  Load();
+  scene.AdvanceSeconds(2);
+  DraggableAnimal* ladybug = nullptr;
+  for (DraggableAnimal* animal : scene.FindComponents<DraggableAnimal>()) {
+    if (animal->AnimalType() == AnimalType::LadyBug) ladybug = animal;
+  }
+  ASSERT_NE(ladybug, nullptr) << "no ladybug in its meadow";
+  engine::SceneObject* hint = nullptr;
+  for (engine::Transform* child : ladybug->GetTransform().Children()) {
+    if (child->Object().Name() == "LevelLockHint") hint = &child->Object();
+  }
+  ASSERT_NE(hint, nullptr);
+  EXPECT_FALSE(hint->ActiveSelf());
+  ladybug->ShowLevelLockIndication();
+  EXPECT_TRUE(hint->ActiveSelf());
+  scene.AdvanceSeconds(1.0);
+  ladybug->ShowLevelLockIndication();  // a second try keeps it up
+  scene.AdvanceSeconds(1.0);
+  EXPECT_TRUE(hint->ActiveSelf());
+  scene.AdvanceSeconds(0.6);
+  EXPECT_FALSE(hint->ActiveSelf());
+}
+
 }  // namespace
 }  // namespace game::test
