@@ -547,7 +547,8 @@ constexpr const char* kUnusedTypesFile = "data/unused_types.json";
 // Every "$type" a scene or template file names, wherever it sits in the file.
 void CollectPlacedTypes(const nlohmann::json& j, std::unordered_set<std::string>& out) {
   if (j.is_object()) {
-    if (const auto type = j.find("$type"); type != j.end() && type->is_string()) out.insert(type->get<std::string>());
+    const auto type = j.find("$type");
+    if (type != j.end() && type->is_string()) out.insert(type->get<std::string>());
     for (const auto& item : j.items()) CollectPlacedTypes(item.value(), out);
   } else if (j.is_array()) {
     for (const auto& item : j) CollectPlacedTypes(item, out);
@@ -575,7 +576,8 @@ void CheckUnusedComponentTypes(const DataCheckContext& c, engine::Diagnostics& d
     if (const engine::TypeInfo* type = registry.Find(name)) placed.push_back(type);
   }
   const auto isPlaced = [&placed](const engine::TypeInfo& type) {
-    return std::any_of(placed.begin(), placed.end(), [&type](const engine::TypeInfo* p) { return p->IsA(type); });
+    return std::any_of(placed.begin(), placed.end(),
+                       [&type](const engine::TypeInfo* p) { return p->IsA(type); });
   };
 
   // The list, when the assets have one (a folder without it allows nothing).
@@ -595,9 +597,12 @@ void CheckUnusedComponentTypes(const DataCheckContext& c, engine::Diagnostics& d
         } else if (!type || type->Kind() != engine::TypeKind::Component) {
           Fault(d, site.Field("Type"), "'" + entry.Type + "' is not a component type of the game");
         } else if (isPlaced(*type)) {
-          Fault(d, site.Field("Type"), "'" + entry.Type + "' is placed in a scene or template: take it off the list");
+          Fault(d, site.Field("Type"),
+                "'" + entry.Type + "' is placed in a scene or template: take it off the list");
         }
-        if (entry.Reason.empty()) Fault(d, site.Field("Reason"), "say why '" + entry.Type + "' is placed nowhere");
+        if (entry.Reason.empty()) {
+          Fault(d, site.Field("Reason"), "say why '" + entry.Type + "' is placed nowhere");
+        }
       }
     }
   }

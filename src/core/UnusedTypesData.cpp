@@ -5,4 +5,6 @@ void UnusedTypeEntry::Describe(engine::Describer<UnusedTypeEntry>& d) {
       .Field("Reason", &UnusedTypeEntry::Reason, engine::Requirement::Required);
 }
 
-void UnusedTypesData::Describe(engine::Describer<UnusedTypesData>& d) { d.Field("Types", &UnusedTypesData::Types); }
+void UnusedTypesData::Describe(engine::Describer<UnusedTypesData>& d) {
+  d.Field("Types", &UnusedTypesData::Types);
+}

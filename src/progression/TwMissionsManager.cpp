@@ -45,8 +45,10 @@ void TwMissionsManager::Describe(engine::Describer<TwMissionsManager>& d) {
       .Field("delayEndMission", &TwMissionsManager::delayEndMission)
       .Field("delayShowInstructionsTutorial", &TwMissionsManager::delayShowInstructionsTutorial)
       .Field("keySaving", &TwMissionsManager::keySaving, engine::Requirement::Required)
-      .Field("_showInstructionsPopupChannel", &TwMissionsManager::_showInstructionsPopupChannel, engine::Requirement::Required)
-      .Field("_onClosedInstructionsPopupChannel", &TwMissionsManager::_onClosedInstructionsPopupChannel, engine::Requirement::Required)
+      .Field("_showInstructionsPopupChannel", &TwMissionsManager::_showInstructionsPopupChannel,
+             engine::Requirement::Required)
+      .Field("_onClosedInstructionsPopupChannel", &TwMissionsManager::_onClosedInstructionsPopupChannel,
+             engine::Requirement::Required)
       .Field("_onTutorialFinishedChannel", &TwMissionsManager::_onTutorialFinishedChannel)
       .Field("OnProgress", &TwMissionsManager::OnProgress)
       .Field("OnReward", &TwMissionsManager::OnReward)

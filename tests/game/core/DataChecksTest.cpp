@@ -594,12 +594,16 @@ INSTANTIATE_TEST_SUITE_P(
                      [](json& list) { list["Types"].push_back(list["Types"][3]); }, "/Types/19/Type",
                      "listed twice"},
         UnplacedCase{"ListedButNoComponent", nullptr,
-                     [](json& list) { list["Types"].push_back({{"Type", "GameSettings"}, {"Reason", "a data asset"}}); },
+                     [](json& list) {
+                       list["Types"].push_back({{"Type", "GameSettings"}, {"Reason", "a data asset"}});
+                     },
                      "/Types/19/Type", "not a component type of the game"},
         // A base type counts as placed when a type derived from it is (DraggableItem through the
         // creatures, UpgradeButton through the menus' rows).
         UnplacedCase{"BasePlacedThroughItsDerivedTypes", nullptr,
-                     [](json& list) { list["Types"].push_back({{"Type", "DraggableItem"}, {"Reason", "a base"}}); },
+                     [](json& list) {
+                       list["Types"].push_back({{"Type", "DraggableItem"}, {"Reason", "a base"}});
+                     },
                      "/Types/19/Type", "'DraggableItem' is placed"}),
     [](const ::testing::TestParamInfo<UnplacedCase>& row) { return std::string(row.param.name); });
 

@@ -154,12 +154,12 @@ TEST_F(DataManagerTest, CatchingFollowsThePlayersLevel) {
   const Case cases[] = {
       {"a level-1 creature", [](auto& d) { return d.CanPlayerCatchAnimal(AnimalType::Ant); }, true, true},
       {"a level-3 creature", [](auto& d) { return d.CanPlayerCatchAnimal(AnimalType::Bee); }, false, true},
-      {"a type missing from the catalogue (level 0)", [](auto& d) { return d.CanPlayerCatchAnimal(AnimalType::Gecko); },
-       true, true},
+      {"a type missing from the catalogue (level 0)",
+       [](auto& d) { return d.CanPlayerCatchAnimal(AnimalType::Gecko); }, true, true},
       {"Area1's ant", [](auto& d) { return d.CanPlayerCatchAreaAnimal(AreaType::Area1); }, true, true},
       {"Area2's bee", [](auto& d) { return d.CanPlayerCatchAreaAnimal(AreaType::Area2); }, false, true},
-      {"Area4 on a three-area level", [](auto& d) { return d.CanPlayerCatchAreaAnimal(AreaType::Area4); }, false,
-       false},
+      {"Area4 on a three-area level", [](auto& d) { return d.CanPlayerCatchAreaAnimal(AreaType::Area4); },
+       false, false},
   };
   const DataManager& data = SpawnDataManager();
   for (const Case& c : cases) EXPECT_EQ(c.lookup(data), c.atLevel1) << c.what << " at level 1";

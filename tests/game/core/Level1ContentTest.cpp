@@ -317,7 +317,8 @@ TEST_F(Level1ContentTest, PlacingTheRareAntInItsGardenPaysTheRewardInCoins) {
   ASSERT_TRUE(rare.IsPurchased());
 
   CharacterStack* stack = GameManager::Instance()->CharacterStack();
-  ShrinkedAnimal* ant = ShrinkManager::SpawnSingle(scene, AnimalType::AntRare, KeeperPosition(), engine::Quat{});
+  ShrinkedAnimal* ant =
+      ShrinkManager::SpawnSingle(scene, AnimalType::AntRare, KeeperPosition(), engine::Quat{});
   ASSERT_NE(ant, nullptr);
   ant->Init(AnimalType::AntRare, false, false);
   ASSERT_TRUE(StepUntil([&] { return ant->IsStacked() || stack->AddToStack(ant); }, 50));
@@ -373,13 +374,15 @@ TEST_F(Level1ContentTest, ARopedAntJoinsTheCameraFramingUntilItIsDelivered) {
   CharacterDrag& drag = Named<CharacterDrag>("Keeper");
   ASSERT_TRUE(WalkTo(-15, 7));  // the meadow's gate
   ASSERT_TRUE(WalkTo(-15, 12, 0.6f, [&] { return drag.CurrentDragCount() > 0; }));
-  ASSERT_TRUE(StepUntil([&] { return members().size() == 2; }, 300)) << "the roped ant never joined the framing";
+  ASSERT_TRUE(StepUntil([&] { return members().size() == 2; }, 300))
+      << "the roped ant never joined the framing";
   const engine::SceneObject* ant = members()[1];
   EXPECT_NE(ant->GetComponent<DraggableAnimal>(), nullptr);
 
   ASSERT_TRUE(WalkTo(-15, 7));
   ASSERT_TRUE(WalkTo(0, -2, 1.0f, [&] { return drag.CurrentDragCount() == 0; }));
-  ASSERT_TRUE(StepUntil([&] { return members().size() == 1; }, 300)) << "the delivered ant stayed in the framing";
+  ASSERT_TRUE(StepUntil([&] { return members().size() == 1; }, 300))
+      << "the delivered ant stayed in the framing";
   EXPECT_EQ(members().front(), &Keeper());
 }
 

@@ -51,7 +51,8 @@ constexpr const char* kHud = R"([
      "blockTouchVisible": "#blocker", "_durationButtonAnimation": 0.3,
      "OnClaimReward": [{"target": "#missions:TwMissionsManager", "call": "GetReward"}]}]},
   {"id": "mission", "name": "MissionButton", "components": [{"$type": "Button"}]},
-  {"id": "slider", "name": "Slider", "components": [{"$type": "Slider"}, {"$type": "TwSlider", "speed": 0.02}]},
+  {"id": "slider", "name": "Slider", "components": [
+    {"$type": "Slider"}, {"$type": "TwSlider", "speed": 0.02}]},
   {"id": "progress", "name": "Progress", "components": [{"$type": "TextLabel"}]},
   {"id": "reward", "name": "RewardButton", "components": [
     {"$type": "Button", "onClick": [{"target": "#hud:TwMissionButton", "call": "OnGetReward"}]}]},
@@ -335,10 +336,10 @@ class ShippedMissionButtonTest : public GameFixture {
     ASSERT_TRUE(engine::LoadSceneByName(scene, assets, "MainScene", d)) << d.Format();
     missions = TwMissionsManager::Instance();
     ASSERT_NE(missions, nullptr);
-    for (int i = 0; i < 500 && (missions->IsDelayBeforeMissionStart() || missions->CurrentMissionIndex() != running);
-         ++i) {
-      scene.AdvanceFixedSteps(1);
-    }
+    const auto started = [&] {
+      return !missions->IsDelayBeforeMissionStart() && missions->CurrentMissionIndex() == running;
+    };
+    for (int i = 0; i < 500 && !started(); ++i) scene.AdvanceFixedSteps(1);
     ASSERT_EQ(missions->CurrentMissionIndex(), running);
     ASSERT_FALSE(missions->IsDelayBeforeMissionStart());
   }
