@@ -9,8 +9,8 @@
 
 void PickableWeapon::Describe(engine::Describer<PickableWeapon>& d) {
   d.Field("weaponId", &PickableWeapon::weaponId)
-      .Field("parentReeler", &PickableWeapon::parentReeler)
-      .Field("parentWeapon", &PickableWeapon::parentWeapon);
+      .Field("parentReeler", &PickableWeapon::parentReeler, engine::Requirement::Required)
+      .Field("parentWeapon", &PickableWeapon::parentWeapon, engine::Requirement::Required);
 }
 
 void PickableWeapon::Init(const std::string& id) {

@@ -6,6 +6,7 @@
 #include "core/GameTypes.h"
 #include "core/IntChannelEventListener.h"
 #include "core/StringEventChannelSO.h"
+#include "core/UnusedTypesData.h"
 #include "core/VoidChannelEventListener.h"
 #include "core/VoidChannelRaiser.h"
 #include "engine/data/Registry.h"
@@ -40,6 +41,7 @@ void RegisterCoreTypes(engine::TypeRegistry& r) {
   r.Asset<LevelMissionsData>("LevelMissionsData");
   r.Asset<ExperienceLevelsData>("ExperienceLevelsData");
   r.Asset<UpgradeLevelsDataSO>("UpgradeLevelsDataSO");
+  r.Asset<UnusedTypesData>("UnusedTypesData");  // the validator's list of component types left unplaced
 
   // Event channels and their listeners.
   r.Asset<VoidEventChannelSO>("VoidEventChannelSO");

@@ -8,11 +8,14 @@
 #include <string>
 #include <string_view>
 #include <system_error>
+#include <map>
 #include <unordered_set>
 
 #include "catching/DraggableAnimal.h"
 #include "core/CatalogueTypes.h"
 #include "core/SceneChecks.h"
+#include "core/UnusedTypesData.h"
+#include "engine/EngineTypes.h"
 #include "engine/data/AssetDatabase.h"
 #include "engine/data/Registry.h"
 #include "engine/data/Template.h"
@@ -537,6 +540,83 @@ std::function<void(const DataCheckContext&, engine::Diagnostics&)> FromLevelScen
   };
 }
 
+// --- component types placed nowhere ---
+
+constexpr const char* kUnusedTypesFile = "data/unused_types.json";
+
+// Every "$type" a scene or template file names, wherever it sits in the file.
+void CollectPlacedTypes(const nlohmann::json& j, std::unordered_set<std::string>& out) {
+  if (j.is_object()) {
+    const auto type = j.find("$type");
+    if (type != j.end() && type->is_string()) out.insert(type->get<std::string>());
+    for (const auto& item : j.items()) CollectPlacedTypes(item.value(), out);
+  } else if (j.is_array()) {
+    for (const auto& item : j) CollectPlacedTypes(item, out);
+  }
+}
+
+// A component type of the game (not of the engine layer, which offers more than one game needs) that
+// can be made from data must be placed by some scene or template, itself or through a type derived
+// from it (a base's code runs in the derived one), unless the list in data/unused_types.json names it
+// with a reason. A listed type that is placed after all, or that does not exist, is a fault too, so the
+// list stays true.
+void CheckUnusedComponentTypes(const DataCheckContext& c, engine::Diagnostics& d) {
+  const engine::TypeRegistry& registry = c.assets.Registry();
+  engine::TypeRegistry engineOnly;
+  engine::RegisterEngineTypes(engineOnly);
+
+  std::unordered_set<std::string> placedNames;
+  for (const SceneFileJson& file : c.files) {
+    if (file.json.is_object() && (file.json.contains("$scene") || file.json.contains("$template"))) {
+      CollectPlacedTypes(file.json, placedNames);
+    }
+  }
+  std::vector<const engine::TypeInfo*> placed;
+  for (const std::string& name : placedNames) {
+    if (const engine::TypeInfo* type = registry.Find(name)) placed.push_back(type);
+  }
+  const auto isPlaced = [&placed](const engine::TypeInfo& type) {
+    return std::any_of(placed.begin(), placed.end(),
+                       [&type](const engine::TypeInfo* p) { return p->IsA(type); });
+  };
+
+  // The list, when the assets have one (a folder without it allows nothing).
+  std::map<std::string, size_t> listed;  // type name -> entry index
+  bool hasList = false;
+  for (const SceneFileJson& file : c.files) {
+    if (file.file != kUnusedTypesFile) continue;
+    engine::Diagnostics loading;  // its load faults were reported when the file was loaded
+    if (const UnusedTypesData* list = c.assets.Load<UnusedTypesData>(file.file, loading)) {
+      hasList = true;
+      for (size_t i = 0; i < list->Types.size(); ++i) {
+        const UnusedTypeEntry& entry = list->Types[i];
+        const Site site = Site{kUnusedTypesFile, "/Types"}.Index(i);
+        const engine::TypeInfo* type = registry.Find(entry.Type);
+        if (!listed.emplace(entry.Type, i).second) {
+          Fault(d, site.Field("Type"), "'" + entry.Type + "' is listed twice");
+        } else if (!type || type->Kind() != engine::TypeKind::Component) {
+          Fault(d, site.Field("Type"), "'" + entry.Type + "' is not a component type of the game");
+        } else if (isPlaced(*type)) {
+          Fault(d, site.Field("Type"),
+                "'" + entry.Type + "' is placed in a scene or template: take it off the list");
+        }
+        if (entry.Reason.empty()) {
+          Fault(d, site.Field("Reason"), "say why '" + entry.Type + "' is placed nowhere");
+        }
+      }
+    }
+  }
+
+  for (const engine::TypeInfo* type : registry.Types()) {
+    if (type->Kind() != engine::TypeKind::Component || !type->IsRegistered() || !type->CanCreate()) continue;
+    if (engineOnly.Find(type->Name()) || listed.count(type->Name()) || isPlaced(*type)) continue;
+    Fault(d, {kUnusedTypesFile, hasList ? "/Types" : ""},
+          "component type '" + type->Name() +
+              "' is placed in no scene or template: place it where the game needs it, or list it here with a "
+              "reason");
+  }
+}
+
 }  // namespace
 
 const std::vector<DataCheckRule>& DataCheckRules() {
@@ -585,6 +665,10 @@ const std::vector<DataCheckRule>& DataCheckRules() {
        "walked "
        "to from the keeper's start (a closed gate counts as open)",
        FromLevelScenes(&LevelSceneFaults::reachable)},
+      {"component-types-placed",
+       "every component type of the game is placed in some scene or template, or listed with a reason in "
+       "data/unused_types.json",
+       CheckUnusedComponentTypes},
   };
   return rules;
 }

@@ -7,6 +7,7 @@
 #include "core/GameManager.h"
 #include "core/Level.h"
 #include "core/LevelManager.h"
+#include "progression/ExperienceSystem.h"
 #include "shop/CharacterStack.h"
 #include "shop/ShrinkedAnimal.h"
 #include "shop/ShrinkedRareArea.h"
@@ -187,6 +188,23 @@ AreaType DataManager::GetAreaByAnimalType(AnimalType animalType) const {
 int32_t DataManager::GetLevelRequiredForArea(AreaType area) const {
   if (!_currentLevel || !_currentLevel->GetAreaData(area)) return -1;
   return GetAnimalData(GetAreaAnimalType(area)).Level;
+}
+
+namespace {
+// Without an experience system (a bare test scene) the player is at the level every game starts at.
+int32_t PlayerLevel() {
+  const ExperienceSystem* experience = ExperienceSystem::Instance();
+  return experience ? experience->CurrentLevel() : 1;
+}
+}  // namespace
+
+bool DataManager::CanPlayerCatchAnimal(AnimalType animalType) const {
+  return PlayerLevel() >= GetAnimalLevel(animalType);
+}
+
+bool DataManager::CanPlayerCatchAreaAnimal(AreaType area) const {
+  const int32_t required = GetLevelRequiredForArea(area);
+  return required != -1 && PlayerLevel() >= required;
 }
 
 ShrinkedRareArea* DataManager::GetRareAnimalArea(AnimalType animalType) const {

@@ -66,6 +66,9 @@ class DataManager : public engine::Component {
   int32_t GetAnimalShrinkUpgradePrice(AnimalType animalType) const;
   // Missing or without upgrades: false.
   bool IsAnimalShrinkUpgradeAtMax(AnimalType animalType) const;
+  // The player's level (ExperienceSystem) is at least GetAnimalLevel: true for a type the catalogue
+  // lacks (level 0).
+  bool CanPlayerCatchAnimal(AnimalType animalType) const;
 
   // --- by level number, first match in catalogue order ---
   const AnimalEntry* GetAnimalByLevel(int32_t level) const;  // null when none
@@ -81,6 +84,9 @@ class DataManager : public engine::Component {
   AreaType GetAreaByAnimalType(AnimalType animalType) const;
   // Player level needed for the area's creature; -1 when the current level has no such area.
   int32_t GetLevelRequiredForArea(AreaType area) const;
+  // False when the current level has no such area; otherwise the player's level is at least
+  // GetLevelRequiredForArea.
+  bool CanPlayerCatchAreaAnimal(AreaType area) const;
   // The first rare garden in the current level's list (the level manager's built level) whose creature
   // type is `animalType`; null when there is no such garden or no level has been built.
   ShrinkedRareArea* GetRareAnimalArea(AnimalType animalType) const;

@@ -8,6 +8,8 @@ namespace Tidewell {
 void TwTimer::Describe(engine::Describer<TwTimer>& d) {
   d.Field("time", &TwTimer::time)
       .Field("destroyOnFinish", &TwTimer::destroyOnFinish)
+      .Field("OnResetResponse", &TwTimer::OnResetResponse)
+      .Field("OnEndResponse", &TwTimer::OnEndResponse)
       .Operation("ResetTimer", &TwTimer::ResetTimer)
       .Operation("ResetWithTime", &TwTimer::ResetWithTime)
       .Operation("ForceEnd", &TwTimer::ForceEnd);
@@ -18,6 +20,7 @@ void TwTimer::ResetTimer() { ResetWithTime(time); }
 void TwTimer::ResetWithTime(float t) {
   remainingTime = engine::Time::ToTicks(t);
   OnTimerReset.Raise();
+  OnResetResponse.Invoke();
 }
 
 void TwTimer::ForceEnd() { End(); }
@@ -33,6 +36,7 @@ void TwTimer::FixedUpdate(float fixedDeltaTime) {
 void TwTimer::End() {
   remainingTime = 0;
   OnTimerEnd.Raise();
+  OnEndResponse.Invoke();
   if (destroyOnFinish) TwTrash::Dispose(Object());
 }
 

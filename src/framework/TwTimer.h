@@ -5,6 +5,7 @@
 #include "engine/core/Callback.h"
 #include "engine/core/Object.h"
 #include "engine/data/Registry.h"
+#include "engine/data/ResponseList.h"
 
 namespace Tidewell {
 
@@ -21,6 +22,9 @@ class TwTimer : public engine::Component {
 
   engine::Event<> OnTimerReset;
   engine::Event<> OnTimerEnd;
+  // The same moments for scene wiring (a hint shown while the timer runs), invoked after the events.
+  engine::ResponseList OnResetResponse;
+  engine::ResponseList OnEndResponse;
 
   // Starts over from `time` seconds; raises OnTimerReset.
   void ResetTimer();

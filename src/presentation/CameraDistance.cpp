@@ -6,7 +6,7 @@
 #include "engine/core/Time.h"
 
 void CameraDistance::Describe(engine::Describer<CameraDistance>& d) {
-  d.Field("camera", &CameraDistance::camera)
+  d.Field("camera", &CameraDistance::camera, engine::Requirement::Required)
       .Field("startDistance", &CameraDistance::startDistance)
       .Field("endDistance", &CameraDistance::endDistance)
       .Field("duration", &CameraDistance::duration);

@@ -54,10 +54,10 @@ CameraManager* CameraManager::Instance() {
 }
 
 void CameraManager::Describe(engine::Describer<CameraManager>& d) {
-  d.Field("objBlockTouch", &CameraManager::objBlockTouch)
-      .Field("cameraDefault", &CameraManager::cameraDefault)
-      .Field("cameraZoom", &CameraManager::cameraZoom)
-      .Field("_cameraTarget", &CameraManager::_cameraTarget)
+  d.Field("objBlockTouch", &CameraManager::objBlockTouch, engine::Requirement::Required)
+      .Field("cameraDefault", &CameraManager::cameraDefault, engine::Requirement::Required)
+      .Field("cameraZoom", &CameraManager::cameraZoom, engine::Requirement::Required)
+      .Field("_cameraTarget", &CameraManager::_cameraTarget, engine::Requirement::Required)
       .Field("durationCameraActive", &CameraManager::durationCameraActive)
       .Field("_disableCharacterMovement", &CameraManager::_disableCharacterMovement)
       .Operation("EnableMissionCamera", &CameraManager::EnableMissionCamera)

@@ -5,8 +5,8 @@
 #include "engine/visual/LineRenderer.h"
 
 void LineTowards::Describe(engine::Describer<LineTowards>& d) {
-  d.Field("_centerTarget", &LineTowards::_centerTarget)
-      .Field("lineRenderer", &LineTowards::lineRenderer)
+  d.Field("_centerTarget", &LineTowards::_centerTarget, engine::Requirement::Required)
+      .Field("lineRenderer", &LineTowards::lineRenderer, engine::Requirement::Required)
       .Field("minDistance", &LineTowards::minDistance)
       .Operation("Enable", &LineTowards::Enable)
       .Operation("Disable", &LineTowards::Disable)

@@ -6,8 +6,8 @@
 #include "engine/ui/CanvasGroup.h"
 
 void MergeHandIndicator::Describe(engine::Describer<MergeHandIndicator>& d) {
-  d.Field("_imgIndictor", &MergeHandIndicator::_imgIndictor)
-      .Field("_animIndicator", &MergeHandIndicator::_animIndicator)
+  d.Field("_imgIndictor", &MergeHandIndicator::_imgIndictor, engine::Requirement::Required)
+      .Field("_animIndicator", &MergeHandIndicator::_animIndicator, engine::Requirement::Required)
       .Field("_delayActivate", &MergeHandIndicator::_delayActivate)
       .Field("_delayActivateTutorial", &MergeHandIndicator::_delayActivateTutorial)
       .Field("_toRepeat", &MergeHandIndicator::_toRepeat)

@@ -6,7 +6,7 @@
 
 void ParticlesControl::Describe(engine::Describer<ParticlesControl>& d) {
   d.Field("particles", &ParticlesControl::particles)
-      .Field("particlesObject", &ParticlesControl::particlesObject)
+      .Field("particlesObject", &ParticlesControl::particlesObject, engine::Requirement::Required)
       .Field("toFixInY", &ParticlesControl::toFixInY)
       .Field("toFollowBody", &ParticlesControl::toFollowBody)
       .Field("bodyTransform", &ParticlesControl::bodyTransform)

@@ -3,7 +3,8 @@
 #include "engine/fx/ParticleEffect.h"
 
 void PipeParticles::Describe(engine::Describer<PipeParticles>& d) {
-  d.Field("particlesys", &PipeParticles::particlesys).Operation("StartParticles", &PipeParticles::StartParticles);
+  d.Field("particlesys", &PipeParticles::particlesys, engine::Requirement::Required)
+      .Operation("StartParticles", &PipeParticles::StartParticles);
 }
 
 void PipeParticles::StartParticles() {

@@ -10,10 +10,10 @@ constexpr engine::Color kInUse{0.5f, 0.5f, 0.5f, 1};
 }  // namespace
 
 void RopeHudSlot::Describe(engine::Describer<RopeHudSlot>& d) {
-  d.Field("_ropeDisplay", &RopeHudSlot::_ropeDisplay)
-      .Field("_parentEmpty", &RopeHudSlot::_parentEmpty)
-      .Field("_onRopeActivate", &RopeHudSlot::_onRopeActivate)
-      .Field("_onRopeDeactivate", &RopeHudSlot::_onRopeDeactivate)
+  d.Field("_ropeDisplay", &RopeHudSlot::_ropeDisplay, engine::Requirement::Required)
+      .Field("_parentEmpty", &RopeHudSlot::_parentEmpty, engine::Requirement::Required)
+      .Field("_onRopeActivate", &RopeHudSlot::_onRopeActivate, engine::Requirement::Required)
+      .Field("_onRopeDeactivate", &RopeHudSlot::_onRopeDeactivate, engine::Requirement::Required)
       .Operation("SetEmpty", &RopeHudSlot::SetEmpty);
 }
 

@@ -10,10 +10,10 @@
 void RopeLevelSlot::Describe(engine::Describer<RopeLevelSlot>& d) {
   d.Field("_ropeDisplay", &RopeLevelSlot::_ropeDisplay)
       .Field("_imgUnlocks", &RopeLevelSlot::_imgUnlocks)
-      .Field("_objRopeLevel", &RopeLevelSlot::_objRopeLevel)
+      .Field("_objRopeLevel", &RopeLevelSlot::_objRopeLevel, engine::Requirement::Required)
       .Field("_displayDefaultSpriteIfEmpty", &RopeLevelSlot::_displayDefaultSpriteIfEmpty)
       .Field("_defaultSprite", &RopeLevelSlot::_defaultSprite)
-      .Field("_textLevel", &RopeLevelSlot::_textLevel)
+      .Field("_textLevel", &RopeLevelSlot::_textLevel, engine::Requirement::Required)
       .Operation("Init", &RopeLevelSlot::Init);
 }
 

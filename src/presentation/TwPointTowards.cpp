@@ -9,12 +9,12 @@
 namespace Tidewell {
 
 void TwPointTowards::Describe(engine::Describer<TwPointTowards>& d) {
-  d.Field("CenterTarget", &TwPointTowards::CenterTarget)
+  d.Field("CenterTarget", &TwPointTowards::CenterTarget, engine::Requirement::Required)
       .Field("Target", &TwPointTowards::Target)
       .Field("RotationSpeed", &TwPointTowards::RotationSpeed)
       .Field("MinDistance", &TwPointTowards::MinDistance)
       .Field("ToResetInstant", &TwPointTowards::ToResetInstant)
-      .Field("model", &TwPointTowards::model)
+      .Field("model", &TwPointTowards::model, engine::Requirement::Required)
       .Field("centerDistanceSmall", &TwPointTowards::centerDistanceSmall)
       .Field("centerDistanceBig", &TwPointTowards::centerDistanceBig)
       .Field("pointerSmall", &TwPointTowards::pointerSmall)

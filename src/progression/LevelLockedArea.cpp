@@ -33,13 +33,8 @@ void LevelLockedArea::OnDisable() {
 }
 
 bool LevelLockedArea::CanPlayerCatchAreaAnimal() const {
-  // The catalogue's CanPlayerCatchAreaAnimal, once DataManager carries it.
   const DataManager* data = DataManager::Instance();
-  const int32_t required = data ? data->GetLevelRequiredForArea(_areaType) : -1;
-  if (required == -1) return false;
-  const ExperienceSystem* experience = ExperienceSystem::Instance();
-  const int32_t playerLevel = experience ? experience->CurrentLevel() : 0;
-  return playerLevel >= required;
+  return data && data->CanPlayerCatchAreaAnimal(_areaType);
 }
 
 void LevelLockedArea::OnLevelChanged(int32_t /*level*/) {

@@ -8,8 +8,8 @@
 #include "engine/anim/TweenSystem.h"
 #include "engine/core/Scene.h"
 #include "engine/ui/Button.h"
-#include "engine/ui/Slider.h"
 #include "engine/ui/TextLabel.h"
+#include "framework/TwSlider.h"
 #include "progression/ExperienceSystem.h"
 #include "progression/TwMissionsManager.h"
 
@@ -21,11 +21,11 @@ constexpr float kHiddenScale = 0.5f;
 
 void TwMissionButton::Describe(engine::Describer<TwMissionButton>& d) {
   d.Field("buttonMission", &TwMissionButton::buttonMission, engine::Requirement::Required)
-      .Field("sliderMissionProgress", &TwMissionButton::sliderMissionProgress)
-      .Field("txtProgress", &TwMissionButton::txtProgress)
+      .Field("sliderMissionProgress", &TwMissionButton::sliderMissionProgress, engine::Requirement::Required)
+      .Field("txtProgress", &TwMissionButton::txtProgress, engine::Requirement::Required)
       .Field("buttonReward", &TwMissionButton::buttonReward, engine::Requirement::Required)
-      .Field("imgClickTutorial", &TwMissionButton::imgClickTutorial)
-      .Field("blockTouchVisible", &TwMissionButton::blockTouchVisible)
+      .Field("imgClickTutorial", &TwMissionButton::imgClickTutorial, engine::Requirement::Required)
+      .Field("blockTouchVisible", &TwMissionButton::blockTouchVisible, engine::Requirement::Required)
       .Field("_buttonAnimationEasing", &TwMissionButton::_buttonAnimationEasing)
       .Field("_durationButtonAnimation", &TwMissionButton::_durationButtonAnimation)
       .Field("OnClaimReward", &TwMissionButton::OnClaimReward)
@@ -53,12 +53,12 @@ void TwMissionButton::Awake() {
 void TwMissionButton::Init() {
   const TwMissionsManager* missions = TwMissionsManager::Instance();
   const MissionData* mission = missions ? missions->CurrentMission() : nullptr;
-  engine::Slider* slider = sliderMissionProgress.Get();
+  TwSlider* slider = sliderMissionProgress.Get();
   if (mission && mission->ContainsSlider) {
     if (slider) {
       SetShown(&slider->Object(), true);
       const bool reachLevel = mission->Type == MissionType::ReachLevel;
-      slider->SetMaxValue(static_cast<float>(reachLevel ? int64_t{mission->Value} + 1 : mission->Value));
+      slider->Init(static_cast<float>(reachLevel ? int64_t{mission->Value} + 1 : mission->Value), 0.0f);
     }
     UpdateProgress();
   } else if (slider) {
@@ -78,8 +78,9 @@ void TwMissionButton::UpdateProgress() {
   const TwMissionsManager* missions = TwMissionsManager::Instance();
   const MissionData* mission = missions ? missions->CurrentMission() : nullptr;
   if (!mission || !mission->ContainsSlider) return;
-  if (engine::Slider* slider = sliderMissionProgress.Get()) {
-    slider->SetValue(missions->CurrentProgress() * slider->MaxValue());
+  if (TwSlider* slider = sliderMissionProgress.Get()) {
+    const float aim = missions->CurrentProgress() * slider->MaxValue();
+    if (aim != slider->TargetValue() || !slider->IsVisible()) slider->UpdateValue(aim);
   }
   // A level mission reads as the player's level over the level to reach.
   int32_t count = missions->CurrentValue();

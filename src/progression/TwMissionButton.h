@@ -17,6 +17,8 @@ class TextLabel;
 
 namespace Tidewell {
 
+class TwSlider;
+
 // The running mission's HUD button: pops in with the mission's progress bar, shows a reward button
 // when the mission has finished (with a tap hint on the first missions of the first level) and pops
 // out when the reward is claimed. Scene responses call Init, OnMissionFinish and OnGetReward.
@@ -26,10 +28,8 @@ class TwMissionButton : public engine::Component {
 
   // --- settings ---
   engine::Ref<engine::Button> buttonMission;
-  // The progress bar. The engine's bar for now; the gliding HUD bar takes its place when it joins
-  // (the data reference "#id" stays the same).
-  engine::Ref<engine::Slider> sliderMissionProgress;
-  engine::Ref<engine::TextLabel> txtProgress;  // "{count}/{target}"
+  engine::Ref<TwSlider> sliderMissionProgress;  // the progress bar; glides to each new count
+  engine::Ref<engine::TextLabel> txtProgress;   // "{count}/{target}"
   engine::Ref<engine::Button> buttonReward;
   engine::Ref<engine::SceneObject> imgClickTutorial;   // the tap hint
   engine::Ref<engine::SceneObject> blockTouchVisible;  // blocks touches while the hint is up
@@ -38,12 +38,14 @@ class TwMissionButton : public engine::Component {
   engine::ResponseList OnClaimReward;
 
   // Sets up the bar for the running mission (shown only when its data has ContainsSlider: maximum
-  // Value, or Value + 1 for ReachLevel, filled to the mission's progress) and pops the mission button
-  // in from half size.
+  // Value, or Value + 1 for ReachLevel, starting empty and gliding to the mission's progress) and pops
+  // the mission button in from half size. Wired to the missions manager's OnMissionStart.
   void Init();
-  // Fills the bar to the running mission's progress (TwMissionsManager::CurrentProgress; for a level
+  // Aims the bar at the running mission's progress (TwMissionsManager::CurrentProgress; for a level
   // mission that follows the experience, not just whole levels) and writes "{count}/{target}", the
-  // player level for a level mission. Runs every fixed step while the mission button is shown.
+  // player level for a level mission. Wired to the missions manager's OnProgress, and run every fixed
+  // step while the mission button is shown (the experience moves without a count); the bar is re-aimed
+  // only when the progress changed, so a glide under way is not restarted.
   void UpdateProgress();
   // Shows the reward button `delayShowReward` seconds from now (at once when 0).
   void OnMissionFinish(float delayShowReward);

@@ -45,11 +45,15 @@ void TwMissionsManager::Describe(engine::Describer<TwMissionsManager>& d) {
       .Field("delayEndMission", &TwMissionsManager::delayEndMission)
       .Field("delayShowInstructionsTutorial", &TwMissionsManager::delayShowInstructionsTutorial)
       .Field("keySaving", &TwMissionsManager::keySaving, engine::Requirement::Required)
-      .Field("_showInstructionsPopupChannel", &TwMissionsManager::_showInstructionsPopupChannel)
-      .Field("_onClosedInstructionsPopupChannel", &TwMissionsManager::_onClosedInstructionsPopupChannel)
+      .Field("_showInstructionsPopupChannel", &TwMissionsManager::_showInstructionsPopupChannel,
+             engine::Requirement::Required)
+      .Field("_onClosedInstructionsPopupChannel", &TwMissionsManager::_onClosedInstructionsPopupChannel,
+             engine::Requirement::Required)
       .Field("_onTutorialFinishedChannel", &TwMissionsManager::_onTutorialFinishedChannel)
       .Field("OnProgress", &TwMissionsManager::OnProgress)
       .Field("OnReward", &TwMissionsManager::OnReward)
+      .Field("OnMissionStart", &TwMissionsManager::OnMissionStart)
+      .Field("OnMissionEnd", &TwMissionsManager::OnMissionEnd)
       .Operation("GetReward", &TwMissionsManager::GetReward)
       .Operation("EnableMissionCamera", &TwMissionsManager::EnableMissionCamera)
       .Operation<MissionType>("ProceedValue", &TwMissionsManager::ProceedValue);
@@ -114,6 +118,7 @@ void TwMissionsManager::Init(const LevelMissionsData* missionsData) {
   _isCleared = false;
   _isWaitingForInstructions = false;
   _isDelayBeforeMissionStart = false;
+  _isMissionShown = false;
   _currentValue = 0;
   _pendingFinishes.clear();
 
@@ -218,6 +223,16 @@ void TwMissionsManager::StartMission() {
   _missionStartTime = GetTime().Now();
   _isDelayBeforeMissionStart = false;
   ReportStepStarted(_missionIndex);
+  _isMissionShown = true;
+  const DataManager* data = DataManager::Instance();
+  const LevelManager* levelManager = LevelManager::Instance();
+  const bool namesCreature =
+      mission->Type == MissionType::CatchAnimal || mission->Type == MissionType::DropAnimal;
+  if (namesCreature && data && levelManager && levelManager->IsLevelContainsArea(mission->AreaType)) {
+    OnMissionStart.Invoke(data->GetAreaAnimalType(mission->AreaType));
+  } else {
+    OnMissionStart.Invoke();
+  }
   if (_currentValue >= mission->Value) EndCurrentMission();
 }
 
@@ -286,7 +301,7 @@ bool TwMissionsManager::CanBeDone(const MissionData& mission) const {
       const AnimalType animal = item ? item->AnimalType() : AnimalType::Ant;
       if (!data || !data->GetAnimalShrinkUpgrades(animal)) return true;
       if (data->IsAnimalShrinkUpgradeAtMax(animal)) return false;
-      if (PlayerLevel() < data->GetAnimalLevel(animal)) return false;
+      if (!data->CanPlayerCatchAnimal(animal)) return false;
       return !hasLevelData || levelManager->IsLevelContainsAnimalType(animal);
     }
     default:
@@ -363,6 +378,10 @@ void TwMissionsManager::EndCurrentMission() {
   WaypointDisableCurrentMissionIndicators();
   ReportStepCompleted(_missionIndex);
   SetMissionTextShown(false, {});
+  if (_isMissionShown) {
+    _isMissionShown = false;
+    OnMissionEnd.Invoke();
+  }
 
   float delay = delayEndMission;
   if (const MissionData* mission = CurrentMission(); mission && mission->AddDelayBeforeMissionEnd) {

@@ -65,6 +65,12 @@ class TwMissionsManager : public engine::Component, public GameModule {
   VoidEventChannelSO* _onTutorialFinishedChannel = nullptr;  // raised when a ToEnableAdsOnFinish mission finishes
   engine::ResponseList OnProgress;  // invoked on every count
   engine::ResponseList OnReward;    // invoked when a mission's reward is given
+  // Invoked when a mission starts running (the mission button pops in), with the creature of the
+  // mission's wild area for a catch or drop mission and without an argument for the others. A mission
+  // that cannot be done with what the player has ends as it starts and invokes neither list.
+  engine::ResponseList OnMissionStart;
+  // Invoked when a mission that started running ends (its reward follows after delayEndMission).
+  engine::ResponseList OnMissionEnd;
 
   // Starts the level's missions from the saved index (-1 when none is saved): switches the customers'
   // spawn logic as the data asks (its tutorial phase only on the tutorial level, the first play of
@@ -200,6 +206,7 @@ class TwMissionsManager : public engine::Component, public GameModule {
   int32_t _missionStartLevel = 1;  // the player level when the running mission started
   bool _isCleared = false;         // Clear ran: the level is finished, its next save means "first play"
   bool _isWaitingForInstructions = false;  // a first play waits for the instructions popup's close
+  bool _isMissionShown = false;            // OnMissionStart ran for the mission that runs now
   std::vector<PendingFinish> _pendingFinishes;  // in scheduling order
   std::optional<bool> _spawnBrainSwitchForTests;
 };

@@ -70,7 +70,7 @@ bool ShrinkMachineUpgradeArea::IsAnimalUpgradeAvailable(AnimalType animalType) c
   const GameManager* gameManager = GameManager::Instance();
   const Tidewell::TwGameCurrency* money = gameManager ? gameManager->Money() : nullptr;
   if (!data || !money) return false;
-  if (data->GetAnimalLevel(animalType) == -1 || !ShrinkUpgradeAnimalItem::CanPlayerCatchAnimal(animalType)) {
+  if (data->GetAnimalLevel(animalType) == -1 || !data->CanPlayerCatchAnimal(animalType)) {
     return false;
   }
   if (data->IsAnimalShrinkUpgradeAtMax(animalType)) return false;

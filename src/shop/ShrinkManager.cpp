@@ -62,6 +62,8 @@ void ShrinkManager::Describe(engine::Describer<ShrinkManager>& d) {
       .Field("_draggableReachedTargetChannel", &ShrinkManager::_draggableReachedTargetChannel, R::Required)
       .Field("_onShrinkManagerInitialized", &ShrinkManager::_onShrinkManagerInitialized)
       .Field("_feedbackOnStartProcess", &ShrinkManager::_feedbackOnStartProcess)
+      .Field("OnStartProcess", &ShrinkManager::OnStartProcess)
+      .Field("OnEndProcess", &ShrinkManager::OnEndProcess)
       .Field("_feedbackOnEndProcess", &ShrinkManager::_feedbackOnEndProcess)
       .Field("_feedbackOnStartSpawn", &ShrinkManager::_feedbackOnStartSpawn)
       .Field("_feedbackOnSingleSpawn", &ShrinkManager::_feedbackOnSingleSpawn)
@@ -282,6 +284,7 @@ void ShrinkManager::UpdateSlots() {
   _animalsQueue->pop_front();
   slot->StartProcess(head, GetShrinkedPerAnimal(head));
   Play(_feedbackOnStartProcess);
+  OnStartProcess.Invoke();
 }
 
 void ShrinkManager::SetIndicatorFull(bool shown) {
@@ -293,6 +296,7 @@ void ShrinkManager::SetIndicatorFull(bool shown) {
 void ShrinkManager::OnSlotProcessEnd(ShrinkSlot* slot) {
   if (!slot) return;
   Play(_feedbackOnEndProcess);
+  OnEndProcess.Invoke();
   StartRoutine(SpawnRoutine(slot->CurrentAnimal(), engine::Ref<engine::SceneObject>(slot->SpawnPos()),
                             engine::Ref<engine::SceneObject>(slot->CurvePos())));
 }

@@ -15,6 +15,7 @@
 #include "engine/core/Object.h"
 #include "engine/core/Routine.h"
 #include "engine/data/Registry.h"
+#include "engine/data/ResponseList.h"
 #include "presentation/PointType.h"
 
 namespace engine {
@@ -66,6 +67,8 @@ class ShrinkManager : public engine::Component, public GameModule {
   engine::Ref<engine::FeedbackPlayer> _feedbackOnStartSpawn;
   engine::Ref<engine::FeedbackPlayer> _feedbackOnSingleSpawn;
   engine::Ref<engine::FeedbackPlayer> _feedbackOnEndSpawn;
+  engine::ResponseList OnStartProcess;  // a creature went into the slot (the pipes start working)
+  engine::ResponseList OnEndProcess;    // the slot's creature is shrunk
   std::string _keySavingCurrentAnimals;  // list of AnimalType: the garden, rare types left out
   std::string _keySavingQueue;           // queue of AnimalType
   std::string _keySavingUpgrades;        // map AnimalType -> yield

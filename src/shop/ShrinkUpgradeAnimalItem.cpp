@@ -53,18 +53,16 @@ void ShrinkUpgradeAnimalItem::OnEnable() {
   UpgradeButton::OnEnable();
 }
 
-bool ShrinkUpgradeAnimalItem::CanPlayerCatchAnimal(::AnimalType animalType) {
-  const DataManager* data = DataManager::Instance();
-  return PlayerLevel() >= (data ? data->GetAnimalLevel(animalType) : 0);
-}
-
 void ShrinkUpgradeAnimalItem::InitUpgrade() {
   const DataManager* data = DataManager::Instance();
   UpgradeLevelsDataSO* upgrades = data ? data->GetAnimalShrinkUpgrades(_animalType) : nullptr;
   _upgrade = upgrades ? &upgrades->UpgradeLevels : nullptr;
 }
 
-bool ShrinkUpgradeAnimalItem::IsUpgradeLockedByLevel() { return !CanPlayerCatchAnimal(_animalType); }
+bool ShrinkUpgradeAnimalItem::IsUpgradeLockedByLevel() {
+  const DataManager* data = DataManager::Instance();
+  return data && !data->CanPlayerCatchAnimal(_animalType);
+}
 
 int32_t ShrinkUpgradeAnimalItem::GetLockLevel() {
   const DataManager* data = DataManager::Instance();

@@ -14,9 +14,6 @@ class ShrinkUpgradeAnimalItem : public UpgradeButton {
  public:
   static void Describe(engine::Describer<ShrinkUpgradeAnimalItem>& d);
 
-  // Whether the player's level has reached the creature's catalogue level (true without a catalogue).
-  static bool CanPlayerCatchAnimal(::AnimalType animalType);
-
   // --- settings ---
   engine::Ref<engine::TextLabel> txtCurrentValue;
   engine::Ref<engine::TextLabel> txtNextValue;

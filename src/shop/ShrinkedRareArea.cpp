@@ -23,13 +23,13 @@
 
 void ShrinkedRareArea::Describe(engine::Describer<ShrinkedRareArea>& d) {
   d.Field("_areaType", &ShrinkedRareArea::_areaType)
-      .Field("_collider", &ShrinkedRareArea::_collider)
+      .Field("_collider", &ShrinkedRareArea::_collider, engine::Requirement::Required)
       .Field("_posAnimalSpawn", &ShrinkedRareArea::_posAnimalSpawn, engine::Requirement::Required)
       .Field("_interactionPoints", &ShrinkedRareArea::_interactionPoints)
       .Field("_bigAnimalSpawnDelay", &ShrinkedRareArea::_bigAnimalSpawnDelay)
       .Field("_bigAnimalCameraDuration", &ShrinkedRareArea::_bigAnimalCameraDuration)
       .Field("_pointTarget", &ShrinkedRareArea::_pointTarget)
-      .Field("_moneySpawner", &ShrinkedRareArea::_moneySpawner)
+      .Field("_moneySpawner", &ShrinkedRareArea::_moneySpawner, engine::Requirement::Required)
       .Field("_feedbackOnPlace", &ShrinkedRareArea::_feedbackOnPlace)
       .Field("_moneyRewardOnPlacingAnimal", &ShrinkedRareArea::_moneyRewardOnPlacingAnimal)
       .Field("_delaySpawnMoneyRewardOnPlacing", &ShrinkedRareArea::_delaySpawnMoneyRewardOnPlacing)

@@ -16,14 +16,15 @@ add_test(NAME keeper_screenshot_shows_scene_and_hud
           "hud-panel:0.02,0.045,0.045,0.12:#1e2a38:35:0.9"
           "hud-text-white:0.055,0.065,0.26,0.105:#ffffff:80:0.08"
           "hud-text-on-panel:0.055,0.065,0.26,0.105:#1e2a38:35:0.4")
-# Level 1 after 8 s of the autoplayer (it closes the instructions popup and walks into the first
-# meadow): meadow grass at the left, the keeper's blue shirt around the screen centre (the follow
-# camera keeps him there), the money counter's panel, coin and digits at the top right.
+# Level 1 after 4 s of the autoplayer (it closes the instructions popup and walks to the bike station
+# in front of the first meadow): meadow grass at the left, the keeper's blue shirt (in his own shade: he
+# faces the meadow) just below the screen centre, the money counter's panel, coin and digits at
+# the top right.
 add_test(NAME keeper_screenshot_shows_level1_keeper_and_money
   COMMAND bash ${CMAKE_CURRENT_LIST_DIR}/screenshot_test.sh $<TARGET_FILE:keeper> $<TARGET_FILE:screenshot_check>
-          ${CMAKE_CURRENT_BINARY_DIR}/screenshot_Level1.png "--bot --seconds 8"
+          ${CMAKE_CURRENT_BINARY_DIR}/screenshot_Level1.png "--bot --seconds 4"
           "grass-left:0.02,0.45,0.2,0.6:#5a9e4b:60:0.5"
-          "keeper-at-centre:0.46,0.42,0.54,0.58:#2f80ed:60:0.002"
+          "keeper-below-centre:0.45,0.58,0.6,0.75:#1f5299:40:0.002"
           "money-panel:0.82,0.035,0.98,0.045:#1e2a38:40:0.8"
           "money-coin:0.81,0.05,0.85,0.1:#f5c542:60:0.5"
           "money-digits:0.94,0.04,0.98,0.12:#f5c542:80:0.03")

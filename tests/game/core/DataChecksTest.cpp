@@ -3,6 +3,7 @@
 #include <array>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <nlohmann/json.hpp>
 #include <string>
 #include <vector>
@@ -33,7 +34,7 @@ class DataChecksTest : public ::testing::Test {
 
   fs::path root() const { return dir.Path() / "assets"; }
 
-  void Edit(const std::string& file, void (*edit)(json&)) {
+  void Edit(const std::string& file, const std::function<void(json&)>& edit) {
     json j;
     std::ifstream(root() / file) >> j;
     edit(j);
@@ -524,6 +525,98 @@ TEST(DataCheckRulesTest, RulesHaveDistinctNames) {
     names.push_back(rule.name);
   }
 }
+
+// --- component types placed nowhere ---
+
+// One row: the edits to the main scene and to the list of unplaced types, and the fault expected
+// (none when `pointer` is null).
+struct UnplacedCase {
+  const char* name;
+  void (*editScene)(json&);
+  void (*editList)(json&);
+  const char* pointer;  // kLastEntry: the entry the edit appended
+  const char* text;
+};
+
+constexpr const char* kLastEntry = "last";
+
+void PrintTo(const UnplacedCase& c, std::ostream* os) { *os << c.name; }
+
+class UnplacedTypesTest : public DataChecksTest, public ::testing::WithParamInterface<UnplacedCase> {};
+
+constexpr const char* kUnusedTypes = "data/unused_types.json";
+
+// The scene without the keeper's arrow home: nothing else places a TwPointTowards.
+void DropTheHomeArrow(json& scene) {
+  json& objects = scene["objects"];
+  for (auto it = objects.begin(); it != objects.end(); ++it) {
+    if ((*it)["id"] == "homeArrow") {
+      objects.erase(it);
+      break;
+    }
+  }
+  for (json& object : objects) {
+    for (json& component : object["components"]) {
+      if (!component.contains("OnEventRaised")) continue;
+      json kept = json::array();
+      for (const json& call : component["OnEventRaised"]) {
+        if (call["target"].get<std::string>().rfind("#homeArrow", 0) != 0) kept.push_back(call);
+      }
+      component["OnEventRaised"] = kept;
+    }
+  }
+}
+
+void ListTheArrow(json& list) {
+  list["Types"].push_back({{"Type", "TwPointTowards"}, {"Reason", "the arrow waits for a new use"}});
+}
+
+TEST_P(UnplacedTypesTest, IsReportedUnlessListedWithAReason) {
+  const UnplacedCase& c = GetParam();
+  if (c.editScene) Edit("scenes/MainScene.json", c.editScene);
+  size_t entries = 0;
+  if (c.editList) {
+    Edit(kUnusedTypes, [&](json& list) {
+      c.editList(list);
+      entries = list["Types"].size();
+    });
+  }
+  const engine::Diagnostics d = Check();
+  if (!c.pointer) {
+    EXPECT_TRUE(d.Ok()) << d.Format();
+    return;
+  }
+  const std::string pointer =
+      std::string(c.pointer) == kLastEntry ? "/Types/" + std::to_string(entries - 1) + "/Type" : c.pointer;
+  EXPECT_TRUE(HasFault(d, kUnusedTypes, pointer, c.text)) << d.Format();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Rules, UnplacedTypesTest,
+    ::testing::Values(
+        UnplacedCase{"PlacedNowhere", DropTheHomeArrow, nullptr, "/Types",
+                     "component type 'TwPointTowards' is placed in no scene or template"},
+        UnplacedCase{"PlacedNowhereButListed", DropTheHomeArrow, ListTheArrow, nullptr, nullptr},
+        UnplacedCase{"ListedButPlaced", nullptr, ListTheArrow, kLastEntry,
+                     "'TwPointTowards' is placed in a scene or template"},
+        UnplacedCase{"ListedWithoutAReason", nullptr, [](json& list) { list["Types"][0]["Reason"] = ""; },
+                     "/Types/0/Reason", "say why"},
+        UnplacedCase{"ListedTwice", nullptr,
+                     [](json& list) { list["Types"].push_back(list["Types"][3]); }, kLastEntry,
+                     "listed twice"},
+        UnplacedCase{"ListedButNoComponent", nullptr,
+                     [](json& list) {
+                       list["Types"].push_back({{"Type", "GameSettings"}, {"Reason", "a data asset"}});
+                     },
+                     kLastEntry, "not a component type of the game"},
+        // A base type counts as placed when a type derived from it is (DraggableItem through the
+        // creatures, UpgradeButton through the menus' rows).
+        UnplacedCase{"BasePlacedThroughItsDerivedTypes", nullptr,
+                     [](json& list) {
+                       list["Types"].push_back({{"Type", "DraggableItem"}, {"Reason", "a base"}});
+                     },
+                     kLastEntry, "'DraggableItem' is placed"}),
+    [](const ::testing::TestParamInfo<UnplacedCase>& row) { return std::string(row.param.name); });
 
 }  // namespace
 }  // namespace game::test

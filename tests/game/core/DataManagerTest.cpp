@@ -10,6 +10,7 @@
 #include "core/LevelManager.h"
 #include "engine/core/Scene.h"
 #include "game/support/GameFixture.h"
+#include "progression/ExperienceSystem.h"
 #include "shop/ShrinkedAnimal.h"
 #include "shop/ShrinkedRareArea.h"
 
@@ -139,6 +140,35 @@ TEST_F(DataManagerTest, LookupsAndTheirFallbacks) {
   for (const LookupCase& c : cases) {
     EXPECT_EQ(c.lookup(data), c.expected) << c.what;
   }
+}
+
+// Whether the player may catch a creature or an area's creature: at level 1 without an experience
+// system (a bare scene), then at the level the saved experience gives.
+TEST_F(DataManagerTest, CatchingFollowsThePlayersLevel) {
+  struct Case {
+    const char* what;
+    std::function<bool(const DataManager&)> lookup;
+    bool atLevel1;
+    bool atLevel3;
+  };
+  const Case cases[] = {
+      {"a level-1 creature", [](auto& d) { return d.CanPlayerCatchAnimal(AnimalType::Ant); }, true, true},
+      {"a level-3 creature", [](auto& d) { return d.CanPlayerCatchAnimal(AnimalType::Bee); }, false, true},
+      {"a type missing from the catalogue (level 0)",
+       [](auto& d) { return d.CanPlayerCatchAnimal(AnimalType::Gecko); }, true, true},
+      {"Area1's ant", [](auto& d) { return d.CanPlayerCatchAreaAnimal(AreaType::Area1); }, true, true},
+      {"Area2's bee", [](auto& d) { return d.CanPlayerCatchAreaAnimal(AreaType::Area2); }, false, true},
+      {"Area4 on a three-area level", [](auto& d) { return d.CanPlayerCatchAreaAnimal(AreaType::Area4); },
+       false, false},
+  };
+  const DataManager& data = SpawnDataManager();
+  for (const Case& c : cases) EXPECT_EQ(c.lookup(data), c.atLevel1) << c.what << " at level 1";
+
+  xp.LevelMaxXP = {10, 30, 60};
+  savedData.Save("xp", int32_t{35});  // level 3
+  Spawn<ExperienceSystem>("ExperienceSystem").Init();
+  ASSERT_EQ(ExperienceSystem::Instance()->CurrentLevel(), 3);
+  for (const Case& c : cases) EXPECT_EQ(c.lookup(data), c.atLevel3) << c.what << " at level 3";
 }
 
 TEST_F(DataManagerTest, SpriteLookups) {

@@ -8,6 +8,7 @@
 #include <cmath>
 #include <string>
 #include <utility>
+#include <vector>
 
 #include "catching/Area.h"
 #include "catching/CharacterDrag.h"
@@ -15,6 +16,8 @@
 #include "core/Level.h"
 #include "core/LevelManager.h"
 #include "core/TwGameCurrency.h"
+#include "engine/camera/CameraTargetGroup.h"
+#include "engine/camera/VirtualCamera.h"
 #include "engine/data/SceneLoader.h"
 #include "engine/input/Joystick.h"
 #include "engine/nav/NavMeshSystem.h"
@@ -41,6 +44,10 @@
 #include "shop/ShrinkMachineUpgradeArea.h"
 #include "shop/ShrinkManager.h"
 #include "shop/ShrinkedArea.h"
+#include "shop/ShrinkedRareArea.h"
+#include "shop/ShrinkedAnimal.h"
+#include "character/CharacterMovement.h"
+#include "core/GameManager.h"
 #include "support/TempDir.h"
 
 namespace game::test {
@@ -294,6 +301,114 @@ TEST_F(Level1ContentTest, TheInstructionsStartTheTutorialAndItsAntIsRopedShrunkS
   EXPECT_FALSE(Shown("InstructionsPanel"));
 
   EXPECT_TRUE(analytics.ErrorMessages().empty()) << analytics.ErrorMessages().front();
+}
+
+// The rare garden bought and waiting: the keeper carries the shrunk rare ant in, it takes its place,
+// and the garden's coins, once picked up, pay its reward.
+TEST_F(Level1ContentTest, PlacingTheRareAntInItsGardenPaysTheRewardInCoins) {
+  Load();
+  scene.AdvanceSeconds(2);
+  const auto rares = scene.FindComponents<ShrinkedRareArea>(true);
+  ASSERT_EQ(rares.size(), 1u);
+  ShrinkedRareArea& rare = *rares.front();
+  rare.Object().SetActive(true);  // what its pad does when bought
+  rare.InitOnEnable();
+  rare.InitOnUnlock();
+  ASSERT_TRUE(rare.IsPurchased());
+
+  CharacterStack* stack = GameManager::Instance()->CharacterStack();
+  ShrinkedAnimal* ant =
+      ShrinkManager::SpawnSingle(scene, AnimalType::AntRare, KeeperPosition(), engine::Quat{});
+  ASSERT_NE(ant, nullptr);
+  ant->Init(AnimalType::AntRare, false, false);
+  ASSERT_TRUE(StepUntil([&] { return ant->IsStacked() || stack->AddToStack(ant); }, 50));
+  scene.AdvanceSeconds(1);
+
+  auto& money = Named<Tidewell::TwGameCurrency>("Money");
+  const int32_t before = money.CurrentAmount();
+  const engine::Vec3 garden = rare.GetTransform().Position();
+  GameManager::Instance()->CharacterMovement()->SetPosition({garden.x, 0, garden.z + 1});
+  ASSERT_TRUE(StepUntil([&] { return rare.IsOccupied(); }, 200)) << "the rare ant never reached its garden";
+  EXPECT_TRUE(stack->IsEmpty());
+
+  scene.AdvanceSeconds(2);  // the reward's delay and its coins' flight
+  int32_t paidOut = 0;
+  std::vector<PickableCoin*> coins;
+  for (PickableCoin* coin : scene.FindComponents<PickableCoin>(true)) {
+    if (!coin->Object().ActiveInHierarchy()) continue;
+    const engine::Vec3 p = coin->GetTransform().Position();
+    if (std::hypot(p.x - garden.x, p.z - garden.z) > 8.0f) continue;  // not the garden's
+    paidOut += coin->Value();
+    coins.push_back(coin);
+  }
+  EXPECT_EQ(paidOut, rare._moneyRewardOnPlacingAnimal);
+  EXPECT_EQ(paidOut, 25);
+
+  ASSERT_TRUE(WalkTo(garden.x, garden.z + 4.0f, 0.6f));  // out through the gap in the fence
+  for (PickableCoin* coin : coins) {
+    const engine::Vec3 p = coin->GetTransform().Position();
+    WalkTo(p.x, p.z, 0.3f, [&] { return !coin->Object().ActiveInHierarchy(); });
+  }
+  scene.AdvanceSeconds(1);
+  EXPECT_EQ(money.CurrentAmount(), before + 25);
+}
+
+// The follow camera frames the keeper and whatever he drags: a roped ant joins the camera target group
+// when its drag starts and leaves it once it has flown into the machine.
+TEST_F(Level1ContentTest, ARopedAntJoinsTheCameraFramingUntilItIsDelivered) {
+  Load();
+  CloseInstructions();
+  auto* group = scene.FindComponent<engine::CameraTargetGroup>();
+  ASSERT_NE(group, nullptr);
+  const auto* follow = Named<engine::VirtualCamera>("FollowCamera").follow.Get();
+  EXPECT_EQ(follow, &group->Object()) << "the follow camera frames the group, not the keeper alone";
+  const auto members = [&] {
+    std::vector<const engine::SceneObject*> alive;
+    for (const engine::CameraTargetMember& m : group->members) {
+      if (m.target.Get()) alive.push_back(m.target.Get());
+    }
+    return alive;
+  };
+  ASSERT_EQ(members(), std::vector<const engine::SceneObject*>{&Keeper()}) << "no creature before a catch";
+
+  CharacterDrag& drag = Named<CharacterDrag>("Keeper");
+  ASSERT_TRUE(WalkTo(-15, 7));  // the meadow's gate
+  ASSERT_TRUE(WalkTo(-15, 12, 0.6f, [&] { return drag.CurrentDragCount() > 0; }));
+  ASSERT_TRUE(StepUntil([&] { return members().size() == 2; }, 300))
+      << "the roped ant never joined the framing";
+  const engine::SceneObject* ant = members()[1];
+  EXPECT_NE(ant->GetComponent<DraggableAnimal>(), nullptr);
+
+  ASSERT_TRUE(WalkTo(-15, 7));
+  ASSERT_TRUE(WalkTo(0, -2, 1.0f, [&] { return drag.CurrentDragCount() == 0; }));
+  ASSERT_TRUE(StepUntil([&] { return members().size() == 1; }, 300))
+      << "the delivered ant stayed in the framing";
+  EXPECT_EQ(members().front(), &Keeper());
+}
+
+// A creature the keeper is not yet allowed to rope shows its lock hint for a moment each time he tries.
+TEST_F(Level1ContentTest, ACreatureAboveThePlayersLevelShowsItsLockHintForAMoment) {
+  Load();
+  scene.AdvanceSeconds(2);
+  DraggableAnimal* ladybug = nullptr;
+  for (DraggableAnimal* animal : scene.FindComponents<DraggableAnimal>()) {
+    if (animal->AnimalType() == AnimalType::LadyBug) ladybug = animal;
+  }
+  ASSERT_NE(ladybug, nullptr) << "no ladybug in its meadow";
+  engine::SceneObject* hint = nullptr;
+  for (engine::Transform* child : ladybug->GetTransform().Children()) {
+    if (child->Object().Name() == "LevelLockHint") hint = &child->Object();
+  }
+  ASSERT_NE(hint, nullptr);
+  EXPECT_FALSE(hint->ActiveSelf());
+  ladybug->ShowLevelLockIndication();
+  EXPECT_TRUE(hint->ActiveSelf());
+  scene.AdvanceSeconds(1.0);
+  ladybug->ShowLevelLockIndication();  // a second try keeps it up
+  scene.AdvanceSeconds(1.0);
+  EXPECT_TRUE(hint->ActiveSelf());
+  scene.AdvanceSeconds(0.6);
+  EXPECT_FALSE(hint->ActiveSelf());
 }
 
 }  // namespace

@@ -73,7 +73,8 @@ class LevelEndTest : public DiskSceneFixture {
         {"id": "levels", "name": "LevelManager", "components": [{"$type": "LevelManager",
          "keyLevel": "levelIndex", "keyLevelCompleted": "levelCompleted", "delayLoadNextLevel": 1.5}]},
         {"id": "missions", "name": "Missions", "components": [{"$type": "TwMissionsManager",
-         "keySaving": "missionIndex"}]},
+         "keySaving": "missionIndex", "_showInstructionsPopupChannel": {"$type": "VoidEventChannelSO"},
+         "_onClosedInstructionsPopupChannel": {"$type": "VoidEventChannelSO"}}]},
         {"id": "analytics", "name": "Analytics", "components": [{"$type": "AnalyticsManager"}]},
         {"id": "keeper", "name": "Keeper", "components": [{"$type": "CharacterStack", "_parentStack": "#column",
          "_posCurve": "#column", "_stackAmountUpgradeLevels": "@data/StackLadder.json",
@@ -104,8 +105,13 @@ class LevelEndTest : public DiskSceneFixture {
           {"id": "zone", "name": "Zone", "components": [{"$type": "Zone", "_areaType": "Area1",
            "_milestones": [{"SellAmount": 8, "XpReward": 10}], "_firstShrinkedArea": "#garden:ShrinkedArea",
            "_keySavingCounter": "zone1Counter", "_keyLevel": "zone1Level"}]},
-          {"id": "rare", "name": "RareGarden", "active": false, "components": [{"$type": "ShrinkedRareArea",
-           "_areaType": "Area1", "_posAnimalSpawn": "#rare"}]},
+          {"id": "rare", "name": "RareGarden", "active": false, "components": [
+           {"$type": "BoxCollider", "isTrigger": true, "size": [2, 2, 2]},
+           {"$type": "ShrinkedRareArea", "_areaType": "Area1", "_posAnimalSpawn": "#rare",
+            "_collider": "#rare:BoxCollider", "_moneySpawner": "#rareCoins:MoneySpawner"}],
+           "children": [{"id": "rareCoins", "name": "Coins", "components": [
+             {"$type": "MoneySpawner", "_objectPooler": "#rareCoins:ObjectPool"},
+             {"$type": "ObjectPool", "prefab": "@scenes/templates/Shrunk.json", "size": 0}]}]},
           {"id": "plot", "name": "Plot", "active": false, "children": [{"id": "pad", "name": "Pad",
            "components": [{"$type": "PurchasableArea", "_keySavingId": "gardenPad", "_keySavingState": "_state",
                            "_keySavingRemainingPrice": "_price"}]}]}

@@ -11,6 +11,8 @@
 #include "core/LevelManager.h"
 #include "engine/data/Diagnostics.h"
 #include "engine/data/SceneLoader.h"
+#include "engine/core/Scene.h"
+#include "framework/TwSlider.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Slider.h"
 #include "engine/ui/TextLabel.h"
@@ -39,15 +41,18 @@ using Tidewell::TwMissionsManager;
 constexpr const char* kHud = R"([
   {"id": "missions", "name": "Missions", "components": [
     {"$type": "TwMissionsManager", "keySaving": "missionIndex",
+     "_showInstructionsPopupChannel": {"$type": "VoidEventChannelSO"},
+     "_onClosedInstructionsPopupChannel": {"$type": "VoidEventChannelSO"},
      "OnProgress": [{"target": "#progressFx", "call": "SetActive", "arg": true}],
      "OnReward": [{"target": "#rewardFx", "call": "SetActive", "arg": true}]}]},
   {"id": "hud", "name": "MissionHud", "components": [
-    {"$type": "TwMissionButton", "buttonMission": "#mission", "sliderMissionProgress": "#slider",
+    {"$type": "TwMissionButton", "buttonMission": "#mission", "sliderMissionProgress": "#slider:TwSlider",
      "txtProgress": "#progress", "buttonReward": "#reward", "imgClickTutorial": "#hint",
      "blockTouchVisible": "#blocker", "_durationButtonAnimation": 0.3,
      "OnClaimReward": [{"target": "#missions:TwMissionsManager", "call": "GetReward"}]}]},
   {"id": "mission", "name": "MissionButton", "components": [{"$type": "Button"}]},
-  {"id": "slider", "name": "Slider", "components": [{"$type": "Slider"}]},
+  {"id": "slider", "name": "Slider", "components": [
+    {"$type": "Slider"}, {"$type": "TwSlider", "speed": 0.02}]},
   {"id": "progress", "name": "Progress", "components": [{"$type": "TextLabel"}]},
   {"id": "reward", "name": "RewardButton", "components": [
     {"$type": "Button", "onClick": [{"target": "#hud:TwMissionButton", "call": "OnGetReward"}]}]},
@@ -164,7 +169,7 @@ TEST_F(MissionHudTest, TheBarFollowsTheCountAndALevelMissionFollowsTheExperience
   button->Init();
   engine::TextLabel& label = *Find("Progress").GetComponent<engine::TextLabel>();
   missions->ProceedValue(MissionType::SellAnimal, AnimalType::Ant);
-  scene.AdvanceFixedSteps(1);
+  scene.AdvanceSeconds(0.04);  // the bar's glide (0.02 s here)
   EXPECT_EQ(Bar().Value(), 1.0f);
   EXPECT_EQ(label.Text(), "1/4");
 
@@ -316,6 +321,84 @@ TEST_F(MissionIconTest, TheIconShowsOneCreatureAtATime) {
     EXPECT_FALSE(Shown("SpareBee")) << "a type listed twice keeps its first icon";
     EXPECT_EQ(icons->CurrentAnimalType(), s.current);
   }
+}
+
+// --- the mission button as the shipped main scene wires it ---
+
+class ShippedMissionButtonTest : public GameFixture {
+ protected:
+  ShippedMissionButtonTest() { engine::InstallSceneLoader(scene.MutableServices(), assets); }
+
+  // Level 1 resumed at mission `running` (1 or more) with no money, run until that mission has started.
+  void StartLevel1At(int32_t running) {
+    savedData.Save("missionIndex", running - 1);
+    engine::Diagnostics d;
+    ASSERT_TRUE(engine::LoadSceneByName(scene, assets, "MainScene", d)) << d.Format();
+    missions = TwMissionsManager::Instance();
+    ASSERT_NE(missions, nullptr);
+    const auto started = [&] {
+      return !missions->IsDelayBeforeMissionStart() && missions->CurrentMissionIndex() == running;
+    };
+    for (int i = 0; i < 500 && !started(); ++i) scene.AdvanceFixedSteps(1);
+    ASSERT_EQ(missions->CurrentMissionIndex(), running);
+    ASSERT_FALSE(missions->IsDelayBeforeMissionStart());
+  }
+
+  TwMissionButton& Button() { return *scene.FindComponent<TwMissionButton>(true); }
+  engine::SceneObject& MissionButton() { return Button().buttonMission.Get()->Object(); }
+  engine::SceneObject& Reward() { return Button().buttonReward.Get()->Object(); }
+  engine::Slider& Bar() { return *Button().sliderMissionProgress.Get()->slider.Get(); }
+  std::string Label() { return Button().txtProgress.Get()->Text(); }
+  bool IconShown(AnimalType type) {
+    for (const AnimalObject& icon : scene.FindComponent<AnimalsMissionIcon>(true)->animalObjs) {
+      if (icon.AnimalType == type) return icon.Icon.Get()->ActiveSelf();
+    }
+    ADD_FAILURE() << "no icon for creature " << static_cast<int>(type);
+    return false;
+  }
+
+  TwMissionsManager* missions = nullptr;
+};
+
+TEST_F(ShippedMissionButtonTest, TheCoinMissionCountsOnTheButtonAndItsBarGlidesToEachCount) {
+  StartLevel1At(5);
+  ASSERT_EQ(missions->CurrentMission()->Type, MissionType::CollectMoney);
+  ASSERT_EQ(missions->CurrentMission()->Value, 12);
+  scene.AdvanceSeconds(0.5);  // the pop-in
+  EXPECT_TRUE(MissionButton().ActiveInHierarchy());
+  EXPECT_TRUE(Bar().Object().ActiveInHierarchy());
+  EXPECT_EQ(Label(), "0/12");
+  EXPECT_EQ(Bar().Value(), 0.0f);
+  EXPECT_EQ(Bar().MaxValue(), 12.0f);
+
+  for (int coin = 0; coin < 3; ++coin) missions->ProceedValue(MissionType::CollectMoney);
+  EXPECT_EQ(Label(), "3/12") << "the label follows each report at once";
+  scene.AdvanceSeconds(0.1);
+  const float gliding = Bar().Value();
+  EXPECT_GT(gliding, 0.0f);
+  EXPECT_LT(gliding, 3.0f) << "the bar moves towards the count, it does not jump";
+  scene.AdvanceSeconds(1.0);
+  EXPECT_EQ(Bar().Value(), 3.0f);
+}
+
+TEST_F(ShippedMissionButtonTest, ACatchMissionShowsItsCreatureAndItsEndShowsTheRewardButton) {
+  StartLevel1At(7);  // "Rope 2 ants"
+  ASSERT_EQ(missions->CurrentMission()->Type, MissionType::CatchAnimal);
+  EXPECT_TRUE(IconShown(AnimalType::Ant));
+  EXPECT_FALSE(IconShown(AnimalType::Bee));
+  EXPECT_FALSE(Reward().ActiveSelf());
+
+  for (int i = 0; i < 2; ++i) missions->ProceedValue(MissionType::CatchAnimal, AreaType::Area1);
+  ASSERT_TRUE(missions->IsMissionEnded());
+  EXPECT_EQ(Label(), "2/2");
+  scene.AdvanceSeconds(0.6);
+  EXPECT_TRUE(Reward().ActiveSelf()) << "shown before the reward comes";
+
+  scene.AdvanceSeconds(3.0);  // the reward, then "Upgrade the shrink machine" starts
+  ASSERT_EQ(missions->CurrentMissionIndex(), 8);
+  EXPECT_FALSE(IconShown(AnimalType::Ant)) << "a mission without a creature hides the icon";
+  EXPECT_FALSE(Reward().ActiveSelf());
+  EXPECT_TRUE(MissionButton().ActiveSelf());
 }
 
 }  // namespace
