@@ -19,8 +19,8 @@ QuadShape SpriteArt::ShapeOf(std::string_view artId) {
   std::string lowered(artId);
   std::transform(lowered.begin(), lowered.end(), lowered.begin(),
                  [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-  if (Mentions(lowered, {"circle", "ring", "range"})) return QuadShape::Ring;
-  if (Mentions(lowered, {"disc", "disk", "dot", "round", "coin", "blob"})) return QuadShape::Disc;
+  if (Mentions(lowered, {"circle", "ring", "range", "rope", "chain"})) return QuadShape::Ring;
+  if (Mentions(lowered, {"disc", "disk", "dot", "round", "coin", "blob", "bg_"})) return QuadShape::Disc;
   return QuadShape::Quad;
 }
 
