@@ -26,6 +26,18 @@ add_test(NAME keeper_screenshot_shows_level1_keeper_and_money
           "keeper-at-centre:0.46,0.42,0.54,0.58:#2f80ed:60:0.002"
           "money-panel:0.82,0.035,0.98,0.045:#1e2a38:40:0.8"
           "money-coin:0.81,0.05,0.85,0.1:#f5c542:60:0.5"
-          "money-digits:0.94,0.04,0.98,0.12:#f5c542:80:0.03")
+          "money-digits:0.94,0.04,0.98,0.12:#f5c542:80:0.03"
+          "first-rope-slot-shows-its-rope:0.105,0.89,0.14,0.955:~40")
+# IconsTest.json: the pictures drawn from the creatures' models, where the game shows them: a wish
+# bubble (world space) at the screen centre with a bee, a rope slot at the bottom left, a machine menu
+# row with a ladybug at the bottom right. Each region must hold a picture, not a flat disc or panel.
+add_test(NAME keeper_screenshot_shows_icons
+  COMMAND bash ${CMAKE_CURRENT_LIST_DIR}/screenshot_test.sh $<TARGET_FILE:keeper> $<TARGET_FILE:screenshot_check>
+          ${CMAKE_CURRENT_BINARY_DIR}/screenshot_IconsTest.png "--scene IconsTest --seconds 1"
+          "bubble-disc:0.435,0.48,0.445,0.52:#ffffff:20:0.8"
+          "bubble-icon:0.47,0.44,0.53,0.56:~45"
+          "rope-slot:0.035,0.80,0.115,0.94:~40"
+          "menu-row-panel:0.75,0.84,0.95,0.86:#e3dccb:20:0.9"
+          "menu-row-icon:0.572,0.85,0.612,0.93:~45")
 set_tests_properties(keeper_screenshot_shows_scene_and_hud keeper_screenshot_shows_level1_keeper_and_money
-  PROPERTIES LABELS e2e SKIP_RETURN_CODE 77 TIMEOUT 300)
+  keeper_screenshot_shows_icons PROPERTIES LABELS e2e SKIP_RETURN_CODE 77 TIMEOUT 300)
