@@ -30,7 +30,7 @@ add_test(NAME keeper_screenshot_shows_level1_keeper_and_money
           "first-rope-slot-shows-its-rope:0.105,0.89,0.14,0.955:~40")
 # IconsTest.json: the pictures drawn from the creatures' models, where the game shows them: a wish
 # bubble (world space) at the screen centre with a bee, a rope slot at the bottom left, a machine menu
-# row with a ladybug at the bottom right. Each region must hold a picture, not a flat disc or panel.
+# row with a ladybug at the bottom right (under the longest creature name). Each region must hold a picture, not a flat disc or panel.
 add_test(NAME keeper_screenshot_shows_icons
   COMMAND bash ${CMAKE_CURRENT_LIST_DIR}/screenshot_test.sh $<TARGET_FILE:keeper> $<TARGET_FILE:screenshot_check>
           ${CMAKE_CURRENT_BINARY_DIR}/screenshot_IconsTest.png "--scene IconsTest --seconds 1"
@@ -38,6 +38,6 @@ add_test(NAME keeper_screenshot_shows_icons
           "bubble-icon:0.47,0.44,0.53,0.56:~45"
           "rope-slot:0.035,0.80,0.115,0.94:~40"
           "menu-row-panel:0.75,0.84,0.95,0.86:#e3dccb:20:0.9"
-          "menu-row-icon:0.572,0.85,0.612,0.93:~45")
+          "menu-row-icon:0.572,0.86,0.603,0.92:~45")
 set_tests_properties(keeper_screenshot_shows_scene_and_hud keeper_screenshot_shows_level1_keeper_and_money
   keeper_screenshot_shows_icons PROPERTIES LABELS e2e SKIP_RETURN_CODE 77 TIMEOUT 300)
