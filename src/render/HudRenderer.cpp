@@ -238,7 +238,8 @@ void HudRenderer::DrawImage(const engine::Image& image, const engine::ScreenRect
   list_->AddRectFilled(Im(shown.min), Im(shown.Max()), packed, rounding);
 }
 
-bool HudRenderer::DrawIcon(const engine::Image& image, const engine::ScreenRect& rect, unsigned int packedColour) {
+bool HudRenderer::DrawIcon(const engine::Image& image, const engine::ScreenRect& rect,
+                           unsigned int packedColour) {
   const IconAtlas::Cell* cell = icons_ ? icons_->Find(image.Sprite()) : nullptr;
   if (!cell || icons_->Texture() == 0) return false;
   // A square picture in the middle of the rectangle; a partial fill shows the part it covers.
@@ -252,7 +253,8 @@ bool HudRenderer::DrawIcon(const engine::Image& image, const engine::ScreenRect&
   }
   // ImGui's GL backend takes the texture name as its texture id.
   const auto texture = reinterpret_cast<ImTextureID>(static_cast<intptr_t>(icons_->Texture()));  // NOLINT
-  list_->AddImage(texture, Im(min), Im(min + Vec2(side, side)), Im(cell->uvMin), Im(cell->uvMax), packedColour);
+  list_->AddImage(texture, Im(min), Im(min + Vec2(side, side)), Im(cell->uvMin), Im(cell->uvMax),
+                  packedColour);
   if (clipped) list_->PopClipRect();
   return true;
 }

@@ -79,8 +79,7 @@ int main(int argc, char** argv) {
       std::fprintf(stderr,
                    "screenshot_check: argument %d is not name:x0,y0,x1,y1:#RRGGBB:tolerance:share or "
                    "name:x0,y0,x1,y1:~spread: %s\n",
-                   i,
-                   argv[i]);
+                   i, argv[i]);
       return 2;
     }
     const int px0 = static_cast<int>(r.x0 * w);

@@ -110,7 +110,8 @@ class IconAtlasTest : public GameFixture {
     ASSERT_TRUE(renderer.Init(error)) << error;
     engine::InstallSceneLoader(scene.MutableServices(), assets);
     engine::Diagnostics faults;
-    ASSERT_TRUE(engine::LoadSceneByName(scene, assets, "MainScene", faults) && faults.Ok()) << faults.Format();
+    ASSERT_TRUE(engine::LoadSceneByName(scene, assets, "MainScene", faults) && faults.Ok())
+        << faults.Format();
     scene.AdvanceFixedSteps(1);  // the scene starts and builds its level, with the level's stands
   }
 
@@ -159,7 +160,8 @@ TEST_F(IconAtlasTest, EveryCreatureAndAccessoryHasAPictureOfItsOwn) {
     SCOPED_TRACE(id + " (" + what + ")");
     const render::IconAtlas::Cell* cell = atlas.Find(id);
     ASSERT_NE(cell, nullptr);
-    EXPECT_TRUE(cellOwner.emplace(cell->index, id).second) << "shares its cell with " << cellOwner[cell->index];
+    EXPECT_TRUE(cellOwner.emplace(cell->index, id).second)
+        << "shares its cell with " << cellOwner[cell->index];
     const CellLook look = Look(CellPixels(atlas, *cell));
     EXPECT_GT(look.covered, 0.08) << "next to nothing drawn";
     EXPECT_LT(look.covered, 0.85) << "the model fills the cell to its edges";
@@ -168,8 +170,8 @@ TEST_F(IconAtlasTest, EveryCreatureAndAccessoryHasAPictureOfItsOwn) {
   // No two pictures alike (the small and the rare variants differ in colour at least).
   for (auto a = cellOwner.begin(); a != cellOwner.end(); ++a) {
     for (auto b = std::next(a); b != cellOwner.end(); ++b) {
-      const double diff = Difference(CellPixels(atlas, *atlas.Find(a->second)),
-                                     CellPixels(atlas, *atlas.Find(b->second)));
+      const double diff =
+          Difference(CellPixels(atlas, *atlas.Find(a->second)), CellPixels(atlas, *atlas.Find(b->second)));
       EXPECT_GT(diff, 2.0) << a->second << " and " << b->second << " look the same";
     }
   }
@@ -188,8 +190,8 @@ TEST_F(IconAtlasTest, RepeatedIdsAndTemplatesShareACellAndModelsWithoutMeshesGet
   ASSERT_TRUE(ant && bee && label) << d.Format();
   render::IconAtlas atlas;
   std::string error;
-  ASSERT_TRUE(atlas.Build({{"a", ant}, {"a", bee}, {"b", ant}, {"c", bee}, {"none", label}, {"", ant}}, renderer,
-                          error));
+  ASSERT_TRUE(atlas.Build({{"a", ant}, {"a", bee}, {"b", ant}, {"c", bee}, {"none", label}, {"", ant}},
+                          renderer, error));
   EXPECT_NE(error.find("CoinIcon.json shows no mesh"), std::string::npos) << error;
   EXPECT_EQ(atlas.CellCount(), 2u);
   ASSERT_TRUE(atlas.Find("a") && atlas.Find("b") && atlas.Find("c"));
