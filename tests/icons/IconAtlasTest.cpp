@@ -23,6 +23,14 @@
 #include "render/Screenshot.h"
 #include "render/Window.h"
 
+#if defined(__SANITIZE_ADDRESS__)
+// The system's GL driver leaks at exit and is unloaded before the leak report, so its leaks cannot be
+// suppressed by name: this program alone runs without the leak check (the other unit tests check ours).
+extern "C" const char* __asan_default_options() {  // NOLINT(readability-identifier-naming)
+  return "detect_leaks=0";
+}
+#endif
+
 namespace game::test {
 namespace {
 
