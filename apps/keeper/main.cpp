@@ -20,6 +20,8 @@
 #include <memory>
 #include <string>
 #include <system_error>
+#include <utility>
+#include <vector>
 
 #include "bot/Autoplayer.h"
 #include "core/GameTypes.h"
@@ -34,6 +36,7 @@
 #include "engine/services/AdsSdk.h"
 #include "engine/services/AnalyticsSdk.h"
 #include "engine/services/SqliteSaveStore.h"
+#include "presentation/IconModels.h"
 #include "render/AdOverlay.h"
 #include "render/GameWindow.h"
 #include "render/NoticePanel.h"
@@ -230,6 +233,13 @@ int Run(int argc, char** argv) {
     autoplayer = std::make_unique<bot::Autoplayer>(scene, bot::BotOptions{.watchAds = o.botAds});
     window.SetInputDriver([&autoplayer](engine::Input&, double) { autoplayer->Frame(); });
   }
+
+  // The creatures' and accessories' pictures, drawn from their models before the first frame.
+  window.SetIconSource([&scene] {
+    std::vector<render::IconModel> icons;
+    for (const IconModelSource& source : CollectIconModels(scene)) icons.push_back({source.spriteId, source.model});
+    return icons;
+  });
 
   if (!window.Open(error)) {
     std::fprintf(stderr, "keeper: %s\n", error.c_str());

@@ -8,12 +8,14 @@
 #include "presentation/PipeParticles.h"
 #include "presentation/RopeDisplay.h"
 #include "presentation/RopeHudSlot.h"
+#include "presentation/RopeHudSlots.h"
 #include "presentation/RopeLevelSlot.h"
 #include "presentation/RopesAmountDisplay.h"
 
 void RegisterHudTypes(engine::TypeRegistry& r) {
   r.Component<RopeDisplay>("RopeDisplay");
   r.Component<RopeHudSlot>("RopeHudSlot");
+  r.Component<RopeHudSlots>("RopeHudSlots");
   r.Component<RopeLevelSlot>("RopeLevelSlot");
   r.Component<RopesAmountDisplay>("RopesAmountDisplay");
   r.Component<MergeHandIndicator>("MergeHandIndicator");

@@ -252,7 +252,19 @@ JoystickView GameWindow::JoystickToDraw() {
   return view;
 }
 
+void GameWindow::BuildIcons() {
+  if (!iconSource_) return;
+  const std::vector<IconModel> models = iconSource_();
+  iconSource_ = nullptr;
+  // Without pictures the HUD still draws every image as its stand-in shape: a fault here is told, not fatal.
+  std::string fault;
+  if (!models.empty()) icons_.Build(models, sceneRenderer_, fault);
+  if (!fault.empty()) std::fprintf(stderr, "keeper: %s\n", fault.c_str());
+  hud_.SetIcons(&icons_);
+}
+
 bool GameWindow::Draw(double wallSeconds) {
+  BuildIcons();
   const Viewport surface = window_.Surface();
   int pixelWidth = 0;
   int pixelHeight = 0;

@@ -11,6 +11,7 @@
 #include "render/FrameStats.h"
 #include "render/GamepadHaptics.h"
 #include "render/HudRenderer.h"
+#include "render/IconAtlas.h"
 #include "render/ImGuiLayer.h"
 #include "render/InputFeeder.h"
 #include "render/JoystickDrag.h"
@@ -79,6 +80,12 @@ class GameWindow {
   // and a driver that feeds input each frame (the autoplayer). The overlay must outlive the window.
   void AddOverlay(HudOverlay& overlay) { overlays_.push_back(&overlay); }
   void SetInputDriver(InputDriver driver) { inputDriver_ = std::move(driver); }
+  // Where the models come from whose pictures the HUD shows for their sprite ids: asked once, before
+  // the first frame is drawn (the scene has started and built its level by then), and drawn at once.
+  // The templates it names outlive the window.
+  using IconSource = std::function<std::vector<IconModel>()>;
+  void SetIconSource(IconSource source) { iconSource_ = std::move(source); }
+  const IconAtlas& Icons() const { return icons_; }
   // The haptics stand-in of this window: pulses rumble the gamepad. Valid for the window's life (the
   // scene using it must go first).
   engine::HapticsSdk& Haptics() { return haptics_; }
@@ -97,6 +104,7 @@ class GameWindow {
   void Quit();
   // Draws the frame; returns false when the pause menu's Quit was chosen.
   bool Draw(double wallSeconds);
+  void BuildIcons();
   JoystickView JoystickToDraw();
   Screenshot CaptureFrame() const;
   bool WriteScreenshot(const Screenshot& shot) const;
@@ -115,6 +123,8 @@ class GameWindow {
   SceneGatherer gatherer_;
   DrawList drawList_;
   HudRenderer hud_;
+  IconSource iconSource_;
+  IconAtlas icons_;
   JoystickDrag joystick_;
   PointerRouter router_;
   ApplicationFocus focus_;

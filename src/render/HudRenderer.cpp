@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cfloat>
 #include <cmath>
+#include <cstdint>
 #include <numbers>
 #include <string_view>
 
@@ -18,6 +19,7 @@
 #include "engine/ui/UiRect.h"
 #include "render/CameraView.h"
 #include "render/HudLayout.h"
+#include "render/IconAtlas.h"
 #include "render/SpriteArt.h"
 
 namespace render {
@@ -188,6 +190,7 @@ void HudRenderer::DrawImage(const engine::Image& image, const engine::ScreenRect
     }
   }
   const ImU32 packed = Packed(colour, alpha);
+  if (DrawIcon(image, rect, packed)) return;
   const QuadShape shape = SpriteArt::ShapeOf(image.Sprite());
   const Vec2 centre = rect.Center();
   const float radius = 0.5f * std::min(rect.size.x, rect.size.y);
@@ -228,6 +231,27 @@ void HudRenderer::DrawImage(const engine::Image& image, const engine::ScreenRect
   }
   const float rounding = std::min(shown.size.x, shown.size.y) * 0.12f;
   list_->AddRectFilled(Im(shown.min), Im(shown.Max()), packed, rounding);
+}
+
+bool HudRenderer::DrawIcon(const engine::Image& image, const engine::ScreenRect& rect,
+                           unsigned int packedColour) {
+  const IconAtlas::Cell* cell = icons_ ? icons_->Find(image.Sprite()) : nullptr;
+  if (!cell || icons_->Texture() == 0) return false;
+  // A square picture in the middle of the rectangle; a partial fill shows the part it covers.
+  const float side = std::min(rect.size.x, rect.size.y);
+  const Vec2 min = rect.Center() - Vec2(side, side) * 0.5f;
+  const float amount = image.FillAmount();
+  const bool clipped = amount < 1 && image.GetFillMethod() != engine::FillMethod::Radial;
+  if (clipped) {
+    const engine::ScreenRect shown = StraightFill(rect, amount, image.GetFillMethod());
+    list_->PushClipRect(Im(shown.min), Im(shown.Max()), true);
+  }
+  // ImGui's GL backend takes the texture name as its texture id.
+  const auto texture = reinterpret_cast<ImTextureID>(static_cast<intptr_t>(icons_->Texture()));  // NOLINT
+  list_->AddImage(texture, Im(min), Im(min + Vec2(side, side)), Im(cell->uvMin), Im(cell->uvMax),
+                  packedColour);
+  if (clipped) list_->PopClipRect();
+  return true;
 }
 
 void HudRenderer::DrawSliderBar(const engine::Slider& slider, const engine::ScreenRect& rect, float alpha) {

@@ -23,6 +23,7 @@ class TextLabel;
 namespace render {
 
 class CameraView;
+class IconAtlas;
 
 // Draws the scene's UI model with ImGui, as authored: images as coloured shapes of their sprite id
 // with their fill amount and method, sliders without a fill image as a bar, text labels in their
@@ -47,6 +48,10 @@ class HudRenderer {
   // The on-screen joystick, where the pointer went down.
   void DrawJoystick(const JoystickView& joystick);
 
+  // Pictures for sprite ids: an image whose sprite has a cell there shows it, fitted into the middle of
+  // its rectangle and tinted by the image's colour; others keep their stand-in shape. Null: none.
+  void SetIcons(const IconAtlas* icons) { icons_ = icons; }
+
   // The world-space pointer targets of the last DrawCanvases (for the PointerRouter).
   const UiHitList& WorldTargets() const { return worldTargets_; }
 
@@ -67,6 +72,8 @@ class HudRenderer {
                   bool parentRaycasts, bool isRoot);
   void DrawImage(const engine::Image& image, const engine::ScreenRect& rect, float alpha,
                  const engine::SceneObject& object);
+  // True when `image`'s sprite has a picture, which is then drawn.
+  bool DrawIcon(const engine::Image& image, const engine::ScreenRect& rect, unsigned int packedColour);
   void DrawSliderBar(const engine::Slider& slider, const engine::ScreenRect& rect, float alpha);
   void DrawText(const engine::TextLabel& label, const engine::ScreenRect& rect, float unit, float alpha);
   // The keyboard and gamepad focus around a button.
@@ -75,6 +82,7 @@ class HudRenderer {
   ImDrawList* list_ = nullptr;
   SolidRectPass solidRects_;
   ImFont* font_ = nullptr;
+  const IconAtlas* icons_ = nullptr;
   Vec2 surfaceSize_{1, 1};
   UiHitList worldTargets_;
   std::vector<const engine::Canvas*> canvases_;  // scratch

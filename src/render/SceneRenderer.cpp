@@ -168,10 +168,11 @@ void SceneRenderer::DrawQuads(const std::vector<QuadInstance>& quads) {
   stats_.instances += quads.size();
 }
 
-void SceneRenderer::Draw(const DrawList& list, const CameraView& camera, int pixelWidth, int pixelHeight) {
+void SceneRenderer::Draw(const DrawList& list, const CameraView& camera, int pixelWidth, int pixelHeight,
+                         const Color& clear) {
   stats_ = Stats{};
   glViewport(0, 0, pixelWidth, pixelHeight);
-  glClearColor(kSkyColor.r, kSkyColor.g, kSkyColor.b, 1);
+  glClearColor(clear.r, clear.g, clear.b, clear.a);
   glClearStencil(0);
   glDepthMask(GL_TRUE);
   glStencilMask(0xFF);

@@ -32,8 +32,10 @@ class SceneRenderer {
 
   // Compiles the shaders and uploads the primitive meshes. False with the reason when a shader fails.
   bool Init(std::string& error);
-  // Clears the framebuffer (`pixelWidth` x `pixelHeight`) to the sky and draws `list` seen by `camera`.
-  void Draw(const DrawList& list, const CameraView& camera, int pixelWidth, int pixelHeight);
+  // Clears the framebuffer (`pixelWidth` x `pixelHeight`) to `clear` (the sky unless told) and draws
+  // `list` seen by `camera`. Opaque meshes write alpha 1, so a clear alpha of 0 keeps what was drawn.
+  void Draw(const DrawList& list, const CameraView& camera, int pixelWidth, int pixelHeight,
+            const Color& clear = kSkyColor);
   const Stats& LastStats() const { return stats_; }
 
   static constexpr Color kSkyColor{0.55f, 0.75f, 0.92f, 1};

@@ -19,7 +19,8 @@ QuadShape SpriteArt::ShapeOf(std::string_view artId) {
   std::string lowered(artId);
   std::transform(lowered.begin(), lowered.end(), lowered.begin(),
                  [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-  if (Mentions(lowered, {"circle", "ring", "range"})) return QuadShape::Ring;
+  if (Mentions(lowered, {"bg_"})) return QuadShape::Disc;  // a badge's backdrop ("ropes/bg_green")
+  if (Mentions(lowered, {"circle", "ring", "range", "rope", "chain"})) return QuadShape::Ring;
   if (Mentions(lowered, {"disc", "disk", "dot", "round", "coin", "blob"})) return QuadShape::Disc;
   return QuadShape::Quad;
 }

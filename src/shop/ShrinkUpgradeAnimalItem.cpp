@@ -7,6 +7,7 @@
 #include "core/CatalogueTypes.h"
 #include "core/DataChecks.h"
 #include "core/DataManager.h"
+#include "engine/ui/Image.h"
 #include "engine/ui/TextLabel.h"
 #include "progression/MissionData.h"
 #include "progression/TwMissionsManager.h"
@@ -25,6 +26,7 @@ void ShrinkUpgradeAnimalItem::Describe(engine::Describer<ShrinkUpgradeAnimalItem
   d.Field("txtCurrentValue", &ShrinkUpgradeAnimalItem::txtCurrentValue)
       .Field("txtNextValue", &ShrinkUpgradeAnimalItem::txtNextValue)
       .Field("txtName", &ShrinkUpgradeAnimalItem::txtName)
+      .Field("imgIcon", &ShrinkUpgradeAnimalItem::imgIcon)
       .Field("_animalType", &ShrinkUpgradeAnimalItem::_animalType);
 }
 
@@ -37,7 +39,7 @@ std::string ShrinkUpgradeAnimalItem::AnimalCaption(::AnimalType animalType) {
 void ShrinkUpgradeAnimalItem::SetAnimalType(::AnimalType animalType) {
   const bool isNewType = animalType != _animalType;
   _animalType = animalType;
-  if (engine::TextLabel* label = txtName.Get()) label->SetText(AnimalCaption(_animalType));
+  ShowName();
   InitUpgrade();
   // A locked row writes no values: a row given another creature shows that one's yields at once,
   // so that it never shows the previous creature's.
@@ -49,8 +51,14 @@ void ShrinkUpgradeAnimalItem::SetAnimalType(::AnimalType animalType) {
 }
 
 void ShrinkUpgradeAnimalItem::OnEnable() {
-  if (engine::TextLabel* label = txtName.Get()) label->SetText(AnimalCaption(_animalType));
+  ShowName();
   UpgradeButton::OnEnable();
+}
+
+void ShrinkUpgradeAnimalItem::ShowName() {
+  if (engine::TextLabel* label = txtName.Get()) label->SetText(AnimalCaption(_animalType));
+  const DataManager* data = DataManager::Instance();
+  if (engine::Image* icon = imgIcon.Get(); icon && data) icon->SetSprite(data->GetAnimalSprite(_animalType));
 }
 
 void ShrinkUpgradeAnimalItem::InitUpgrade() {

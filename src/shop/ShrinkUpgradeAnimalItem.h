@@ -6,6 +6,10 @@
 #include "engine/core/Handle.h"
 #include "shop/UpgradeButton.h"
 
+namespace engine {
+class Image;
+}
+
 // A yield upgrade of the machine's station, one row per creature type: sells the next rung of the
 // type's shrink-upgrade ladder (whose rung follows the machine's yield). Locked while the player cannot
 // catch the creature yet; the lock level shown is the creature's level. Values are shown as "x2", the
@@ -18,6 +22,7 @@ class ShrinkUpgradeAnimalItem : public UpgradeButton {
   engine::Ref<engine::TextLabel> txtCurrentValue;
   engine::Ref<engine::TextLabel> txtNextValue;
   engine::Ref<engine::TextLabel> txtName;  // the creature's name; optional
+  engine::Ref<engine::Image> imgIcon;      // the creature's picture (its catalogue Image); optional
   ::AnimalType _animalType = ::AnimalType::Ant;
 
   // The creature's name as the row shows it: "ANT", "SMALL CATERPILLAR".
@@ -44,4 +49,8 @@ class ShrinkUpgradeAnimalItem : public UpgradeButton {
   void Upgrade() override;
 
   ::AnimalType AnimalType() const { return _animalType; }
+
+ private:
+  // The creature's name and picture.
+  void ShowName();
 };

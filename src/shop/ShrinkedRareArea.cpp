@@ -15,6 +15,7 @@
 #include "engine/fx/FeedbackPlayer.h"
 #include "engine/physics/Collider.h"
 #include "engine/services/SaveStore.h"
+#include "engine/ui/Image.h"
 #include "presentation/WaypointIndicationManager.h"
 #include "shop/CharacterStack.h"
 #include "shop/MoneySpawner.h"
@@ -25,6 +26,8 @@ void ShrinkedRareArea::Describe(engine::Describer<ShrinkedRareArea>& d) {
   d.Field("_areaType", &ShrinkedRareArea::_areaType)
       .Field("_collider", &ShrinkedRareArea::_collider, engine::Requirement::Required)
       .Field("_posAnimalSpawn", &ShrinkedRareArea::_posAnimalSpawn, engine::Requirement::Required)
+      .Field("_objWaitingForAnimal", &ShrinkedRareArea::_objWaitingForAnimal)
+      .Field("_imgAnimal", &ShrinkedRareArea::_imgAnimal)
       .Field("_interactionPoints", &ShrinkedRareArea::_interactionPoints)
       .Field("_bigAnimalSpawnDelay", &ShrinkedRareArea::_bigAnimalSpawnDelay)
       .Field("_bigAnimalCameraDuration", &ShrinkedRareArea::_bigAnimalCameraDuration)
@@ -52,6 +55,7 @@ void ShrinkedRareArea::InitOnEnable() {
   if (DataManager* data = DataManager::Instance()) {
     _animalType = data->GetAreaRareAnimalType(_areaType);
     _price = data->GetAnimalPrice(_animalType);
+    if (engine::Image* image = _imgAnimal.Get()) image->SetSprite(data->GetAnimalSprite(_animalType));
   }
   engine::SaveStore* store = GetServices().saveStore;
   const std::string key = SaveKey();
@@ -63,6 +67,7 @@ void ShrinkedRareArea::InitOnEnable() {
       SpawnBigAnimalInArea(false);
     }
   }
+  if (engine::SceneObject* waiting = _objWaitingForAnimal.Get()) waiting->SetActive(!IsOccupied());
   _isInitialized = true;
 }
 
@@ -123,6 +128,7 @@ void ShrinkedRareArea::PlaceAnimal(ShrinkedAnimal* shrinkedAnimal) {
                                                           spawn->GetTransform().Rotation());
   }
   if (engine::Collider* collider = _collider.Get()) collider->SetEnabled(false);
+  if (engine::SceneObject* waiting = _objWaitingForAnimal.Get()) waiting->SetActive(false);
 }
 
 void ShrinkedRareArea::StartEffect() {

@@ -16,6 +16,7 @@
 namespace engine {
 class Collider;
 class FeedbackPlayer;
+class Image;
 }  // namespace engine
 class MoneySpawner;
 class ShrinkedAnimal;
@@ -31,6 +32,9 @@ class ShrinkedRareArea : public engine::Component, public IShrinkDropPoint, publ
   ::AreaType _areaType = ::AreaType::Area1;
   engine::Ref<engine::Collider> _collider;          // the trigger volume; off once a creature is placed
   engine::Ref<engine::SceneObject> _posAnimalSpawn;  // where the rare creature stands
+  // Shown while the garden waits for its creature, with the creature's picture in _imgAnimal; optional.
+  engine::Ref<engine::SceneObject> _objWaitingForAnimal;
+  engine::Ref<engine::Image> _imgAnimal;
   std::vector<engine::Ref<engine::SceneObject>> _interactionPoints;  // where watching customers stand
   float _bigAnimalSpawnDelay = 3;      // seconds
   float _bigAnimalCameraDuration = 3;  // seconds

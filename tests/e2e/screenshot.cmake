@@ -27,7 +27,8 @@ add_test(NAME keeper_screenshot_shows_level1_keeper_and_money
           "keeper-below-centre:0.45,0.58,0.6,0.75:#1f5299:40:0.002"
           "money-panel:0.82,0.035,0.98,0.045:#1e2a38:40:0.8"
           "money-coin:0.81,0.05,0.85,0.1:#f5c542:60:0.5"
-          "money-digits:0.94,0.04,0.98,0.12:#f5c542:80:0.03")
+          "money-digits:0.94,0.04,0.98,0.12:#f5c542:80:0.03"
+          "first-rope-slot-shows-its-rope:0.105,0.89,0.14,0.955:~40")
 # A portrait window (720 x 1280) with the first popup up at 2 s: the popup's card and its PLAY button
 # with the focus ring just above it (Enter presses it), the dim reaching the bottom of the tall screen,
 # the level badge and the money panel in their corners under the dim.
@@ -40,5 +41,17 @@ add_test(NAME keeper_screenshot_portrait_popup_focus_and_dim
           "badge-dimmed:0.04,0.02,0.06,0.06:#0d1319:25:0.9"
           "money-dimmed:0.76,0.06,0.9,0.065:#0d1319:25:0.9"
           "dim-at-bottom:0.6,0.9,0.98,0.98:#685f52:60:0.8")
+# IconsTest.json: the pictures drawn from the creatures' models, where the game shows them: a wish
+# bubble (world space) at the screen centre with a bee, a rope slot at the bottom left, a machine menu
+# row with a ladybug at the bottom right (under the longest creature name). Each region must hold a picture, not a flat disc or panel.
+add_test(NAME keeper_screenshot_shows_icons
+  COMMAND bash ${CMAKE_CURRENT_LIST_DIR}/screenshot_test.sh $<TARGET_FILE:keeper> $<TARGET_FILE:screenshot_check>
+          ${CMAKE_CURRENT_BINARY_DIR}/screenshot_IconsTest.png "--scene IconsTest --seconds 1"
+          "bubble-disc:0.435,0.48,0.445,0.52:#ffffff:20:0.8"
+          "bubble-icon:0.47,0.44,0.53,0.56:~45"
+          "rope-slot:0.035,0.80,0.115,0.94:~40"
+          "menu-row-panel:0.75,0.84,0.95,0.86:#e3dccb:20:0.9"
+          "menu-row-icon:0.572,0.86,0.603,0.92:~45")
 set_tests_properties(keeper_screenshot_shows_scene_and_hud keeper_screenshot_shows_level1_keeper_and_money
-  keeper_screenshot_portrait_popup_focus_and_dim PROPERTIES LABELS e2e SKIP_RETURN_CODE 77 TIMEOUT 300)
+  keeper_screenshot_portrait_popup_focus_and_dim keeper_screenshot_shows_icons
+  PROPERTIES LABELS e2e SKIP_RETURN_CODE 77 TIMEOUT 300)

@@ -71,9 +71,11 @@ TEST(SpriteArt, ArtIdsPickAShape) {
     const char* id;
     QuadShape shape;
   } const cases[] = {
-      {"RangeCircle", QuadShape::Ring}, {"interaction_ring", QuadShape::Ring},
-      {"CoinIcon", QuadShape::Disc},    {"round_button", QuadShape::Disc},
-      {"Arrow", QuadShape::Quad},       {"", QuadShape::Quad},
+      {"RangeCircle", QuadShape::Ring},    {"interaction_ring", QuadShape::Ring},
+      {"CoinIcon", QuadShape::Disc},       {"round_button", QuadShape::Disc},
+      {"Arrow", QuadShape::Quad},          {"", QuadShape::Quad},
+      {"ropes/rope1", QuadShape::Ring},    {"ropes/chain4", QuadShape::Ring},
+      {"ropes/bg_green", QuadShape::Disc},
   };
   for (const Case& c : cases) EXPECT_EQ(SpriteArt::ShapeOf(c.id), c.shape) << c.id;
 }

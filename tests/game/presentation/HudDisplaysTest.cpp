@@ -19,6 +19,7 @@
 #include "presentation/ParticlesControl.h"
 #include "presentation/RopeDisplay.h"
 #include "presentation/RopeHudSlot.h"
+#include "presentation/RopeHudSlots.h"
 #include "presentation/RopeLevelSlot.h"
 #include "presentation/RopesAmountDisplay.h"
 #include "progression/PurchasableArea.h"
@@ -254,6 +255,53 @@ TEST_F(HudDisplaysTest, RopesAmountDisplayWritesTheRemainingRopesOnEnableAndOnEa
   ropeLadder.UpgradeLevels.SetLevel(0);
   k.drag->UpdateRopes();  // one rope owned, the thrown one put to rest
   EXPECT_EQ(text.Text(), std::to_string(k.drag->RemainingRopes()));
+}
+
+TEST_F(HudDisplaysTest, TheRopePanelShowsOneSlotPerRopeOwnedAndFollowsTheRopesUpdates) {
+  SpawnManagers();
+  SpawnFloor();
+  Keeper k = SpawnKeeper(3);
+  ropeLadder.UpgradeLevels.SetLevel(1);  // two ropes owned
+  k.weapon->Init();
+  std::vector<Badge> badges;
+  std::vector<RopeHudSlot*> slots;
+  std::vector<engine::SceneObject*> empties;
+  for (int i = 0; i < 3; ++i) {
+    badges.push_back(SpawnBadge(true));
+    slots.push_back(&SpawnSlot(badges.back()));
+    empties.push_back(empty);
+    slots.back()->SetEmpty();
+  }
+  auto shown = [&] {
+    std::vector<DragRope*> out;
+    for (size_t i = 0; i < slots.size(); ++i) {
+      EXPECT_EQ(empties[i]->ActiveSelf(), slots[i]->IsEmpty()) << "slot " << i;
+      EXPECT_EQ(badges[i].display->Object().ActiveSelf(), !slots[i]->IsEmpty()) << "slot " << i;
+      out.push_back(slots[i]->CurrentRope());
+    }
+    return out;
+  };
+  // Without a game manager the slots stay as they are.
+  RopeHudSlots& panel = Spawn<RopeHudSlots>("Ropes", [&](RopeHudSlots& p) {
+    for (RopeHudSlot* slot : slots) p._slots.emplace_back(slot);
+    p._slots.emplace_back(nullptr);  // a slot left unset is skipped
+    p._onRopesUpdateChannel = &ropesUpdated;
+  });
+  EXPECT_EQ(shown(), (std::vector<DragRope*>{nullptr, nullptr, nullptr}));
+
+  SpawnGameManager(k.drag, nullptr);
+  panel.SetEnabled(false);
+  panel.SetEnabled(true);
+  EXPECT_EQ(shown(), (std::vector<DragRope*>{k.ropes[0], k.ropes[1], nullptr}));
+  EXPECT_EQ(badges[0].level->Text(), std::to_string(k.drag->CurrentRopeData()->Level));
+  EXPECT_EQ(badges[0].icon->Sprite(), k.drag->CurrentRopeData()->Icon);
+
+  ropeLadder.UpgradeLevels.SetLevel(2);
+  k.drag->UpdateRopes();  // raises the ropes update: the third slot fills
+  EXPECT_EQ(shown(), (std::vector<DragRope*>{k.ropes[0], k.ropes[1], k.ropes[2]}));
+  ropeLadder.UpgradeLevels.SetLevel(0);
+  k.drag->UpdateRopes();
+  EXPECT_EQ(shown(), (std::vector<DragRope*>{k.ropes[0], nullptr, nullptr}));
 }
 
 // Levels: Ant (1, listed among rope unlocks), Bee (3, not listed); two picture slots.

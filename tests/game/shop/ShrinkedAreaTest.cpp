@@ -5,11 +5,13 @@
 
 #include "engine/core/Scene.h"
 #include "engine/physics/SphereCollider.h"
+#include "engine/ui/Image.h"
 #include "game/shop/StackFixture.h"
 #include "shop/CharacterStack.h"
 #include "shop/ShrinkedAnimal.h"
 #include "shop/ShrinkedArea.h"
 #include "shop/ShrinkedDetector.h"
+#include "shop/ShrinkedRareArea.h"
 
 namespace game::test {
 namespace {
@@ -25,6 +27,45 @@ class ShrinkedAreaTest : public StackFixture {
     });
   }
 };
+
+// While a bought rare garden waits for its creature it shows the creature's picture; a placed creature
+// (delivered, or restored from the save) takes its place.
+TEST_F(ShrinkedAreaTest, TheRareGardenShowsItsCreaturesPictureUntilTheCreatureIsPlaced) {
+  SpawnCatalogue();
+  animals.Animals[2].Image = "animals/ant_rare";
+  struct Rig {
+    ShrinkedRareArea* area;
+    engine::SceneObject* waiting;
+    engine::Image* picture;
+  };
+  auto spawnRare = [&] {
+    Rig rig;
+    rig.waiting = &scene.CreateObject("Waiting");
+    rig.waiting->SetActive(false);
+    rig.picture = &scene.CreateObject("Picture", &rig.waiting->GetTransform()).AddComponent<engine::Image>();
+    rig.area = &Spawn<ShrinkedRareArea>("RareGarden", [&](ShrinkedRareArea& r) {
+      r._areaType = AreaType::Area1;
+      r._posAnimalSpawn = &scene.CreateObject("Spot");
+      r._objWaitingForAnimal = rig.waiting;
+      r._imgAnimal = rig.picture;
+    });
+    return rig;
+  };
+
+  const Rig waiting = spawnRare();
+  waiting.area->InitOnEnable();
+  EXPECT_EQ(waiting.picture->Sprite(), "animals/ant_rare");
+  EXPECT_TRUE(waiting.waiting->ActiveSelf());
+  waiting.area->OnAnimalReachedArea(&SpawnAnimal(AnimalType::AntRare));
+  EXPECT_TRUE(waiting.area->IsOccupied());
+  EXPECT_FALSE(waiting.waiting->ActiveSelf());
+
+  savedData.Save("_shrinkedRare_AntRare", true);
+  const Rig restored = spawnRare();
+  restored.area->InitOnEnable();
+  EXPECT_TRUE(restored.area->IsOccupied());
+  EXPECT_FALSE(restored.waiting->ActiveSelf());
+}
 
 TEST_F(ShrinkedAreaTest, SaveKeyJoinsAreaNameIndexAndCountPart) {
   struct Case {

@@ -5,10 +5,12 @@
 #include <vector>
 
 #include "core/CatalogueTypes.h"
+#include "core/DataManager.h"
 #include "core/Level.h"
 #include "core/LevelManager.h"
 #include "engine/data/SceneLoader.h"
 #include "engine/ui/Button.h"
+#include "engine/ui/Image.h"
 #include "engine/ui/TextLabel.h"
 #include "game/support/GameFixture.h"
 #include "shop/CharacterUpgradeArea.h"
@@ -82,6 +84,9 @@ TEST_F(UpgradeMenusSceneTest, EachLevelsStationsOpenMenusThatShowItsCreaturesAnd
       EXPECT_EQ(row->AnimalType(), kinds[i]);
       ASSERT_NE(row->txtName.Get(), nullptr);
       EXPECT_EQ(row->txtName.Get()->Text(), ShrinkUpgradeAnimalItem::AnimalCaption(kinds[i]));
+      ASSERT_NE(row->imgIcon.Get(), nullptr);
+      EXPECT_EQ(row->imgIcon.Get()->Sprite(), DataManager::Instance()->GetAnimalSprite(kinds[i]));
+      EXPECT_FALSE(row->imgIcon.Get()->Sprite().empty());
     }
     EXPECT_EQ(machineMenu->_antUpgrade.Get(), machineMenu->_animalItems[0].Get()) << "the tutorial row";
     ASSERT_TRUE(Press("machineMenuPanelClose"));

@@ -16,6 +16,7 @@
 #include "engine/data/OpValue.h"
 #include "engine/data/Registry.h"
 #include "engine/physics/CharacterController.h"
+#include "engine/ui/Image.h"
 #include "engine/ui/TextLabel.h"
 #include "game/services/ServicesFixture.h"
 #include "presentation/PlayerInteractionPoint.h"
@@ -59,6 +60,7 @@ struct ButtonRig {
   engine::TextLabel* next = nullptr;
   engine::TextLabel* lockLevel = nullptr;
   engine::TextLabel* name = nullptr;
+  engine::Image* icon = nullptr;
 
   engine::SceneObject* VisibleFace() const {
     engine::SceneObject* shown = nullptr;
@@ -86,12 +88,14 @@ class UpgradeStationsTest : public ServicesFixture {
     catalogue.Animals[0].Type = AnimalType::Ant;
     catalogue.Animals[0].AnimalData.Level = 1;
     catalogue.Animals[0].ShrinkUpgrades = &antYield;
+    catalogue.Animals[0].Image = "animals/ant";
     catalogue.Animals[1].Type = AnimalType::Bee;
     catalogue.Animals[1].AnimalData.Level = 3;
     catalogue.Animals[1].ShrinkUpgrades = &beeYield;
     catalogue.Animals[2].Type = AnimalType::CaterpillarSmall;
     catalogue.Animals[2].AnimalData.Level = 2;
     catalogue.Animals[2].ShrinkUpgrades = &caterpillarYield;
+    catalogue.Animals[2].Image = "animals/caterpillar_small";
     settings.AnimalsData = &catalogue;
     settings.XpSystem = &xpTable;
     levelData.AreasData = {{AreaType::Area1, 3, AnimalType::Ant, 5.0f, {}},
@@ -170,6 +174,7 @@ class UpgradeStationsTest : public ServicesFixture {
     rig.next = &rig.nextFields->AddComponent<engine::TextLabel>();
     rig.lockLevel = &rig.locked->AddComponent<engine::TextLabel>();
     rig.name = &child("Name", button).AddComponent<engine::TextLabel>();
+    rig.icon = &child("Icon", button).AddComponent<engine::Image>();
     LevelDisplay& display = rig.locked->AddComponent<LevelDisplay>();
     display.txtLevel.Reset(rig.lockLevel);
     return rig;
@@ -226,6 +231,7 @@ class UpgradeStationsTest : public ServicesFixture {
       item.txtCurrentValue.Reset(rig.current);
       item.txtNextValue.Reset(rig.next);
       item.txtName.Reset(rig.name);
+      item.imgIcon.Reset(rig.icon);
       item._animalType = type;
       machineItems.push_back(&item);
       machineRigs.push_back(rig);
@@ -687,17 +693,20 @@ TEST_F(UpgradeStationsTest, TheMachineRowsAndIndicatorFollowTheCurrentLevelsCrea
   struct Row {
     AnimalType type;
     const char* name;
+    const char* icon;  // the catalogue's picture ("" for a creature it has none for)
     State state;
     const char* current;  // a locked row shows its own creature's yield, never the previous one's
     const char* price;    // on the buy face; "" when locked
   };
-  const Row rows[] = {{AnimalType::Bee, "BEE", State::Locked, "x1", ""},
-                      {AnimalType::CaterpillarSmall, "SMALL CATERPILLAR", State::Purchasable, "x1", "40"}};
+  const Row rows[] = {{AnimalType::Bee, "BEE", "", State::Locked, "x1", ""},
+                      {AnimalType::CaterpillarSmall, "SMALL CATERPILLAR", "animals/caterpillar_small",
+                       State::Purchasable, "x1", "40"}};
   for (size_t i = 0; i < 2; ++i) {
     SCOPED_TRACE(i);
     EXPECT_TRUE(machineItems[i]->Object().ActiveSelf());
     EXPECT_EQ(machineItems[i]->AnimalType(), rows[i].type);
     EXPECT_EQ(machineRigs[i].name->Text(), rows[i].name);
+    EXPECT_EQ(machineRigs[i].icon->Sprite(), rows[i].icon);
     EXPECT_EQ(machineItems[i]->State(), rows[i].state);
     EXPECT_EQ(machineRigs[i].current->Text(), rows[i].current);
     EXPECT_EQ(machineRigs[i].priceBuy->Text(), rows[i].price);
@@ -723,6 +732,7 @@ TEST_F(UpgradeStationsTest, TheMachineRowsAndIndicatorFollowTheCurrentLevelsCrea
   machineArea->Interact();
   EXPECT_EQ(machineItems[0]->AnimalType(), AnimalType::Ant);
   EXPECT_EQ(machineRigs[0].name->Text(), "ANT");
+  EXPECT_EQ(machineRigs[0].icon->Sprite(), "animals/ant");
   EXPECT_EQ(machineRigs[0].priceBuy->Text(), "250");
   EXPECT_FALSE(machineItems[1]->Object().ActiveSelf());
   EXPECT_FALSE(machineItems[2]->Object().ActiveSelf());
