@@ -15,6 +15,8 @@
 #include "engine/ui/TextLabel.h"
 #include "progression/DraggablePortalPart.h"
 #include "services/AnalyticsManager.h"
+#include "engine/services/AudioSdk.h"
+#include "services/SoundManager.h"
 
 void PortalPartDropPoint::Describe(engine::Describer<PortalPartDropPoint>& d) {
   d.Field("_portalStaticParts", &PortalPartDropPoint::_portalStaticParts)
@@ -143,6 +145,7 @@ void PortalPartDropPoint::PlacePart(int32_t index) {
 void PortalPartDropPoint::Finish() {
   SetFinishObjectsShown(true);
   if (_feedbackOnCollectAll) _feedbackOnCollectAll->Play();
+  engine::PlayCue(*this, SoundCues::kPortal);
 }
 
 // --- helpers ---

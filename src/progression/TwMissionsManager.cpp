@@ -23,6 +23,8 @@
 #include "shop/CustomersManager.h"
 #include "shop/ShrinkUpgradeAnimalItem.h"
 #include "shop/ShrinkUpgradeMenu.h"
+#include "engine/services/AudioSdk.h"
+#include "services/SoundManager.h"
 
 namespace Tidewell {
 
@@ -359,6 +361,7 @@ void TwMissionsManager::ProceedValue(MissionType missionType, AreaType areaType)
 // --- ending and rewards ---
 
 void TwMissionsManager::EndCurrentMission() {
+  engine::PlayCue(*this, SoundCues::kMissionDone);
   WaypointDisablePointTowards();
   WaypointDisableCurrentMissionIndicators();
   ReportStepCompleted(_missionIndex);

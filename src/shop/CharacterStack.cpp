@@ -17,6 +17,8 @@
 #include "shop/ShrinkManager.h"
 #include "shop/ShrinkedAnimal.h"
 #include "shop/ShrinkedRareArea.h"
+#include "engine/services/AudioSdk.h"
+#include "services/SoundManager.h"
 
 namespace {
 const engine::Vec3 kUp{0, 1, 0};
@@ -156,6 +158,7 @@ bool CharacterStack::AddToStack(ShrinkedAnimal* shrinkedAnimal) {
 
   RefreshAnimParameter();
   _timeLastPush = GetTime().NowTicks();
+  engine::PlayCue(*this, SoundCues::kStack, count);  // higher as the stack grows
   return true;
 }
 

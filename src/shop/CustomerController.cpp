@@ -27,6 +27,8 @@
 #include "shop/ShrinkedAnimal.h"
 #include "shop/ShrinkedArea.h"
 #include "shop/ShrinkedRareArea.h"
+#include "engine/services/AudioSdk.h"
+#include "services/SoundManager.h"
 
 namespace {
 // The turn about the vertical axis that faces `target` from `from`; `current` when they stand on the
@@ -380,6 +382,7 @@ void CustomerController::WaitToPay() {
 void CustomerController::OnPurchaseSucceed(float payDelay) {
   if (_currentState != CustomerState::WaitingToPay) return;
   SetState(CustomerState::Paying);
+  engine::PlayCue(*this, SoundCues::kCash);
   SpawnMoney(GetTotalBill(), payDelay);
   ReportSale();
 }

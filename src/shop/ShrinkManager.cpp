@@ -25,6 +25,8 @@
 #include "shop/ShrinkedAnimal.h"
 #include "shop/ShrinkedArea.h"
 #include "shop/ShrinkedRareArea.h"
+#include "engine/services/AudioSdk.h"
+#include "services/SoundManager.h"
 
 namespace {
 ShrinkManager* s_instance = nullptr;
@@ -282,6 +284,7 @@ void ShrinkManager::UpdateSlots() {
   _animalsQueue->pop_front();
   slot->StartProcess(head, GetShrinkedPerAnimal(head));
   Play(_feedbackOnStartProcess);
+  engine::PlayCue(*this, SoundCues::kMachine);
 }
 
 void ShrinkManager::SetIndicatorFull(bool shown) {
@@ -293,6 +296,7 @@ void ShrinkManager::SetIndicatorFull(bool shown) {
 void ShrinkManager::OnSlotProcessEnd(ShrinkSlot* slot) {
   if (!slot) return;
   Play(_feedbackOnEndProcess);
+  engine::StopCue(*this, SoundCues::kMachine);
   StartRoutine(SpawnRoutine(slot->CurrentAnimal(), engine::Ref<engine::SceneObject>(slot->SpawnPos()),
                             engine::Ref<engine::SceneObject>(slot->CurvePos())));
 }
@@ -308,6 +312,7 @@ engine::Routine ShrinkManager::SpawnRoutine(AnimalType animalType, engine::Ref<e
   co_await _delayBeforeSpawns;
   for (int32_t i = 0; i < count; ++i) {
     Play(_feedbackOnSingleSpawn);
+    engine::PlayCue(*this, SoundCues::kPop, i);
     if (auto it = std::find(_pendingOutputs.begin(), _pendingOutputs.end(), animalType); it != _pendingOutputs.end()) {
       _pendingOutputs.erase(it);
     }

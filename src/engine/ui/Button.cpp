@@ -1,12 +1,14 @@
 #include "engine/ui/Button.h"
 
 #include "engine/data/Registry.h"
+#include "engine/services/AudioSdk.h"
 #include "engine/ui/CanvasGroup.h"
 
 namespace engine {
 
 void Button::Describe(Describer<Button>& d) {
   d.Field("interactable", &Button::interactable_)
+      .Field("clickCue", &Button::clickCue)
       .Field("onClick", &Button::onClick_)
       .Field("onPointerDown", &Button::onPointerDown_)
       .Field("onPointerUp", &Button::onPointerUp_)
@@ -19,6 +21,7 @@ bool Button::IsInteractable() const {
 
 bool Button::Click() {
   if (!IsInteractable()) return false;
+  if (!clickCue.empty()) PlayCue(*this, clickCue);
   onClick_.Invoke();
   clicked.Raise();
   return true;

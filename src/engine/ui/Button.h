@@ -1,5 +1,7 @@
 #pragma once
 
+#include <string>
+
 #include "engine/core/Callback.h"
 #include "engine/core/Object.h"
 #include "engine/data/ResponseList.h"
@@ -21,13 +23,16 @@ class Button final : public Component {
  public:
   static void Describe(Describer<Button>& d);
 
+  // --- settings ---
+  std::string clickCue = "uiClick";  // the sound cue of a click; "": none
+
   bool Interactable() const { return interactable_; }
   void SetInteractable(bool interactable) { interactable_ = interactable; }
   // Everything a press needs (see above).
   bool IsInteractable() const;
   bool IsPressed() const { return pressed_; }
 
-  // Invokes onClick and raises `clicked` when interactable; returns whether it did.
+  // Plays clickCue, invokes onClick and raises `clicked` when interactable; returns whether it did.
   bool Click();
   // The pointer went down on the button: when interactable, marks it pressed, invokes onPointerDown
   // and raises `pressed`. Ignored while already pressed.
