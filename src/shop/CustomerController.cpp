@@ -382,7 +382,7 @@ void CustomerController::WaitToPay() {
 void CustomerController::OnPurchaseSucceed(float payDelay) {
   if (_currentState != CustomerState::WaitingToPay) return;
   SetState(CustomerState::Paying);
-  engine::PlayCue(*this, SoundCues::kCash);
+  engine::PlayCue(*this, SoundCues::kCash, 0, payDelay);  // when this customer's turn to pay comes
   SpawnMoney(GetTotalBill(), payDelay);
   ReportSale();
 }

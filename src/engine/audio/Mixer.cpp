@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
 
 #include "engine/core/Time.h"
 
@@ -50,6 +51,8 @@ void Mixer::Play(const SoundCue& cue) {
       if (v.sound == &s && !v.stopping) return;  // already running
     }
   }
+  const int64_t start = std::max(rendered_, static_cast<int64_t>(std::llround(cue.time * sampleRate_)));
+  if (std::llabs(start - s.lastStart) < static_cast<int64_t>(kSameCueSeconds * static_cast<float>(sampleRate_))) return;
   // A quick series climbs one step a play; a pause starts it again at the bottom.
   if (r.Series > 0) {
     s.seriesStep = cue.time - s.lastPlay <= r.Series ? s.seriesStep + 1 : 0;
@@ -58,7 +61,7 @@ void Mixer::Play(const SoundCue& cue) {
   const int32_t step = std::min(cue.step + s.seriesStep, r.MaxSteps);
   Voice v;
   v.sound = &s;
-  v.start = std::max(rendered_, static_cast<int64_t>(std::llround(cue.time * sampleRate_)));
+  v.start = start;
   v.rate = std::pow(2.0, r.StepSemitones * step / 12.0);
   if (voices_.size() >= static_cast<size_t>(kMaxVoices)) {
     auto oldest = std::find_if(voices_.begin(), voices_.end(),
@@ -67,6 +70,7 @@ void Mixer::Play(const SoundCue& cue) {
     voices_.erase(oldest);
   }
   voices_.push_back(v);
+  s.lastStart = start;
   if (recording_) cueLog_.push_back({v.start, cue.time, cue.name, step});
 }
 

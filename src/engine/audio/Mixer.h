@@ -29,6 +29,8 @@ class Mixer final : public AudioSdk {
   static constexpr int kMaxVoices = 32;          // the oldest effect gives way beyond this
   static constexpr float kStopFadeSeconds = 0.08f;
   static constexpr float kLoopFadeInSeconds = 0.03f;
+  // A cue asked for again this soon after its last start is not doubled (a queue paying at once).
+  static constexpr float kSameCueSeconds = 0.03f;
 
   explicit Mixer(int sampleRate = 48000);
 
@@ -64,6 +66,7 @@ class Mixer final : public AudioSdk {
     SoundBuffer buffer;
     double lastPlay = -1e9;  // game time, for series
     int32_t seriesStep = 0;
+    int64_t lastStart = INT64_MIN / 2;  // output sample of the last voice started
   };
   struct Voice {
     const Sound* sound = nullptr;

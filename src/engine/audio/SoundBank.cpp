@@ -75,7 +75,8 @@ void CheckLayer(const SynthLayer& l, const std::string& file, const std::string&
   check(l.Lowpass == 0 || InRange(l.Lowpass, 20, kMaxFrequency), "Lowpass", "expected 0 (none) or Hz from 20 to 20000");
   check(InRange(l.VibratoHz, 0, 50), "VibratoHz", "expected 0 to 50 per second");
   check(InRange(l.VibratoDepth, 0, 12), "VibratoDepth", "expected 0 to 12 semitones");
-  if (std::isfinite(l.Length()) && l.Length() <= 0) d.Error(file, at, "the layer lasts no time: give it an Attack, Decay, Hold or Release");
+  const bool timesValid = l.Attack >= 0 && l.Decay >= 0 && l.Hold >= 0 && l.Release >= 0;
+  if (timesValid && std::isfinite(l.Length()) && l.Length() <= 0) d.Error(file, at, "the layer lasts no time: give it an Attack, Decay, Hold or Release");
 }
 
 }  // namespace

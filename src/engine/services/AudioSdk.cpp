@@ -1,5 +1,6 @@
 #include "engine/services/AudioSdk.h"
 
+#include <algorithm>
 #include <ostream>
 
 #include "engine/core/Object.h"
@@ -19,8 +20,10 @@ std::vector<std::string> RecordingAudio::Names() const {
   return names;
 }
 
-void PlayCue(const Component& from, std::string_view name, int32_t step) {
-  if (AudioSdk* audio = from.GetServices().audio) audio->Play(SoundCue{std::string(name), step, from.GetTime().Now()});
+void PlayCue(const Component& from, std::string_view name, int32_t step, float delay) {
+  if (AudioSdk* audio = from.GetServices().audio) {
+    audio->Play(SoundCue{std::string(name), step, from.GetTime().Now() + std::max(0.0f, delay)});
+  }
 }
 
 void StopCue(const Component& from, std::string_view name) {

@@ -72,9 +72,10 @@ class RecordingAudio final : public AudioSdk {
   float music_ = 1;
 };
 
-// Plays the cue `name` at the component's game time through the scene's audio service; nothing when
-// the run has none. For game code: one line at the moment a sound belongs to.
-void PlayCue(const Component& from, std::string_view name, int32_t step = 0);
+// Plays the cue `name` at the component's game time (or `delay` seconds of game time later) through
+// the scene's audio service; nothing when the run has none. For game code: one line at the moment a
+// sound belongs to.
+void PlayCue(const Component& from, std::string_view name, int32_t step = 0, float delay = 0);
 // Fades the looping cue `name` out (see AudioSdk::Stop).
 void StopCue(const Component& from, std::string_view name);
 
