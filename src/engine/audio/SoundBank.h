@@ -30,7 +30,7 @@ struct SynthLayer {
   float Hold = 0;            // seconds at Sustain
   float Release = 0.05f;     // seconds
   float Gain = 0.3f;         // 0..1
-  float Lowpass = 0;         // Hz, a gentle one-pole low-pass; 0: none
+  float Lowpass = 0;         // Hz, a gentle low-pass (two poles); 0: none
   float VibratoHz = 0;       // wobble of the pitch, per second; 0: none
   float VibratoDepth = 0;    // semitones of the wobble
 

@@ -74,7 +74,8 @@ std::vector<float> Synth::MakeLayer(const SynthLayer& l, float semitones) const 
   Noise noise{SeedOf(l)};
   double phase = 0;
   float filtered = 0;
-  // One-pole low-pass: y += a (x - y), a from the cutoff. Noise without a cutoff sweeps its own.
+  float smoothed = 0;
+  // Low-pass: two one-pole stages, y += a (x - y), a from the cutoff. Noise without a cutoff sweeps its own.
   const bool filter = l.Lowpass > 0 || l.Wave == Wave::Noise;
   for (size_t i = 0; i < n; ++i) {
     const double t = static_cast<double>(i) / rate;
@@ -95,7 +96,8 @@ std::vector<float> Synth::MakeLayer(const SynthLayer& l, float semitones) const 
       const double cutoff = l.Wave == Wave::Noise && l.Lowpass <= 0 ? f : l.Lowpass;
       const auto a = static_cast<float>(1 - std::exp(-kTwoPi * std::min(cutoff, rate * 0.45) / rate));
       filtered += a * (x - filtered);
-      x = filtered;
+      smoothed += a * (filtered - smoothed);  // two poles: a soft slope, no fizz above the cutoff
+      x = smoothed;
     }
     out[i] = x * l.Gain * Envelope(l, static_cast<float>(t));
   }

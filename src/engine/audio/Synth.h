@@ -16,7 +16,7 @@ struct SoundBuffer {
 };
 
 // Makes sounds from recipes: sine, triangle, square, saw and noise waves, each through an
-// attack-decay-sustain-release envelope, with exponential pitch sweeps, vibrato and a one-pole
+// attack-decay-sustain-release envelope, with exponential pitch sweeps, vibrato and a two-pole
 // low-pass. The same recipe gives the same samples every time (the noise is seeded by the layer).
 class Synth {
  public:
