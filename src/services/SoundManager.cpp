@@ -13,10 +13,14 @@
 namespace {
 SoundManager* s_instance = nullptr;
 
-float Volume(float v) { return std::isfinite(v) ? std::clamp(v, 0.0f, 1.0f) : 1.0f; }
+float Volume(float v) {
+  return std::isfinite(v) ? std::clamp(v, 0.0f, 1.0f) : 1.0f;
+}
 }  // namespace
 
-SoundManager* SoundManager::Instance() { return s_instance; }
+SoundManager* SoundManager::Instance() {
+  return s_instance;
+}
 
 void SoundManager::Describe(engine::Describer<SoundManager>& d) {
   d.Field("_onRopeShootChannel", &SoundManager::_onRopeShootChannel)
@@ -49,7 +53,8 @@ void SoundManager::OnEnable() {
   if (_onRopeShootChannel) _onRopeShootChannel->RegisterListener(this, &SoundManager::OnRopeShoot);
   if (_onRopeAttachedChannel) _onRopeAttachedChannel->RegisterListener(this, &SoundManager::OnRopeAttached);
   if (_onAnimalPlacedChannel) _onAnimalPlacedChannel->RegisterListener(this, &SoundManager::OnAnimalPlaced);
-  if (_onCharacterUpgradedChannel) _onCharacterUpgradedChannel->RegisterListener(this, &SoundManager::OnCharacterUpgraded);
+  if (_onCharacterUpgradedChannel)
+    _onCharacterUpgradedChannel->RegisterListener(this, &SoundManager::OnCharacterUpgraded);
   if (_onLevelChangedChannel) _onLevelChangedChannel->RegisterListener(this, &SoundManager::OnLevelChanged);
 }
 
@@ -57,7 +62,8 @@ void SoundManager::OnDisable() {
   if (_onRopeShootChannel) _onRopeShootChannel->UnregisterListener(this, &SoundManager::OnRopeShoot);
   if (_onRopeAttachedChannel) _onRopeAttachedChannel->UnregisterListener(this, &SoundManager::OnRopeAttached);
   if (_onAnimalPlacedChannel) _onAnimalPlacedChannel->UnregisterListener(this, &SoundManager::OnAnimalPlaced);
-  if (_onCharacterUpgradedChannel) _onCharacterUpgradedChannel->UnregisterListener(this, &SoundManager::OnCharacterUpgraded);
+  if (_onCharacterUpgradedChannel)
+    _onCharacterUpgradedChannel->UnregisterListener(this, &SoundManager::OnCharacterUpgraded);
   if (_onLevelChangedChannel) _onLevelChangedChannel->UnregisterListener(this, &SoundManager::OnLevelChanged);
   engine::StopCue(*this, SoundCues::kMusic);
   engine::StopCue(*this, SoundCues::kMachine);
@@ -83,7 +89,9 @@ void SoundManager::ApplyVolumes() {
   if (engine::AudioSdk* audio = GetServices().audio) audio->SetVolumes(_effectsVolume, _musicVolume);
 }
 
-void SoundManager::OnRopeShoot() { engine::PlayCue(*this, SoundCues::kRopeThrow); }
+void SoundManager::OnRopeShoot() {
+  engine::PlayCue(*this, SoundCues::kRopeThrow);
+}
 
 void SoundManager::OnRopeAttached(DragRope*, DraggableItem* item) {
   engine::PlayCue(*this, SoundCues::kRopeTie);
@@ -92,8 +100,14 @@ void SoundManager::OnRopeAttached(DragRope*, DraggableItem* item) {
   engine::PlayCue(*this, SoundCues::kSqueal, animal ? static_cast<int32_t>(animal->AnimalType()) % 6 : 0);
 }
 
-void SoundManager::OnAnimalPlaced(AnimalType) { engine::PlayCue(*this, SoundCues::kUnload); }
+void SoundManager::OnAnimalPlaced(AnimalType) {
+  engine::PlayCue(*this, SoundCues::kUnload);
+}
 
-void SoundManager::OnCharacterUpgraded() { engine::PlayCue(*this, SoundCues::kUpgrade); }
+void SoundManager::OnCharacterUpgraded() {
+  engine::PlayCue(*this, SoundCues::kUpgrade);
+}
 
-void SoundManager::OnLevelChanged(int32_t) { engine::PlayCue(*this, SoundCues::kLevelUp); }
+void SoundManager::OnLevelChanged(int32_t) {
+  engine::PlayCue(*this, SoundCues::kLevelUp);
+}

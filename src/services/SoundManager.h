@@ -20,24 +20,24 @@ class DraggableItem;
 namespace SoundCues {
 inline constexpr const char* kRopeThrow = "ropeThrow";
 inline constexpr const char* kRopeTie = "ropeTie";
-inline constexpr const char* kSqueal = "squeal";         // step: the creature kind
-inline constexpr const char* kMachine = "machine";       // loops while the machine shrinks
-inline constexpr const char* kPop = "pop";               // each shrunk creature out of the machine
-inline constexpr const char* kStack = "stack";           // step: the stack's height
-inline constexpr const char* kUnload = "unload";         // a creature into a garden
-inline constexpr const char* kCoin = "coin";             // rises in a quick series
-inline constexpr const char* kCash = "cash";             // a customer pays
-inline constexpr const char* kPadTick = "padTick";       // each payment into a pad
-inline constexpr const char* kPurchase = "purchase";     // a pad is paid in full
+inline constexpr const char* kSqueal = "squeal";      // step: the creature kind
+inline constexpr const char* kMachine = "machine";    // loops while the machine shrinks
+inline constexpr const char* kPop = "pop";            // each shrunk creature out of the machine
+inline constexpr const char* kStack = "stack";        // step: the stack's height
+inline constexpr const char* kUnload = "unload";      // a creature into a garden
+inline constexpr const char* kCoin = "coin";          // rises in a quick series
+inline constexpr const char* kCash = "cash";          // a customer pays
+inline constexpr const char* kPadTick = "padTick";    // each payment into a pad
+inline constexpr const char* kPurchase = "purchase";  // a pad is paid in full
 inline constexpr const char* kUpgrade = "upgrade";
 inline constexpr const char* kLevelUp = "levelUp";
 inline constexpr const char* kMissionDone = "missionDone";
-inline constexpr const char* kUiClick = "uiClick";       // the engine's buttons (Button::clickCue)
-inline constexpr const char* kPortal = "portal";         // the portal is complete
-inline constexpr const char* kMusic = "music";           // the background loop
+inline constexpr const char* kUiClick = "uiClick";  // the engine's buttons (Button::clickCue)
+inline constexpr const char* kPortal = "portal";    // the portal is complete
+inline constexpr const char* kMusic = "music";      // the background loop
 inline constexpr std::array<const char*, 17> kAll = {
-    kRopeThrow, kRopeTie, kSqueal, kMachine, kPop, kStack, kUnload, kCoin, kCash,
-    kPadTick, kPurchase, kUpgrade, kLevelUp, kMissionDone, kUiClick, kPortal, kMusic};
+    kRopeThrow, kRopeTie,  kSqueal,  kMachine, kPop,         kStack,   kUnload, kCoin, kCash,
+    kPadTick,   kPurchase, kUpgrade, kLevelUp, kMissionDone, kUiClick, kPortal, kMusic};
 }  // namespace SoundCues
 
 // The game's sound settings and the cues that hang on channels: the rope's throw and tie (with the

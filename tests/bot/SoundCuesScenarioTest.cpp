@@ -44,8 +44,8 @@ TEST(SoundCuesScenario, EveryCueFiresInLevelOneAndTheThrowSoundsAtItsStep) {
   for (const char* cue : SoundCues::kAll) EXPECT_TRUE(heard.count(cue)) << "never played: " << cue;
 
   ASSERT_GE(spy.first, 0);
-  const auto firstThrow = std::find_if(plays.begin(), plays.end(),
-                                       [](const engine::SoundCue& c) { return c.name == SoundCues::kRopeThrow; });
+  const auto firstThrow = std::find_if(
+      plays.begin(), plays.end(), [](const engine::SoundCue& c) { return c.name == SoundCues::kRopeThrow; });
   ASSERT_NE(firstThrow, plays.end());
   EXPECT_DOUBLE_EQ(firstThrow->time, spy.first);
 }

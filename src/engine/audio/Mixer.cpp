@@ -10,7 +10,9 @@ namespace engine {
 
 namespace {
 
-float Clamp01(float v) { return std::isfinite(v) ? std::clamp(v, 0.0f, 1.0f) : 0.0f; }
+float Clamp01(float v) {
+  return std::isfinite(v) ? std::clamp(v, 0.0f, 1.0f) : 0.0f;
+}
 
 // Transparent below the knee, then bends smoothly towards 1: a pile of cues never clips.
 float Limit(float x) {
@@ -52,7 +54,9 @@ void Mixer::Play(const SoundCue& cue) {
     }
   }
   const int64_t start = std::max(rendered_, static_cast<int64_t>(std::llround(cue.time * sampleRate_)));
-  if (std::llabs(start - s.lastStart) < static_cast<int64_t>(kSameCueSeconds * static_cast<float>(sampleRate_))) return;
+  if (std::llabs(start - s.lastStart) <
+      static_cast<int64_t>(kSameCueSeconds * static_cast<float>(sampleRate_)))
+    return;
   // A quick series climbs one step a play; a pause starts it again at the bottom.
   if (r.Series > 0) {
     s.seriesStep = cue.time - s.lastPlay <= r.Series ? s.seriesStep + 1 : 0;
@@ -64,8 +68,8 @@ void Mixer::Play(const SoundCue& cue) {
   v.start = start;
   v.rate = std::pow(2.0, r.StepSemitones * step / 12.0);
   if (voices_.size() >= static_cast<size_t>(kMaxVoices)) {
-    auto oldest = std::find_if(voices_.begin(), voices_.end(),
-                               [](const Voice& o) { return !o.sound->recipe.Loop; });
+    auto oldest =
+        std::find_if(voices_.begin(), voices_.end(), [](const Voice& o) { return !o.sound->recipe.Loop; });
     if (oldest == voices_.end()) return;
     voices_.erase(oldest);
   }
@@ -112,7 +116,8 @@ void Mixer::AdvanceTo(int64_t ticks) {
   if (recording_) tape_.insert(tape_.end(), scratch_.begin(), scratch_.end());
   if (outboxOn_) {
     outbox_.insert(outbox_.end(), scratch_.begin(), scratch_.end());
-    if (outbox_.size() > outboxMax_) outbox_.erase(outbox_.begin(), outbox_.end() - static_cast<ptrdiff_t>(outboxMax_));
+    if (outbox_.size() > outboxMax_)
+      outbox_.erase(outbox_.begin(), outbox_.end() - static_cast<ptrdiff_t>(outboxMax_));
   }
 }
 
@@ -123,7 +128,8 @@ void Mixer::Render(int64_t count, float* out) {
     const SoundRecipe& r = v.sound->recipe;
     const std::vector<float>& src = v.sound->buffer.samples;
     const auto size = static_cast<double>(src.size());
-    const float gain = r.Category == SoundCategory::Music ? music_ * overrideMusic_ : effects_ * overrideEffects_;
+    const float gain =
+        r.Category == SoundCategory::Music ? music_ * overrideMusic_ : effects_ * overrideEffects_;
     int64_t i = std::max<int64_t>(0, v.start - rendered_);
     for (; i < count; ++i) {
       if (v.position >= size) {
@@ -151,7 +157,8 @@ void Mixer::Render(int64_t count, float* out) {
                                [end](const Voice& v) {
                                  if (v.stopping && v.fade <= 0) return true;
                                  if (v.sound->recipe.Loop) return false;
-                                 return v.start < end && v.position >= static_cast<double>(v.sound->buffer.samples.size());
+                                 return v.start < end &&
+                                        v.position >= static_cast<double>(v.sound->buffer.samples.size());
                                }),
                 voices_.end());
   for (int64_t i = 0; i < count; ++i) out[i] = Limit(out[i]);

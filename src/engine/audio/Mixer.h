@@ -17,7 +17,7 @@ struct CueLogEntry {
   int64_t sample = 0;  // where it starts in the output
   double time = 0;     // seconds of game time it was asked for
   std::string name;
-  int32_t step = 0;    // the pitch step it played at (its own plus a series')
+  int32_t step = 0;  // the pitch step it played at (its own plus a series')
 };
 
 // Mixes the cues of a sound bank, in game time: AdvanceTo renders the samples up to a moment of game
@@ -26,7 +26,7 @@ struct CueLogEntry {
 // recording, to a tape of the whole run. Main thread only.
 class Mixer final : public AudioSdk {
  public:
-  static constexpr int kMaxVoices = 32;          // the oldest effect gives way beyond this
+  static constexpr int kMaxVoices = 32;  // the oldest effect gives way beyond this
   static constexpr float kStopFadeSeconds = 0.08f;
   static constexpr float kLoopFadeInSeconds = 0.03f;
   // A cue asked for again this soon after its last start is not doubled (a queue paying at once).

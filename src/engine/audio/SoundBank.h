@@ -21,18 +21,18 @@ enum class SoundCategory : int32_t { Effect, Music };
 // to Sustain in Decay, holds Sustain for Hold and falls to 0 in Release (seconds each).
 struct SynthLayer {
   engine::Wave Wave = engine::Wave::Sine;
-  float Frequency = 440;     // Hz at the start (noise: the low-pass cutoff's start, see Lowpass)
-  float FrequencyEnd = 0;    // Hz at the end of the layer; 0: no sweep (the sweep is exponential)
-  float Delay = 0;           // seconds after the cue starts
-  float Attack = 0.005f;     // seconds
-  float Decay = 0.08f;       // seconds
-  float Sustain = 0;         // 0..1, the level held after Decay
-  float Hold = 0;            // seconds at Sustain
-  float Release = 0.05f;     // seconds
-  float Gain = 0.3f;         // 0..1
-  float Lowpass = 0;         // Hz, a gentle low-pass (two poles); 0: none
-  float VibratoHz = 0;       // wobble of the pitch, per second; 0: none
-  float VibratoDepth = 0;    // semitones of the wobble
+  float Frequency = 440;   // Hz at the start (noise: the low-pass cutoff's start, see Lowpass)
+  float FrequencyEnd = 0;  // Hz at the end of the layer; 0: no sweep (the sweep is exponential)
+  float Delay = 0;         // seconds after the cue starts
+  float Attack = 0.005f;   // seconds
+  float Decay = 0.08f;     // seconds
+  float Sustain = 0;       // 0..1, the level held after Decay
+  float Hold = 0;          // seconds at Sustain
+  float Release = 0.05f;   // seconds
+  float Gain = 0.3f;       // 0..1
+  float Lowpass = 0;       // Hz, a gentle low-pass (two poles); 0: none
+  float VibratoHz = 0;     // wobble of the pitch, per second; 0: none
+  float VibratoDepth = 0;  // semitones of the wobble
 
   // Seconds from the layer's start to the end of its release.
   float Length() const { return Attack + Decay + Hold + Release; }
@@ -54,13 +54,13 @@ struct SynthNote {
 struct SoundRecipe {
   std::string Name;  // the cue name game code plays
   SoundCategory Category = SoundCategory::Effect;
-  bool Loop = false;            // repeats until stopped (music, a running machine)
-  float Gain = 1;               // 0..1, on top of the layers' gains
-  float StepSemitones = 0;      // pitch per step of a cue's step (a stack's height)
-  int32_t MaxSteps = 12;        // steps above this count as this
-  float Series = 0;             // seconds: a play this soon after the last one goes one step higher
-  float Tempo = 120;            // beats per minute, for Notes
-  float Beats = 0;              // the tune's length in beats, for Notes
+  bool Loop = false;        // repeats until stopped (music, a running machine)
+  float Gain = 1;           // 0..1, on top of the layers' gains
+  float StepSemitones = 0;  // pitch per step of a cue's step (a stack's height)
+  int32_t MaxSteps = 12;    // steps above this count as this
+  float Series = 0;         // seconds: a play this soon after the last one goes one step higher
+  float Tempo = 120;        // beats per minute, for Notes
+  float Beats = 0;          // the tune's length in beats, for Notes
   std::vector<SynthLayer> Layers;
   std::vector<SynthNote> Notes;
 

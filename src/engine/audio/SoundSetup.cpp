@@ -20,7 +20,8 @@ bool LoadSoundBank(AssetDatabase& assets, Mixer& mixer, Diagnostics& faults) {
 }
 
 bool WriteRecording(const Mixer& mixer, const std::string& path, std::string& error) {
-  return WriteWav(path, mixer.Tape(), mixer.SampleRate(), error) && WriteCueLog(path + ".cues", mixer.CueLog(), error);
+  return WriteWav(path, mixer.Tape(), mixer.SampleRate(), error) &&
+         WriteCueLog(path + ".cues", mixer.CueLog(), error);
 }
 
 }  // namespace engine

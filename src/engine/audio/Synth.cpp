@@ -77,13 +77,17 @@ std::vector<float> Synth::MakeLayer(const SynthLayer& l, float semitones) const 
   float smoothed = 0;
   // Low-pass: two one-pole stages, y += a (x - y), a from the cutoff. Noise without a cutoff sweeps its own.
   const bool filter = l.Lowpass > 0 || l.Wave == Wave::Noise;
-  for (size_t i = 0; i < n; ++i) {
+  // The sweep is exponential (even steps of pitch): the frequency is multiplied by one factor a sample.
+  const double sweep =
+      n > 0 && length > 0 ? std::pow(f1 / f0, 1.0 / (static_cast<double>(length) * rate)) : 1.0;
+  const bool vibrato = l.VibratoHz > 0 && l.VibratoDepth > 0;
+  double swept = f0;
+  double lastCutoff = -1;
+  float a = 1;
+  for (size_t i = 0; i < n; ++i, swept *= sweep) {
     const double t = static_cast<double>(i) / rate;
-    const double along = length > 0 ? t / length : 0;
-    double f = f0 * std::pow(f1 / f0, along);  // exponential sweep: even steps of pitch
-    if (l.VibratoHz > 0 && l.VibratoDepth > 0) {
-      f *= std::pow(2.0, l.VibratoDepth / 12.0 * std::sin(kTwoPi * l.VibratoHz * t));
-    }
+    double f = swept;
+    if (vibrato) f *= std::exp2(l.VibratoDepth / 12.0 * std::sin(kTwoPi * l.VibratoHz * t));
     float x;
     if (l.Wave == Wave::Noise) {
       x = noise.Next();
@@ -93,8 +97,11 @@ std::vector<float> Synth::MakeLayer(const SynthLayer& l, float semitones) const 
       phase -= std::floor(phase);
     }
     if (filter) {
-      const double cutoff = l.Wave == Wave::Noise && l.Lowpass <= 0 ? f : l.Lowpass;
-      const auto a = static_cast<float>(1 - std::exp(-kTwoPi * std::min(cutoff, rate * 0.45) / rate));
+      const double cutoff = std::min(l.Wave == Wave::Noise && l.Lowpass <= 0 ? f : l.Lowpass, rate * 0.45);
+      if (std::abs(cutoff - lastCutoff) > 0.002 * cutoff) {  // a sweeping cutoff: recomputed as it moves
+        a = static_cast<float>(1 - std::exp(-kTwoPi * cutoff / rate));
+        lastCutoff = cutoff;
+      }
       filtered += a * (x - filtered);
       smoothed += a * (filtered - smoothed);  // two poles: a soft slope, no fizz above the cutoff
       x = smoothed;

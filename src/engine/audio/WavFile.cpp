@@ -23,7 +23,8 @@ void Put32(std::ofstream& out, uint32_t v) {
 
 }  // namespace
 
-bool WriteWav(const std::string& path, const std::vector<float>& samples, int sampleRate, std::string& error) {
+bool WriteWav(const std::string& path, const std::vector<float>& samples, int sampleRate,
+              std::string& error) {
   std::ofstream out(path, std::ios::binary | std::ios::trunc);
   if (!out) {
     error = "cannot write " + path;

@@ -1,11 +1,10 @@
-#include "engine/audio/Mixer.h"
-
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cmath>
 #include <vector>
 
+#include "engine/audio/Mixer.h"
 #include "engine/core/Time.h"
 
 namespace engine {
@@ -111,7 +110,7 @@ TEST_F(MixerTest, AStepRaisesThePitch) {
     for (size_t i = from + 1; i < from + 4800; ++i) n += mixer.Tape()[i - 1] < 0 && mixer.Tape()[i] >= 0;
     return n;
   };
-  EXPECT_NEAR(crossings(kRate / 2 + 100), 2 * crossings(100), 3);  // an octave up
+  EXPECT_NEAR(crossings(kRate / 2 + 100), 2 * crossings(100), 3);      // an octave up
   EXPECT_EQ(Rms(mixer.Tape(), kRate / 2 + kRate / 10 + 10, 1000), 0);  // and half as long
 }
 

@@ -1,9 +1,8 @@
-#include "engine/audio/SoundBank.h"
-
 #include <gtest/gtest.h>
 
 #include <string>
 
+#include "engine/audio/SoundBank.h"
 #include "engine/data/Diagnostics.h"
 
 namespace engine {
@@ -36,7 +35,8 @@ TEST(SoundBank, EachFaultIsReportedAtItsPlace) {
          SynthLayer& l = b.Cues[0].Layers[0];
          l.Attack = l.Decay = l.Hold = l.Release = 0;
        },
-       "data/sounds.json:/Cues/0/Layers/0: the layer lasts no time: give it an Attack, Decay, Hold or Release"},
+       "data/sounds.json:/Cues/0/Layers/0: the layer lasts no time: give it an Attack, Decay, Hold or "
+       "Release"},
       {"a name twice", [](SoundBank& b) { b.Cues.push_back(b.Cues[0]); },
        "data/sounds.json:/Cues/1/Name: the cue 'coin' is given twice"},
       {"a note of no layer",

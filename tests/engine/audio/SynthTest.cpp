@@ -1,18 +1,18 @@
-#include "engine/audio/Synth.h"
-
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cmath>
 #include <vector>
 
+#include "engine/audio/Synth.h"
+
 namespace engine {
 namespace {
 
 constexpr int kRate = 48000;
 
-SynthLayer Tone(Wave wave, float frequency, float attack, float decay, float sustain, float hold, float release,
-                float gain = 0.5f) {
+SynthLayer Tone(Wave wave, float frequency, float attack, float decay, float sustain, float hold,
+                float release, float gain = 0.5f) {
   SynthLayer l;
   l.Wave = wave;
   l.Frequency = frequency;
@@ -95,7 +95,8 @@ TEST(Synth, NothingClipsHoweverLoudTheRecipe) {
   EXPECT_GT(Peak(b.samples), Synth::kPeak * 0.99f);  // scaled down, not silenced
 
   // A quiet recipe keeps its level.
-  const SoundBuffer quiet = Synth(kRate).Make(RecipeOf({Tone(Wave::Sine, 440, 0.01f, 0.2f, 0, 0, 0, 0.2f)}, 0.5f));
+  const SoundBuffer quiet =
+      Synth(kRate).Make(RecipeOf({Tone(Wave::Sine, 440, 0.01f, 0.2f, 0, 0, 0, 0.2f)}, 0.5f));
   EXPECT_NEAR(Peak(quiet.samples), 0.1f, 0.005f);
 }
 
@@ -103,15 +104,16 @@ TEST(Synth, ASweepGlidesFromItsStartPitchToItsEnd) {
   SynthLayer l = Tone(Wave::Sine, 200, 0, 0, 1, 1.0f, 0);
   l.FrequencyEnd = 800;
   const std::vector<float> s = Synth(kRate).MakeLayer(l);
-  EXPECT_NEAR(CrossingsPerSecond(s, 0, 4800), 214, 15);         // first 0.1 s, near 200 Hz
-  EXPECT_NEAR(CrossingsPerSecond(s, 43200, 48000), 750, 40);    // last 0.1 s, near 800 Hz
+  EXPECT_NEAR(CrossingsPerSecond(s, 0, 4800), 214, 15);       // first 0.1 s, near 200 Hz
+  EXPECT_NEAR(CrossingsPerSecond(s, 43200, 48000), 750, 40);  // last 0.1 s, near 800 Hz
   // Transposed by an octave, every pitch doubles.
   const std::vector<float> up = Synth(kRate).MakeLayer(l, 12);
   EXPECT_NEAR(CrossingsPerSecond(up, 0, 4800), 2 * CrossingsPerSecond(s, 0, 4800), 30);
 }
 
 TEST(Synth, TheSameRecipeGivesTheSameSamples) {
-  const SoundRecipe r = RecipeOf({Tone(Wave::Noise, 3000, 0.01f, 0.2f, 0, 0, 0), Tone(Wave::Saw, 330, 0.01f, 0.2f, 0, 0, 0)});
+  const SoundRecipe r =
+      RecipeOf({Tone(Wave::Noise, 3000, 0.01f, 0.2f, 0, 0, 0), Tone(Wave::Saw, 330, 0.01f, 0.2f, 0, 0, 0)});
   EXPECT_EQ(Synth(kRate).Make(r).samples, Synth(kRate).Make(r).samples);
 }
 

@@ -67,7 +67,8 @@ TEST_F(SoundManagerTest, TheChannelsPlayTheirCuesAndTheMusicRunsWhileItIsEnabled
   placed.RaiseEvent(AnimalType::Ant);
   upgraded.RaiseEvent();
   levelChanged.RaiseEvent(2);
-  EXPECT_EQ(audio.Names(), (std::vector<std::string>{"ropeThrow", "ropeTie", "squeal", "unload", "upgrade", "levelUp"}));
+  EXPECT_EQ(audio.Names(),
+            (std::vector<std::string>{"ropeThrow", "ropeTie", "squeal", "unload", "upgrade", "levelUp"}));
   EXPECT_DOUBLE_EQ(audio.Plays().front().time, scene.GetTime().Now());
 
   sound.SetEnabled(false);
