@@ -153,7 +153,8 @@ int Run(int argc, char** argv) {
   CLI::App* validate = app.add_subcommand("validate", "print every fault of the data under DIR");
   validate->add_option("DIR", dir, "the assets folder")->capture_default_str();
   CLI::App* types = app.add_subcommand("types", "list the registered types and their fields");
-  CLI::App* sounds = app.add_subcommand("sounds", "write every cue of the sound bank under DIR as OUT/<cue>.wav");
+  CLI::App* sounds =
+      app.add_subcommand("sounds", "write every cue of the sound bank under DIR as OUT/<cue>.wav");
   std::string out;
   sounds->add_option("OUT", out, "the folder for the WAV files")->required();
   sounds->add_option("DIR", dir, "the assets folder")->capture_default_str();

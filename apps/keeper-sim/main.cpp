@@ -621,7 +621,8 @@ bool ParseSeedList(const std::string& text, std::vector<uint64_t>& out, std::str
 std::string CheckFileOptions(const Options& o, bool saveGiven, bool reportGiven, bool timelineGiven) {
   for (const auto& [option, path, given] :
        {std::tuple{"--save", &o.save, saveGiven}, std::tuple{"--report", &o.report, reportGiven},
-        std::tuple{"--timeline", &o.timeline, timelineGiven}, std::tuple{"--audio-out", &o.audioOut, !o.audioOut.empty()}}) {
+        std::tuple{"--timeline", &o.timeline, timelineGiven},
+        std::tuple{"--audio-out", &o.audioOut, !o.audioOut.empty()}}) {
     if (!given) continue;
     if (path->empty()) return std::string(option) + ": expected a file name, got an empty one";
     std::error_code ec;
@@ -723,10 +724,11 @@ int ParseCommandLine(int argc, char** argv, Options& o) {
   }
   std::string error;
   if (!ParseSeedList(seeds, o.seeds, error)) return usage("--seeds: " + error);
-  for (const auto& [name, option] :
-       {std::pair{"--seed", cli.get_option("--seed")}, std::pair{"--save", save}, std::pair{"--report", report},
-        std::pair{"--timeline", timeline}, std::pair{"--trace", cli.get_option("--trace")},
-        std::pair{"--benchmark", cli.get_option("--benchmark")}, std::pair{"--audio-out", cli.get_option("--audio-out")}}) {
+  for (const auto& [name, option] : {std::pair{"--seed", cli.get_option("--seed")}, std::pair{"--save", save},
+                                     std::pair{"--report", report}, std::pair{"--timeline", timeline},
+                                     std::pair{"--trace", cli.get_option("--trace")},
+                                     std::pair{"--benchmark", cli.get_option("--benchmark")},
+                                     std::pair{"--audio-out", cli.get_option("--audio-out")}}) {
     if (option->count() > 0) return usage(std::string(name) + ": not with --seeds (each seed's run has its own)");
   }
   if (o.out.empty() && o.reportDir.empty()) return usage("--seeds: expected --out DIR or --report-dir DIR");
@@ -860,8 +862,9 @@ int Run(int argc, char** argv) {
     }
   }
   if (!o.seeds.empty()) return RunSeeds(o, assetsFolder, args[0]);
-  for (const auto& [option, path] : {std::pair{"--save", &o.save}, std::pair{"--report", &o.report},
-                                     std::pair{"--timeline", &o.timeline}, std::pair{"--audio-out", &o.audioOut}}) {
+  for (const auto& [option, path] :
+       {std::pair{"--save", &o.save}, std::pair{"--report", &o.report}, std::pair{"--timeline", &o.timeline},
+        std::pair{"--audio-out", &o.audioOut}}) {
     const fs::path parent = fs::path(*path).parent_path();
     std::error_code ec;
     if (!path->empty() && !parent.empty() && !fs::is_directory(parent, ec)) {
@@ -912,7 +915,8 @@ int Run(int argc, char** argv) {
     mixer = std::make_unique<engine::Mixer>();
     engine::Diagnostics soundFaults;
     if (!engine::LoadSoundBank(assets, *mixer, soundFaults)) {
-      std::fprintf(stderr, "%skeeper-sim: the sound bank has faults; nothing was run\n", soundFaults.Format().c_str());
+      std::fprintf(stderr, "%skeeper-sim: the sound bank has faults; nothing was run\n",
+                   soundFaults.Format().c_str());
       return kFaults;
     }
     mixer->SetRecording(true);

@@ -77,7 +77,8 @@ bool Validate(const Options& o, bool secondsGiven, std::string& error) {
       return false;
     }
   }
-  for (const auto& [option, path] : {std::pair{"--screenshot", &o.screenshot}, std::pair{"--audio-out", &o.audioOut}}) {
+  for (const auto& [option, path] :
+       {std::pair{"--screenshot", &o.screenshot}, std::pair{"--audio-out", &o.audioOut}}) {
     if (path->empty()) continue;
     const fs::path parent = fs::path(*path).parent_path();
     std::error_code ec;
@@ -170,8 +171,9 @@ int Run(int argc, char** argv) {
   {
     engine::Diagnostics soundFaults;
     if (!engine::LoadSoundBank(assets, mixer, soundFaults)) {
-      return stopStart("the sound bank has faults (" + std::to_string(soundFaults.Count()) + "); nothing was started",
-                       kSceneFaults, soundFaults.Format());
+      return stopStart(
+          "the sound bank has faults (" + std::to_string(soundFaults.Count()) + "); nothing was started",
+          kSceneFaults, soundFaults.Format());
     }
   }
   mixer.SetRecording(!o.audioOut.empty());

@@ -551,7 +551,8 @@ void CheckSounds(const DataCheckContext& c, engine::Diagnostics& d) {
     engine::ValidateSoundBank(*bank, file.file, d);
     if (file.file != engine::kSoundBankPath) continue;
     for (const char* cue : SoundCues::kAll) {
-      if (!bank->Find(cue)) d.Error(file.file, "/Cues", std::string("the game plays the cue '") + cue + "': give it a recipe");
+      if (!bank->Find(cue))
+        d.Error(file.file, "/Cues", std::string("the game plays the cue '") + cue + "': give it a recipe");
     }
   }
 }
@@ -605,7 +606,8 @@ const std::vector<DataCheckRule>& DataCheckRules() {
        "to from the keeper's start (a closed gate counts as open)",
        FromLevelScenes(&LevelSceneFaults::reachable)},
       {"sounds-are-playable",
-       "every sound recipe is within range (lengths, pitches, gains, notes) and the game's bank has every cue "
+       "every sound recipe is within range (lengths, pitches, gains, notes) and the game's bank has every "
+       "cue "
        "the game plays",
        CheckSounds},
   };

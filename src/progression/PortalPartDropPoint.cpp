@@ -8,14 +8,14 @@
 #include "core/GameManager.h"
 #include "engine/core/Scene.h"
 #include "engine/core/Services.h"
-#include "presentation/WaypointIndicationManager.h"
 #include "engine/data/Instantiate.h"
 #include "engine/fx/FeedbackPlayer.h"
+#include "engine/services/AudioSdk.h"
 #include "engine/services/SaveStore.h"
 #include "engine/ui/TextLabel.h"
+#include "presentation/WaypointIndicationManager.h"
 #include "progression/DraggablePortalPart.h"
 #include "services/AnalyticsManager.h"
-#include "engine/services/AudioSdk.h"
 #include "services/SoundManager.h"
 
 void PortalPartDropPoint::Describe(engine::Describer<PortalPartDropPoint>& d) {

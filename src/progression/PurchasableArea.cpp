@@ -18,6 +18,7 @@
 #include "engine/physics/CharacterController.h"
 #include "engine/physics/Collider.h"
 #include "engine/services/AnalyticsSdk.h"
+#include "engine/services/AudioSdk.h"
 #include "engine/services/SaveStore.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/TextLabel.h"
@@ -26,7 +27,6 @@
 #include "presentation/RopeDisplay.h"
 #include "progression/IInitable.h"
 #include "services/AnalyticsManager.h"
-#include "engine/services/AudioSdk.h"
 #include "services/SoundManager.h"
 
 namespace {

@@ -12,6 +12,7 @@
 #include "engine/core/Scene.h"
 #include "engine/core/Services.h"
 #include "engine/core/Time.h"
+#include "engine/services/AudioSdk.h"
 #include "engine/services/SaveStore.h"
 #include "engine/ui/TextLabel.h"
 #include "presentation/CameraManager.h"
@@ -19,12 +20,11 @@
 #include "progression/ExperienceSystem.h"
 #include "progression/NextLevelPoint.h"
 #include "services/AnalyticsManager.h"
+#include "services/SoundManager.h"
 #include "shop/CharacterUpgradeType.h"
 #include "shop/CustomersManager.h"
 #include "shop/ShrinkUpgradeAnimalItem.h"
 #include "shop/ShrinkUpgradeMenu.h"
-#include "engine/services/AudioSdk.h"
-#include "services/SoundManager.h"
 
 namespace Tidewell {
 

@@ -9,16 +9,16 @@
 #include "engine/core/Scene.h"
 #include "engine/core/Services.h"
 #include "engine/core/Time.h"
+#include "engine/services/AudioSdk.h"
 #include "framework/DelayedIndicator.h"
 #include "presentation/PointType.h"
 #include "presentation/WaypointIndicationManager.h"
 #include "progression/MissionType.h"
 #include "progression/TwMissionsManager.h"
+#include "services/SoundManager.h"
 #include "shop/ShrinkManager.h"
 #include "shop/ShrinkedAnimal.h"
 #include "shop/ShrinkedRareArea.h"
-#include "engine/services/AudioSdk.h"
-#include "services/SoundManager.h"
 
 namespace {
 const engine::Vec3 kUp{0, 1, 0};

@@ -13,10 +13,12 @@
 #include "engine/core/Time.h"
 #include "engine/fx/FeedbackPlayer.h"
 #include "engine/nav/NavAgent.h"
+#include "engine/services/AudioSdk.h"
 #include "engine/ui/Image.h"
 #include "framework/TwTrash.h"
 #include "progression/MissionType.h"
 #include "progression/TwMissionsManager.h"
+#include "services/SoundManager.h"
 #include "shop/AccessoriesStand.h"
 #include "shop/AccessoryItem.h"
 #include "shop/CustomersManager.h"
@@ -27,8 +29,6 @@
 #include "shop/ShrinkedAnimal.h"
 #include "shop/ShrinkedArea.h"
 #include "shop/ShrinkedRareArea.h"
-#include "engine/services/AudioSdk.h"
-#include "services/SoundManager.h"
 
 namespace {
 // The turn about the vertical axis that faces `target` from `from`; `current` when they stand on the

@@ -2,11 +2,11 @@
 
 #include "core/GameManager.h"
 #include "core/TwGameCurrency.h"
+#include "engine/services/AudioSdk.h"
 #include "framework/TwMoveWithCurve.h"
 #include "presentation/CoinUIManager.h"
 #include "progression/MissionType.h"
 #include "progression/TwMissionsManager.h"
-#include "engine/services/AudioSdk.h"
 #include "services/SoundManager.h"
 
 void PickableCoin::Describe(engine::Describer<PickableCoin>& d) {

@@ -18,15 +18,15 @@
 #include "engine/core/Services.h"
 #include "engine/data/Instantiate.h"
 #include "engine/fx/FeedbackPlayer.h"
+#include "engine/services/AudioSdk.h"
 #include "engine/services/SaveStore.h"
 #include "progression/MissionType.h"
 #include "progression/TwMissionsManager.h"
+#include "services/SoundManager.h"
 #include "shop/ShrinkSlot.h"
 #include "shop/ShrinkedAnimal.h"
 #include "shop/ShrinkedArea.h"
 #include "shop/ShrinkedRareArea.h"
-#include "engine/services/AudioSdk.h"
-#include "services/SoundManager.h"
 
 namespace {
 ShrinkManager* s_instance = nullptr;
