@@ -618,11 +618,12 @@ bool ParseSeedList(const std::string& text, std::vector<uint64_t>& out, std::str
 }
 
 // The file options given: "" when sound, else the message naming the option.
-std::string CheckFileOptions(const Options& o, bool saveGiven, bool reportGiven, bool timelineGiven) {
+std::string CheckFileOptions(const Options& o, bool saveGiven, bool reportGiven, bool timelineGiven,
+                             bool audioGiven) {
   for (const auto& [option, path, given] :
        {std::tuple{"--save", &o.save, saveGiven}, std::tuple{"--report", &o.report, reportGiven},
         std::tuple{"--timeline", &o.timeline, timelineGiven},
-        std::tuple{"--audio-out", &o.audioOut, !o.audioOut.empty()}}) {
+        std::tuple{"--audio-out", &o.audioOut, audioGiven}}) {
     if (!given) continue;
     if (path->empty()) return std::string(option) + ": expected a file name, got an empty one";
     std::error_code ec;
@@ -661,7 +662,7 @@ int ParseCommandLine(int argc, char** argv, Options& o) {
       "--timeline", o.timeline,
       "write a CSV of the run (money, earnings, XP, sales, stack, pen, gardens, customers, the bot's task) "
       "sampled every 5 game seconds to this file");
-  cli.add_option("--audio-out", o.audioOut,
+  CLI::Option* audio = cli.add_option("--audio-out", o.audioOut,
                  "write the run's sound (mixed in game time) to this WAV file, and its cue log to FILE.cues");
   cli.add_flag("--music,!--no-music", o.music, "with --audio-out: mix the background loop in (default on)");
   cli.add_option("--set", o.sets,
@@ -697,7 +698,8 @@ int ParseCommandLine(int argc, char** argv, Options& o) {
                  static_cast<unsigned long long>(UINT64_MAX), seed.c_str());
     return kUsage;
   }
-  if (const std::string bad = CheckFileOptions(o, save->count() > 0, report->count() > 0, timeline->count() > 0);
+  if (const std::string bad = CheckFileOptions(o, save->count() > 0, report->count() > 0, timeline->count() > 0,
+                                                audio->count() > 0);
       !bad.empty()) {
     std::fprintf(stderr, "keeper-sim: %s\n", bad.c_str());
     return kUsage;
