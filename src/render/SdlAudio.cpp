@@ -2,6 +2,8 @@
 
 #include <SDL.h>
 
+#include <algorithm>
+#include <cstddef>
 #include <cstdio>
 #include <vector>
 
@@ -34,29 +36,39 @@ bool SdlAudio::Open() {
     std::fprintf(stderr, "keeper: no sound device (%s); the game plays silent\n", SDL_GetError());
     return false;
   }
-  const auto rate = static_cast<size_t>(mixer_.SampleRate());
-  mixer_.SetOutbox(true, static_cast<size_t>(kMaxQueuedSeconds * static_cast<double>(rate)));
+  // The outbox holds no more than could ever be queued: a long stall's sound is not worth hearing late.
+  mixer_.SetOutbox(true, static_cast<size_t>((kMaxLeadSeconds + kSlackSeconds) * mixer_.SampleRate()));
   return true;
 }
 
 void SdlAudio::Pump() {
   if (device_ == 0) return;
-  const std::vector<float> samples = mixer_.TakeOutbox();
+  std::vector<float> samples = mixer_.TakeOutbox();
   const double rate = mixer_.SampleRate();
-  const double queued = SDL_GetQueuedAudioSize(device_) / sizeof(float) / rate;
-  // The game ran ahead of the device (a stall, a fast frame): what is late is not worth hearing.
-  if (queued > kMaxQueuedSeconds) SDL_ClearQueuedAudio(device_);
+  const auto queuedSeconds = [this, rate] { return SDL_GetQueuedAudioSize(device_) / sizeof(float) / rate; };
+  const double queued = queuedSeconds();
+  const bool hasSound = !samples.empty();
+  if (playing_ && queued <= 0) {
+    if (hasSound && lastHadSound_) {
+      // Ran dry while the game ran: the frames are slower than the lead. Wait for a longer one.
+      ++underruns_;
+      lead_ = std::min(kMaxLeadSeconds, lead_ + kLeadStepSeconds);
+    }
+    SDL_PauseAudioDevice(device_, 1);  // start again cleanly, with a full lead
+    playing_ = false;
+  }
+  lastHadSound_ = hasSound;
+  // The game ran ahead of the device (a stall, a burst of steps): the oldest of the new sound goes.
+  const auto room = static_cast<ptrdiff_t>(std::max(0.0, lead_ + kSlackSeconds - queued) * rate);
+  if (static_cast<ptrdiff_t>(samples.size()) > room) {
+    samples.erase(samples.begin(), samples.end() - room);
+  }
   if (!samples.empty()) {
     SDL_QueueAudio(device_, samples.data(), static_cast<Uint32>(samples.size() * sizeof(float)));
   }
-  const double now = SDL_GetQueuedAudioSize(device_) / sizeof(float) / rate;
-  if (!playing_ && now >= kStartSeconds) {
+  if (!playing_ && queuedSeconds() >= lead_) {
     SDL_PauseAudioDevice(device_, 0);
     playing_ = true;
-  } else if (playing_ && now <= 0) {
-    // Ran dry (the game is paused): wait for a fresh lead before playing on, so it resumes cleanly.
-    SDL_PauseAudioDevice(device_, 1);
-    playing_ = false;
   }
 }
 

@@ -81,5 +81,5 @@ class SoundManager : public engine::Component {
   void OnLevelChanged(int32_t level);
 
   float _effectsVolume = 1;
-  float _musicVolume = 0.6f;
+  float _musicVolume = 0.5f;
 };

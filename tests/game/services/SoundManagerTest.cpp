@@ -37,7 +37,7 @@ class SoundManagerTest : public ServicesFixture {
 TEST_F(SoundManagerTest, VolumesAreSavedAtOnceUnderTheirOwnKeysAndReadAtWake) {
   SoundManager& sound = SpawnSound();
   EXPECT_FLOAT_EQ(audio.EffectsVolume(), 1.0f);  // a new game: the defaults
-  EXPECT_FLOAT_EQ(audio.MusicVolume(), 0.6f);
+  EXPECT_FLOAT_EQ(audio.MusicVolume(), 0.5f);
 
   sound.SetMusicVolume(0.25f);
   sound.SetEffectsVolume(1.5f);  // held to 0..1
