@@ -1041,7 +1041,7 @@ int Run(int argc, char** argv) {
   if (mixer) {
     std::string audioError;
     audioWritten = engine::WriteRecording(*mixer, o.audioOut, audioError);
-    if (!audioWritten) std::fprintf(stderr, "keeper-sim: --audio-out: %s\n", audioError.c_str());
+    if (!audioError.empty()) std::fprintf(stderr, "keeper-sim: --audio-out: %s\n", audioError.c_str());
   }
   const bool clean = observer.Errors().empty() && reportWritten && timelineWritten && audioWritten;
   scene.Unload();  // while the observer, the stores and the assets still exist

@@ -237,6 +237,7 @@ int Run(int argc, char** argv) {
       std::fprintf(stderr, "keeper: --audio-out: %s\n", audioError.c_str());
       return code == kDone ? kUsage : code;
     }
+    if (!audioError.empty()) std::fprintf(stderr, "keeper: --audio-out: %s\n", audioError.c_str());
   }
   return code;
 }

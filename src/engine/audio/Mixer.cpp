@@ -75,7 +75,7 @@ void Mixer::Play(const SoundCue& cue) {
   }
   voices_.push_back(v);
   s.lastStart = start;
-  if (recording_) cueLog_.push_back({v.start, cue.time, cue.name, step});
+  if (recording_ && !tapeFull_) cueLog_.push_back({v.start, cue.time, cue.name, step});
 }
 
 void Mixer::Stop(std::string_view name) {
@@ -113,7 +113,11 @@ void Mixer::AdvanceTo(int64_t ticks) {
   scratch_.assign(static_cast<size_t>(count), 0.0f);
   Render(count, scratch_.data());
   rendered_ = target;
-  if (recording_) tape_.insert(tape_.end(), scratch_.begin(), scratch_.end());
+  if (recording_ && !tapeFull_) {
+    const size_t kept = std::min(tapeLimit_ - tape_.size(), scratch_.size());
+    tape_.insert(tape_.end(), scratch_.begin(), scratch_.begin() + static_cast<ptrdiff_t>(kept));
+    tapeFull_ = tape_.size() >= tapeLimit_;
+  }
   if (outboxOn_) {
     outbox_.insert(outbox_.end(), scratch_.begin(), scratch_.end());
     if (outbox_.size() > outboxMax_)

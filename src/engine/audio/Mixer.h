@@ -44,14 +44,22 @@ class Mixer final : public AudioSdk {
 
   // The app's own scale on top of the game's volumes (--mute, --music-volume): 0..1 each.
   void SetOverride(float effects, float music);
-  // Keeps every rendered sample and every cue from now on (--audio-out).
-  void SetRecording(bool on) { recording_ = on; }
+  // A recording keeps at most this much sound (a 16-bit WAV file holds about 12 hours).
+  static constexpr double kMaxTapeSeconds = 3600;
+
+  // Keeps every rendered sample and every cue from now on (--audio-out), up to `maxSeconds` of sound.
+  void SetRecording(bool on, double maxSeconds = kMaxTapeSeconds) {
+    recording_ = on;
+    tapeLimit_ = static_cast<size_t>(maxSeconds * sampleRate_);
+  }
   // Keeps rendered samples for the device (at most `maxSamples`; older ones are dropped) or not.
   void SetOutbox(bool on, size_t maxSamples);
   // Moves the samples rendered since the last call out of the outbox.
   std::vector<float> TakeOutbox();
 
   const std::vector<float>& Tape() const { return tape_; }
+  // The recording reached its limit: later sound and cues were not kept.
+  bool TapeFull() const { return tapeFull_; }
   const std::vector<CueLogEntry>& CueLog() const { return cueLog_; }
   int SampleRate() const { return sampleRate_; }
   int64_t RenderedSamples() const { return rendered_; }
@@ -86,6 +94,8 @@ class Mixer final : public AudioSdk {
   float effects_ = 1, music_ = 1;
   float overrideEffects_ = 1, overrideMusic_ = 1;
   bool recording_ = false;
+  bool tapeFull_ = false;
+  size_t tapeLimit_ = 0;
   bool outboxOn_ = false;
   size_t outboxMax_ = 0;
   std::vector<float> outbox_;

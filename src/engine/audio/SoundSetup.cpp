@@ -20,8 +20,10 @@ bool LoadSoundBank(AssetDatabase& assets, Mixer& mixer, Diagnostics& faults) {
 }
 
 bool WriteRecording(const Mixer& mixer, const std::string& path, std::string& error) {
-  return WriteWav(path, mixer.Tape(), mixer.SampleRate(), error) &&
-         WriteCueLog(path + ".cues", mixer.CueLog(), error);
+  if (!WriteWav(path, mixer.Tape(), mixer.SampleRate(), error)) return false;
+  if (!WriteCueLog(path + ".cues", mixer.CueLog(), error)) return false;
+  if (mixer.TapeFull()) error = "only the first hour of sound was recorded";
+  return true;
 }
 
 }  // namespace engine

@@ -16,6 +16,8 @@ inline constexpr const char* kSoundBankPath = "data/sounds.json";
 bool LoadSoundBank(AssetDatabase& assets, Mixer& mixer, Diagnostics& faults);
 
 // Writes what the mixer recorded: `path` (a WAV file) and the cue log beside it, `path` + ".cues".
+// A recording that reached its limit (Mixer::SetRecording) is written as far as it goes, and `error` says so
+// (the result is still true).
 bool WriteRecording(const Mixer& mixer, const std::string& path, std::string& error);
 
 }  // namespace engine

@@ -25,6 +25,10 @@ void Put32(std::ofstream& out, uint32_t v) {
 
 bool WriteWav(const std::string& path, const std::vector<float>& samples, int sampleRate,
               std::string& error) {
+  if (samples.size() > (UINT32_MAX - 36) / 2) {
+    error = "too much sound for one WAV file: " + path;
+    return false;
+  }
   std::ofstream out(path, std::ios::binary | std::ios::trunc);
   if (!out) {
     error = "cannot write " + path;

@@ -178,6 +178,18 @@ TEST_F(MixerTest, TheSameCueAskedForTwiceAtOnceSoundsOnce) {
   EXPECT_EQ(mixer.CueLog().size(), 2u);
 }
 
+TEST_F(MixerTest, ARecordingStopsAtItsLimit) {
+  mixer.Load(BankOf({Beep("beep")}));
+  mixer.SetRecording(true, 0.5);
+  mixer.Play({"beep", 0, 0.1});
+  RunTo(0.51);
+  mixer.Play({"beep", 0, 0.8});
+  RunTo(1.0);
+  EXPECT_EQ(mixer.Tape().size(), static_cast<size_t>(kRate / 2));
+  EXPECT_TRUE(mixer.TapeFull());
+  EXPECT_EQ(mixer.CueLog().size(), 1u);
+}
+
 TEST_F(MixerTest, TheOutboxHoldsOnlyTheLatestSound) {
   mixer.Load(BankOf({Beep("beep")}));
   mixer.SetOutbox(true, kRate / 10);
