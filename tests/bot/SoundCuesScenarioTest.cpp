@@ -26,6 +26,10 @@ struct ThrowSpy {
 };
 
 TEST(SoundCuesScenario, EveryCueFiresInLevelOneAndTheThrowSoundsAtItsStep) {
+#ifdef KEEPER_SANITIZED
+  // Memory faults of the same play show in the level-1 scenario; a second long run there adds only time.
+  GTEST_SKIP() << "plays a whole level: not under the sanitizers";
+#endif
   test_support::TempDir dir("keeper-sound");
   Sitting sitting(dir.Path(), 1);
   ASSERT_TRUE(sitting.Load());
