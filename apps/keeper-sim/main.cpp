@@ -9,7 +9,8 @@
 //   keeper-sim --set data/Animals.json:/Animals/0/AnimalData/Price=10   a data value changed for the run
 //   keeper-sim --minutes 1 --audio-out run.wav  the run's sound, mixed in game time, and its cue log
 //                                             (run.wav.cues)
-// Exit codes: 0 the run completed with no errors, 1 it completed with errors or the scene has faults,
+// Exit codes: 0 the run completed with no errors, 1 it completed with errors (a recording that could not
+// be written among them) or the scene or sound bank has faults,
 // 2 bad command line (also an assets folder or scene that does not exist), 3 the save cannot be used
 // (busy, not this game's, a newer format, no permission: it is left as it is). With --seeds: 0 every
 // seed's run exited 0, 1 any did not (or the report could not be made), 2 bad command line.

@@ -5,8 +5,9 @@
 //   keeper --seconds S --frames-report     the same without the picture: a measured run
 //   keeper --bot --seconds 20 --audio-out F.wav   the run's sound as mixed in game time, and its cue
 //                                          log F.wav.cues (--no-music: effects alone)
-// Exit codes: 0 done, 1 bad command line or no window / GL / picture, 2 the scene has faults, 3 the
-// save cannot be used (busy, not this game's, a newer format, no permission: it is left as it is).
+// Exit codes: 0 done, 1 bad command line or no window / GL / picture / recording, 2 the scene (or the
+// sound bank) has faults, 3 the save cannot be used (busy, not this game's, a newer format, no
+// permission: it is left as it is).
 // A fault that stops the start is written to stderr and, outside a --seconds run, shown in a message
 // box; what the save store had to do (a backup kept, a save it cannot write) is shown in the HUD.
 
