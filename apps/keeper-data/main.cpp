@@ -6,6 +6,8 @@
 // "file:pointer: message [rule]". Exit 0 when clean, 2 when there are faults or the command line is
 // wrong (a message on stderr names what).
 // keeper-data types: lists the registered types and their fields, one per line, for tools and tests.
+// keeper-data sounds OUT [DIR]: writes every cue of DIR's sound bank as OUT/<cue>.wav, to listen to or
+// look at (a looping cue: two rounds of its loop).
 
 #include <CLI/CLI.hpp>
 #include <exception>
@@ -17,6 +19,10 @@
 
 #include "core/DataChecks.h"
 #include "core/GameTypes.h"
+#include "engine/audio/Mixer.h"
+#include "engine/audio/SoundBank.h"
+#include "engine/audio/SoundSetup.h"
+#include "engine/audio/WavFile.h"
 #include "engine/core/Scene.h"
 #include "engine/data/AssetDatabase.h"
 #include "engine/data/Registry.h"
@@ -84,6 +90,34 @@ int Validate(const std::string& dir, engine::TypeRegistry& registry) {
   return kFaults;
 }
 
+int WriteSounds(const std::string& dir, const std::string& out, engine::TypeRegistry& registry) {
+  std::error_code ec;
+  if (!fs::is_directory(dir, ec) || !fs::is_directory(out, ec)) {
+    std::cerr << "keeper-data: sounds: expected two folders, the output and the assets\n";
+    return kUsage;
+  }
+  engine::AssetDatabase db(dir, registry);
+  engine::Diagnostics d;
+  engine::Mixer mixer;
+  if (!engine::LoadSoundBank(db, mixer, d)) {
+    std::cout << d.Format();
+    return kFaults;
+  }
+  const auto* bank = dynamic_cast<const engine::SoundBank*>(db.LoadAsset(engine::kSoundBankPath, d));
+  for (const engine::SoundRecipe& recipe : bank->Cues) {
+    std::vector<float> samples = mixer.SoundOf(recipe.Name)->samples;
+    if (recipe.Loop) samples.insert(samples.end(), samples.begin(), samples.end());
+    const std::string path = (fs::path(out) / (recipe.Name + ".wav")).string();
+    std::string error;
+    if (!engine::WriteWav(path, samples, mixer.SampleRate(), error)) {
+      std::cerr << "keeper-data: " << error << "\n";
+      return kFaults;
+    }
+    std::cout << path << "\n";
+  }
+  return kClean;
+}
+
 const char* KindName(engine::TypeKind kind) {
   switch (kind) {
     case engine::TypeKind::Component:
@@ -119,6 +153,11 @@ int Run(int argc, char** argv) {
   CLI::App* validate = app.add_subcommand("validate", "print every fault of the data under DIR");
   validate->add_option("DIR", dir, "the assets folder")->capture_default_str();
   CLI::App* types = app.add_subcommand("types", "list the registered types and their fields");
+  CLI::App* sounds =
+      app.add_subcommand("sounds", "write every cue of the sound bank under DIR as OUT/<cue>.wav");
+  std::string out;
+  sounds->add_option("OUT", out, "the folder for the WAV files")->required();
+  sounds->add_option("DIR", dir, "the assets folder")->capture_default_str();
   try {
     app.parse(argc, argv);
   } catch (const CLI::ParseError& e) {
@@ -128,6 +167,7 @@ int Run(int argc, char** argv) {
   engine::TypeRegistry& registry = engine::TypeRegistry::Global();
   RegisterGameTypes(registry);
   if (types->parsed()) return ListTypes(registry);
+  if (sounds->parsed()) return WriteSounds(dir, out, registry);
   return Validate(dir, registry);
 }
 

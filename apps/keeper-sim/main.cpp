@@ -9,7 +9,10 @@
 //   keeper-sim --set data/Animals.json:/Animals/0/AnimalData/Price=10   a data value changed for the run
 //   keeper-sim --debug --save s.db --start level=1,mission=3,money=500   the developer tools in the scene,
 //                                             and the run started from that point (written into s.db)
-// Exit codes: 0 the run completed with no errors, 1 it completed with errors or the scene has faults,
+//   keeper-sim --minutes 1 --audio-out run.wav  the run's sound, mixed in game time, and its cue log
+//                                             (run.wav.cues)
+// Exit codes: 0 the run completed with no errors, 1 it completed with errors (a recording that could not
+// be written among them) or the scene or sound bank has faults,
 // 2 bad command line (also an assets folder or scene that does not exist), 3 the save cannot be used
 // (busy, not this game's, a newer format, no permission: it is left as it is). With --seeds: 0 every
 // seed's run exited 0, 1 any did not (or the report could not be made), 2 bad command line.
@@ -46,6 +49,8 @@
 #include "core/Level.h"
 #include "core/LevelManager.h"
 #include "core/TwGameCurrency.h"
+#include "engine/audio/Mixer.h"
+#include "engine/audio/SoundSetup.h"
 #include "engine/core/Scene.h"
 #include "engine/core/Services.h"
 #include "engine/data/AssetDatabase.h"
@@ -105,6 +110,8 @@ struct Options {
   std::string compare;               // a baseline batch for the report
   bool debug = false;                // the developer tools in the scene
   std::optional<debugtools::DebugStart> start;  // --start, parsed
+  std::string audioOut;              // the run's sound as a WAV file (and its cue log beside it)
+  bool music = true;                 // with --audio-out: the background loop too
 };
 
 constexpr double kTimelineEvery = 5;    // game seconds between timeline rows
@@ -625,10 +632,12 @@ bool ParseSeedList(const std::string& text, std::vector<uint64_t>& out, std::str
 }
 
 // The file options given: "" when sound, else the message naming the option.
-std::string CheckFileOptions(const Options& o, bool saveGiven, bool reportGiven, bool timelineGiven) {
+std::string CheckFileOptions(const Options& o, bool saveGiven, bool reportGiven, bool timelineGiven,
+                             bool audioGiven) {
   for (const auto& [option, path, given] :
        {std::tuple{"--save", &o.save, saveGiven}, std::tuple{"--report", &o.report, reportGiven},
-        std::tuple{"--timeline", &o.timeline, timelineGiven}}) {
+        std::tuple{"--timeline", &o.timeline, timelineGiven},
+        std::tuple{"--audio-out", &o.audioOut, audioGiven}}) {
     if (!given) continue;
     if (path->empty()) return std::string(option) + ": expected a file name, got an empty one";
     std::error_code ec;
@@ -669,6 +678,9 @@ int ParseCommandLine(int argc, char** argv, Options& o) {
       "--timeline", o.timeline,
       "write a CSV of the run (money, earnings, XP, sales, stack, pen, gardens, customers, the bot's task) "
       "sampled every 5 game seconds to this file");
+  CLI::Option* audio = cli.add_option("--audio-out", o.audioOut,
+                 "write the run's sound (mixed in game time) to this WAV file, and its cue log to FILE.cues");
+  cli.add_flag("--music,!--no-music", o.music, "with --audio-out: mix the background loop in (default on)");
   cli.add_option("--set", o.sets,
                  "FILE:/json/pointer=VALUE: the value at the pointer of assets/FILE replaced by VALUE (JSON) "
                  "for the run, the file left as it is (repeatable)");
@@ -708,7 +720,8 @@ int ParseCommandLine(int argc, char** argv, Options& o) {
                  static_cast<unsigned long long>(UINT64_MAX), seed.c_str());
     return kUsage;
   }
-  if (const std::string bad = CheckFileOptions(o, save->count() > 0, report->count() > 0, timeline->count() > 0);
+  if (const std::string bad = CheckFileOptions(o, save->count() > 0, report->count() > 0, timeline->count() > 0,
+                                                audio->count() > 0);
       !bad.empty()) {
     std::fprintf(stderr, "keeper-sim: %s\n", bad.c_str());
     return kUsage;
@@ -754,7 +767,8 @@ int ParseCommandLine(int argc, char** argv, Options& o) {
   for (const auto& [name, option] :
        {std::pair{"--seed", cli.get_option("--seed")}, std::pair{"--save", save}, std::pair{"--report", report},
         std::pair{"--timeline", timeline}, std::pair{"--trace", cli.get_option("--trace")},
-        std::pair{"--benchmark", cli.get_option("--benchmark")}, std::pair{"--start", start}}) {
+        std::pair{"--benchmark", cli.get_option("--benchmark")}, std::pair{"--start", start},
+        std::pair{"--audio-out", cli.get_option("--audio-out")}}) {
     if (option->count() > 0) return usage(std::string(name) + ": not with --seeds (each seed's run has its own)");
   }
   if (o.out.empty() && o.reportDir.empty()) return usage("--seeds: expected --out DIR or --report-dir DIR");
@@ -890,8 +904,9 @@ int Run(int argc, char** argv) {
     }
   }
   if (!o.seeds.empty()) return RunSeeds(o, assetsFolder, args[0]);
-  for (const auto& [option, path] : {std::pair{"--save", &o.save}, std::pair{"--report", &o.report},
-                                     std::pair{"--timeline", &o.timeline}}) {
+  for (const auto& [option, path] :
+       {std::pair{"--save", &o.save}, std::pair{"--report", &o.report}, std::pair{"--timeline", &o.timeline},
+        std::pair{"--audio-out", &o.audioOut}}) {
     const fs::path parent = fs::path(*path).parent_path();
     std::error_code ec;
     if (!path->empty() && !parent.empty() && !fs::is_directory(parent, ec)) {
@@ -936,7 +951,22 @@ int Run(int argc, char** argv) {
   engine::Input input;
   engine::Application application;
 
+  // Sound only for --audio-out: a plain run needs none and stays as fast as it was.
+  std::unique_ptr<engine::Mixer> mixer;
+  if (!o.audioOut.empty()) {
+    mixer = std::make_unique<engine::Mixer>();
+    engine::Diagnostics soundFaults;
+    if (!engine::LoadSoundBank(assets, *mixer, soundFaults)) {
+      std::fprintf(stderr, "%skeeper-sim: the sound bank has faults; nothing was run\n",
+                   soundFaults.Format().c_str());
+      return kFaults;
+    }
+    mixer->SetRecording(true);
+    if (!o.music) mixer->SetOverride(1, 0);
+  }
+
   engine::Services services;
+  services.audio = mixer.get();
   services.assets = &assets;
   services.saveStore = &saveStore;
   services.analytics = &analytics;
@@ -1063,7 +1093,13 @@ int Run(int argc, char** argv) {
   }
   if (o.benchmark) PrintBenchmark(result, o.json ? stderr : stdout);
   std::fflush(stdout);
-  const bool clean = observer.Errors().empty() && reportWritten && timelineWritten;
+  bool audioWritten = true;
+  if (mixer) {
+    std::string audioError;
+    audioWritten = engine::WriteRecording(*mixer, o.audioOut, audioError);
+    if (!audioError.empty()) std::fprintf(stderr, "keeper-sim: --audio-out: %s\n", audioError.c_str());
+  }
+  const bool clean = observer.Errors().empty() && reportWritten && timelineWritten && audioWritten;
   scene.Unload();  // while the observer, the stores and the assets still exist
   return clean ? kClean : kFaults;
 }

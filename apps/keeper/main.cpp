@@ -5,8 +5,11 @@
 //   keeper --seconds S --frames-report     the same without the picture: a measured run
 //   keeper --debug                         with the developer tools (F1 panel values, frame rate, keys)
 //   keeper --debug --save S --start level=1,mission=3,money=500   starts from there (written into S)
-// Exit codes: 0 done, 1 bad command line or no window / GL / picture, 2 the scene has faults, 3 the
-// save cannot be used (busy, not this game's, a newer format, no permission: it is left as it is).
+//   keeper --bot --seconds 20 --audio-out F.wav   the run's sound as mixed in game time, and its cue
+//                                          log F.wav.cues (--no-music: effects alone)
+// Exit codes: 0 done, 1 bad command line or no window / GL / picture / recording, 2 the scene (or the
+// sound bank) has faults, 3 the save cannot be used (busy, not this game's, a newer format, no
+// permission: it is left as it is).
 // A fault that stops the start is written to stderr and, outside a --seconds run, shown in a message
 // box; what the save store had to do (a backup kept, a save it cannot write) is shown in the HUD.
 
@@ -25,6 +28,8 @@
 
 #include "bot/Autoplayer.h"
 #include "core/GameTypes.h"
+#include "engine/audio/Mixer.h"
+#include "engine/audio/SoundSetup.h"
 #include "engine/core/Scene.h"
 #include "engine/core/Services.h"
 #include "engine/data/AssetDatabase.h"
@@ -41,6 +46,7 @@
 #include "render/GameWindow.h"
 #include "render/NoticePanel.h"
 #include "services/DebugTools.h"
+#include "render/SdlAudio.h"
 
 namespace fs = std::filesystem;
 
@@ -68,6 +74,9 @@ struct Options {
   bool botAds = false;  // the autoplayer also takes what rewarded videos pay for
   int width = 1280;
   int height = 720;
+  std::string audioOut;
+  bool music = true;
+  bool mute = false;
 };
 
 // Checks what the parser cannot; false, with the option named, for a bad value.
@@ -93,11 +102,13 @@ bool Validate(Options& o, bool secondsGiven, bool saveGiven, bool startGiven, st
       return false;
     }
   }
-  if (!o.screenshot.empty()) {
-    const fs::path parent = fs::path(o.screenshot).parent_path();
+  for (const auto& [option, path] :
+       {std::pair{"--screenshot", &o.screenshot}, std::pair{"--audio-out", &o.audioOut}}) {
+    if (path->empty()) continue;
+    const fs::path parent = fs::path(*path).parent_path();
     std::error_code ec;
     if (!parent.empty() && !fs::is_directory(parent, ec)) {
-      error = "--screenshot: the folder " + parent.string() + " does not exist";
+      error = std::string(option) + ": the folder " + parent.string() + " does not exist";
       return false;
     }
   }
@@ -126,6 +137,10 @@ int Run(int argc, char** argv) {
       "with --debug and --save: write level=L,mission=M[,money=N][,xp=X] into the save, then play from there "
       "(L: the 0-based level counter)");
   cli.add_flag("--bot-ads", o.botAds, "with --bot: the autoplayer also watches rewarded videos")->needs("--bot");
+  cli.add_option("--audio-out", o.audioOut,
+                 "write the run's sound (mixed in game time) to this WAV file, and its cue log to FILE.cues");
+  cli.add_flag("--music,!--no-music", o.music, "play the background loop (default on)");
+  cli.add_flag("--mute", o.mute, "open no sound device (--audio-out still records)");
   cli.add_option("--width", o.width, "window width in points")
       ->check(CLI::Range(160, 16384))
       ->capture_default_str();
@@ -182,6 +197,20 @@ int Run(int argc, char** argv) {
   engine::Input input;
   engine::Application application;
 
+  // Sound: every cue synthesised now; the device plays it as the game time goes (a --seconds run,
+  // faster than real time, is heard by nobody: it only records, with --audio-out).
+  engine::Mixer mixer;
+  {
+    engine::Diagnostics soundFaults;
+    if (!engine::LoadSoundBank(assets, mixer, soundFaults)) {
+      return stopStart(
+          "the sound bank has faults (" + std::to_string(soundFaults.Count()) + "); nothing was started",
+          kSceneFaults, soundFaults.Format());
+    }
+  }
+  mixer.SetRecording(!o.audioOut.empty());
+  if (!o.music) mixer.SetOverride(1, 0);
+
   render::GameWindowSettings settings;
   settings.window.width = o.width;
   settings.window.height = o.height;
@@ -191,6 +220,7 @@ int Run(int argc, char** argv) {
   settings.framesReport = o.framesReport;
   settings.debugPanelOpen = o.debug;  // the tools' values are in it
   render::GameWindow window(input, settings);
+  render::SdlAudio speaker(mixer);  // after the window: it goes first, while SDL is still up
   window.AddOverlay(adOverlay);
   render::NoticePanel notices([&saveStore] { return saveStore.Notices(); });
   window.AddOverlay(notices);
@@ -201,6 +231,7 @@ int Run(int argc, char** argv) {
   services.analytics = &analytics;
   services.ads = &ads;
   services.haptics = &window.Haptics();
+  services.audio = &mixer;
   services.input = &input;
   services.application = &application;
   engine::InstallSceneLoader(services, assets);
@@ -228,11 +259,13 @@ int Run(int argc, char** argv) {
   }
 
   // --bot: the autoplayer plays through the same joystick and taps a player has, once per frame.
+  // Once per frame, before the scene's: the sound the last frame rendered goes to the device.
   std::unique_ptr<bot::Autoplayer> autoplayer;
-  if (o.bot) {
-    autoplayer = std::make_unique<bot::Autoplayer>(scene, bot::BotOptions{.watchAds = o.botAds});
-    window.SetInputDriver([&autoplayer](engine::Input&, double) { autoplayer->Frame(); });
-  }
+  if (o.bot) autoplayer = std::make_unique<bot::Autoplayer>(scene, bot::BotOptions{.watchAds = o.botAds});
+  window.SetInputDriver([&autoplayer, &speaker](engine::Input&, double) {
+    speaker.Pump();
+    if (autoplayer) autoplayer->Frame();
+  });
 
   // The creatures' and accessories' pictures, drawn from their models before the first frame.
   window.SetIconSource([&scene] {
@@ -245,7 +278,17 @@ int Run(int argc, char** argv) {
     std::fprintf(stderr, "keeper: %s\n", error.c_str());
     return kUsage;
   }
-  return window.Run(scene);
+  if (!o.mute && !fixedRun) speaker.Open();
+  const int code = window.Run(scene);
+  if (!o.audioOut.empty()) {
+    std::string audioError;
+    if (!engine::WriteRecording(mixer, o.audioOut, audioError)) {
+      std::fprintf(stderr, "keeper: --audio-out: %s\n", audioError.c_str());
+      return code == kDone ? kUsage : code;
+    }
+    if (!audioError.empty()) std::fprintf(stderr, "keeper: --audio-out: %s\n", audioError.c_str());
+  }
+  return code;
 }
 
 }  // namespace

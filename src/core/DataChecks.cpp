@@ -16,10 +16,13 @@
 #include "core/SceneChecks.h"
 #include "core/UnusedTypesData.h"
 #include "engine/EngineTypes.h"
+#include "engine/audio/SoundBank.h"
+#include "engine/audio/SoundSetup.h"
 #include "engine/data/AssetDatabase.h"
 #include "engine/data/Registry.h"
 #include "engine/data/Template.h"
 #include "progression/MissionType.h"
+#include "services/SoundManager.h"
 #include "shop/ShrinkedAnimal.h"
 
 namespace fs = std::filesystem;
@@ -617,6 +620,23 @@ void CheckUnusedComponentTypes(const DataCheckContext& c, engine::Diagnostics& d
   }
 }
 
+// Every file holding a SoundBank: each recipe sound (SoundBank's own checks), and the game's bank
+// (data/sounds.json) has a recipe for every cue the game plays.
+void CheckSounds(const DataCheckContext& c, engine::Diagnostics& d) {
+  for (const SceneFileJson& file : c.files) {
+    if (!file.json.is_object() || file.json.value("$type", "") != "SoundBank") continue;
+    engine::Diagnostics ignored;  // its load faults were reported when it was read
+    const auto* bank = dynamic_cast<const engine::SoundBank*>(c.assets.LoadAsset(file.file, ignored));
+    if (!bank) continue;
+    engine::ValidateSoundBank(*bank, file.file, d);
+    if (file.file != engine::kSoundBankPath) continue;
+    for (const char* cue : SoundCues::kAll) {
+      if (!bank->Find(cue))
+        d.Error(file.file, "/Cues", std::string("the game plays the cue '") + cue + "': give it a recipe");
+    }
+  }
+}
+
 }  // namespace
 
 const std::vector<DataCheckRule>& DataCheckRules() {
@@ -669,6 +689,11 @@ const std::vector<DataCheckRule>& DataCheckRules() {
        "every component type of the game is placed in some scene or template, or listed with a reason in "
        "data/unused_types.json",
        CheckUnusedComponentTypes},
+      {"sounds-are-playable",
+       "every sound recipe is within range (lengths, pitches, gains, notes) and the game's bank has every "
+       "cue "
+       "the game plays",
+       CheckSounds},
   };
   return rules;
 }

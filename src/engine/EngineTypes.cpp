@@ -1,6 +1,7 @@
 #include "engine/EngineTypes.h"
 
 #include "engine/EngineTypesPresentation.h"
+#include "engine/audio/SoundBank.h"
 #include "engine/nav/NavTypes.h"
 #include "engine/physics/PhysicsTypes.h"
 
@@ -15,6 +16,7 @@ void RegisterEngineTypes(TypeRegistry& registry) {
   RegisterPresentationTypes(registry);
   RegisterPhysicsTypes(registry);
   RegisterNavTypes(registry);
+  RegisterAudioTypes(registry);
 }
 
 }  // namespace engine

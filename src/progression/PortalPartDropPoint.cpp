@@ -8,13 +8,15 @@
 #include "core/GameManager.h"
 #include "engine/core/Scene.h"
 #include "engine/core/Services.h"
-#include "presentation/WaypointIndicationManager.h"
 #include "engine/data/Instantiate.h"
 #include "engine/fx/FeedbackPlayer.h"
+#include "engine/services/AudioSdk.h"
 #include "engine/services/SaveStore.h"
 #include "engine/ui/TextLabel.h"
+#include "presentation/WaypointIndicationManager.h"
 #include "progression/DraggablePortalPart.h"
 #include "services/AnalyticsManager.h"
+#include "services/SoundManager.h"
 
 void PortalPartDropPoint::Describe(engine::Describer<PortalPartDropPoint>& d) {
   d.Field("_portalStaticParts", &PortalPartDropPoint::_portalStaticParts)
@@ -143,6 +145,7 @@ void PortalPartDropPoint::PlacePart(int32_t index) {
 void PortalPartDropPoint::Finish() {
   SetFinishObjectsShown(true);
   if (_feedbackOnCollectAll) _feedbackOnCollectAll->Play();
+  engine::PlayCue(*this, SoundCues::kPortal);
 }
 
 // --- helpers ---

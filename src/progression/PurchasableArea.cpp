@@ -18,6 +18,7 @@
 #include "engine/physics/CharacterController.h"
 #include "engine/physics/Collider.h"
 #include "engine/services/AnalyticsSdk.h"
+#include "engine/services/AudioSdk.h"
 #include "engine/services/SaveStore.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/TextLabel.h"
@@ -26,6 +27,7 @@
 #include "presentation/RopeDisplay.h"
 #include "progression/IInitable.h"
 #include "services/AnalyticsManager.h"
+#include "services/SoundManager.h"
 
 namespace {
 void SetActiveIfSet(const engine::Ref<engine::SceneObject>& object, bool active) {
@@ -201,7 +203,10 @@ engine::Routine PurchasableArea::PayRoutine() {
       const int32_t toPay = std::min(PaymentStep(), money->CurrentAmount());
       if (money->Pay(toPay)) {
         _remainingPrice -= toPay;
-        if (toPay > 0) _hasUnsavedPayment = true;
+        if (toPay > 0) {
+          _hasUnsavedPayment = true;
+          engine::PlayCue(*this, SoundCues::kPadTick);
+        }
         _lastPurchaseTime = static_cast<float>(GetTime().Now());
         if (_remainingPrice <= 0) {
           _remainingPrice = 0;
@@ -255,6 +260,7 @@ void PurchasableArea::OnApplicationQuit() { SavePartialPayment(); }
 void PurchasableArea::StartPurchase() {
   if (_isPurchasing) return;
   _isPurchasing = true;
+  engine::PlayCue(*this, SoundCues::kPurchase);
   if (_toMovePlayerOnPurchase) {
     GameManager* gameManager = GameManager::Instance();
     if (CharacterMovement* keeper = gameManager ? gameManager->CharacterMovement() : nullptr) {

@@ -12,6 +12,7 @@
 #include "engine/core/Scene.h"
 #include "engine/core/Services.h"
 #include "engine/core/Time.h"
+#include "engine/services/AudioSdk.h"
 #include "engine/services/SaveStore.h"
 #include "engine/ui/TextLabel.h"
 #include "presentation/CameraManager.h"
@@ -19,6 +20,7 @@
 #include "progression/ExperienceSystem.h"
 #include "progression/NextLevelPoint.h"
 #include "services/AnalyticsManager.h"
+#include "services/SoundManager.h"
 #include "shop/CharacterUpgradeType.h"
 #include "shop/CustomersManager.h"
 #include "shop/ShrinkUpgradeAnimalItem.h"
@@ -374,6 +376,7 @@ void TwMissionsManager::ProceedValue(MissionType missionType, AreaType areaType)
 // --- ending and rewards ---
 
 void TwMissionsManager::EndCurrentMission() {
+  engine::PlayCue(*this, SoundCues::kMissionDone);
   WaypointDisablePointTowards();
   WaypointDisableCurrentMissionIndicators();
   ReportStepCompleted(_missionIndex);

@@ -4,6 +4,7 @@
 #include "services/DebugManager.h"
 #include "services/HapticManager.h"
 #include "services/SlowmoToggler.h"
+#include "services/SoundManager.h"
 #include "services/TwFpsCounter.h"
 #include "services/TwKeyInputManager.h"
 #include "services/ValueDebugger.h"
@@ -17,6 +18,7 @@ void RegisterServicesTypes(engine::TypeRegistry& r) {
   r.Component<AnalyticsManager>("AnalyticsManager");
   r.Component<AdsManager>("AdsManager");
   r.Component<HapticManager>("HapticManager");
+  r.Component<SoundManager>("SoundManager");
   r.Component<DebugManager>("DebugManager");
   r.Component<ValueDebugger>("ValueDebugger");
   r.Component<Tidewell::TwFpsCounter>("TwFpsCounter");

@@ -9,11 +9,13 @@
 #include "engine/core/Scene.h"
 #include "engine/core/Services.h"
 #include "engine/core/Time.h"
+#include "engine/services/AudioSdk.h"
 #include "framework/DelayedIndicator.h"
 #include "presentation/PointType.h"
 #include "presentation/WaypointIndicationManager.h"
 #include "progression/MissionType.h"
 #include "progression/TwMissionsManager.h"
+#include "services/SoundManager.h"
 #include "shop/ShrinkManager.h"
 #include "shop/ShrinkedAnimal.h"
 #include "shop/ShrinkedRareArea.h"
@@ -156,6 +158,7 @@ bool CharacterStack::AddToStack(ShrinkedAnimal* shrinkedAnimal) {
 
   RefreshAnimParameter();
   _timeLastPush = GetTime().NowTicks();
+  engine::PlayCue(*this, SoundCues::kStack, count);  // higher as the stack grows
   return true;
 }
 

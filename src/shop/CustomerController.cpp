@@ -13,10 +13,12 @@
 #include "engine/core/Time.h"
 #include "engine/fx/FeedbackPlayer.h"
 #include "engine/nav/NavAgent.h"
+#include "engine/services/AudioSdk.h"
 #include "engine/ui/Image.h"
 #include "framework/TwTrash.h"
 #include "progression/MissionType.h"
 #include "progression/TwMissionsManager.h"
+#include "services/SoundManager.h"
 #include "shop/AccessoriesStand.h"
 #include "shop/AccessoryItem.h"
 #include "shop/CustomersManager.h"
@@ -380,6 +382,7 @@ void CustomerController::WaitToPay() {
 void CustomerController::OnPurchaseSucceed(float payDelay) {
   if (_currentState != CustomerState::WaitingToPay) return;
   SetState(CustomerState::Paying);
+  engine::PlayCue(*this, SoundCues::kCash, 0, payDelay);  // when this customer's turn to pay comes
   SpawnMoney(GetTotalBill(), payDelay);
   ReportSale();
 }

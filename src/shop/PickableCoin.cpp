@@ -2,10 +2,12 @@
 
 #include "core/GameManager.h"
 #include "core/TwGameCurrency.h"
+#include "engine/services/AudioSdk.h"
 #include "framework/TwMoveWithCurve.h"
 #include "presentation/CoinUIManager.h"
 #include "progression/MissionType.h"
 #include "progression/TwMissionsManager.h"
+#include "services/SoundManager.h"
 
 void PickableCoin::Describe(engine::Describer<PickableCoin>& d) {
   d.Field("value", &PickableCoin::value).Field("moveWithCurve", &PickableCoin::moveWithCurve);
@@ -30,6 +32,7 @@ void PickableCoin::OnItemPicked() {
   if (Tidewell::TwGameCurrency* money = gameManager ? gameManager->Money() : nullptr)
     money->AddToCurrency(value, false);
   if (CoinUIManager* coins = CoinUIManager::Instance()) coins->SpawnUICoin(GetTransform().Position());
+  engine::PlayCue(*this, SoundCues::kCoin);
   if (gameManager && gameManager->IsDemoScene()) return;
   if (Tidewell::TwMissionsManager* missions = Tidewell::TwMissionsManager::Instance()) {
     missions->ProceedValue(Tidewell::MissionType::CollectMoney);

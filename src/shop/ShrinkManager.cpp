@@ -18,9 +18,11 @@
 #include "engine/core/Services.h"
 #include "engine/data/Instantiate.h"
 #include "engine/fx/FeedbackPlayer.h"
+#include "engine/services/AudioSdk.h"
 #include "engine/services/SaveStore.h"
 #include "progression/MissionType.h"
 #include "progression/TwMissionsManager.h"
+#include "services/SoundManager.h"
 #include "shop/ShrinkSlot.h"
 #include "shop/ShrinkedAnimal.h"
 #include "shop/ShrinkedArea.h"
@@ -285,6 +287,7 @@ void ShrinkManager::UpdateSlots() {
   slot->StartProcess(head, GetShrinkedPerAnimal(head));
   Play(_feedbackOnStartProcess);
   OnStartProcess.Invoke();
+  engine::PlayCue(*this, SoundCues::kMachine);
 }
 
 void ShrinkManager::SetIndicatorFull(bool shown) {
@@ -297,6 +300,7 @@ void ShrinkManager::OnSlotProcessEnd(ShrinkSlot* slot) {
   if (!slot) return;
   Play(_feedbackOnEndProcess);
   OnEndProcess.Invoke();
+  engine::StopCue(*this, SoundCues::kMachine);
   StartRoutine(SpawnRoutine(slot->CurrentAnimal(), engine::Ref<engine::SceneObject>(slot->SpawnPos()),
                             engine::Ref<engine::SceneObject>(slot->CurvePos())));
 }
@@ -312,6 +316,7 @@ engine::Routine ShrinkManager::SpawnRoutine(AnimalType animalType, engine::Ref<e
   co_await _delayBeforeSpawns;
   for (int32_t i = 0; i < count; ++i) {
     Play(_feedbackOnSingleSpawn);
+    engine::PlayCue(*this, SoundCues::kPop, i);
     if (auto it = std::find(_pendingOutputs.begin(), _pendingOutputs.end(), animalType); it != _pendingOutputs.end()) {
       _pendingOutputs.erase(it);
     }

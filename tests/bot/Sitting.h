@@ -21,6 +21,7 @@
 #include "engine/input/Input.h"
 #include "engine/services/AdsSdk.h"
 #include "engine/services/AnalyticsSdk.h"
+#include "engine/services/AudioSdk.h"
 #include "engine/services/SqliteSaveStore.h"
 
 namespace bot::test {
@@ -43,6 +44,7 @@ class Sitting {
     services_.ads = &ads_;
     services_.input = &input_;
     services_.application = &application_;
+    services_.audio = &audio_;
     engine::InstallSceneLoader(services_, assets_);
     scene_ = std::make_unique<engine::Scene>(services_, seed);
     observer_ = std::make_unique<RunObserver>(*scene_, recorder_);
@@ -100,6 +102,7 @@ class Sitting {
   engine::SqliteSaveStore& Store() { return store_; }
   engine::AssetDatabase& Assets() { return assets_; }
   const engine::RecordingAnalytics& Analytics() const { return recorder_; }
+  const engine::RecordingAudio& Audio() const { return audio_; }
 
  private:
   static engine::TypeRegistry& Registry() {
@@ -115,6 +118,7 @@ class Sitting {
   engine::ScriptedAds ads_{engine::ScriptedAdsMode::RewardAtOnce};
   engine::Input input_;
   engine::Application application_;
+  engine::RecordingAudio audio_;
   engine::Services services_;
   std::unique_ptr<engine::Scene> scene_;
   std::unique_ptr<RunObserver> observer_;

@@ -39,6 +39,9 @@ expect "--save: expected a file name, got an empty one" "$sim" --save "" --json
 expect "--save: $work is a folder, not a file" "$sim" --save "$work" --json
 expect "--save: the folder $work/none does not exist" "$sim" --save "$work/none/save.db" --json
 expect "--report: expected a file name, got an empty one" "$sim" --report "" --json
+expect "--audio-out: expected a file name, got an empty one" "$sim" --audio-out "" --json
+expect "--audio-out: the folder $work/none does not exist" "$sim" --audio-out "$work/none/run.wav" --json
+expect "--audio-out: not with --seeds" "$sim" --seeds 1-2 --out "$work/batch" --audio-out "$work/run.wav"
 expect "--scene: expected a scene name, got an empty one" "$sim" --scene "" --json
 expect "--scene: there is no scene Nowhere" "$sim" --scene Nowhere --json
 expect "--pause-every" "$sim" --pause-every -5 --json

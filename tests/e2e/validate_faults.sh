@@ -7,7 +7,8 @@
 #   edit of the shipped level 1 (a garden sign reads MANTISES; the ant has no rare variant; Area1 holds
 #   bees; the wild areas' way in is fenced off; the first mission, roping an ant, reads "Rope a frog");
 #   negative-price, negative-pad-price, ladder-goes-down: one edit of a range (the ant sells for -5;
-#   level 3's snail garden pad costs -150; the stack's third rung holds less than its second).
+#   level 3's snail garden pad costs -150; the stack's third rung holds less than its second);
+#   sound-clips, sound-cue-missing: a layer of the coin's recipe has a gain of 1.5; the recipe is renamed.
 # Exits 77 (skipped) when no registered type can carry the fault.
 set -euo pipefail
 
@@ -108,6 +109,15 @@ case "$fault" in
   ladder-goes-down)
     edit "data/upgrades/StackCapacity.json" '"Cost": 120, "Value": 8' '"Cost": 120, "Value": 5'
     pattern='^data/upgrades/StackCapacity\.json:/UpgradeLevels/levels/2/Value: an upgrade.s value does not go down along the list: 5 after 6 at /UpgradeLevels/levels/1 \[upgrade-ladders-rise\]$'
+    ;;
+  sound-clips)
+    edit "data/sounds.json" '"Wave": "Sine", "Frequency": 1568, "Attack": 0.002, "Decay": 0.06, "Gain": 0.2' \
+      '"Wave": "Sine", "Frequency": 1568, "Attack": 0.002, "Decay": 0.06, "Gain": 1.5'
+    expect="data/sounds.json:/Cues/7/Layers/0/Gain: expected a gain from 0 to 1 [sounds-are-playable]"
+    ;;
+  sound-cue-missing)
+    edit "data/sounds.json" '"Name": "coin"' '"Name": "coins"'
+    expect="data/sounds.json:/Cues: the game plays the cue 'coin': give it a recipe [sounds-are-playable]"
     ;;
   *)
     echo "unknown fault: $fault" >&2

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "engine/services/AudioSdk.h"
+
 namespace engine {
 
 namespace detail {
@@ -478,6 +480,8 @@ void Scene::TickScaled(int64_t scaledTicks, double realSeconds) {
     time_.inFixedStep_ = false;
     RunPendingStarts();
   }
+  // Sound follows game time: what the steps played is mixed up to the fixed clock.
+  if (steps > 0 && services_.audio) services_.audio->AdvanceTo(time_.fixedTicks_);
 
   // 3. Update.
   const float dt = time_.DeltaTime();

@@ -10,6 +10,7 @@ class SaveStore;
 class AnalyticsSdk;
 class AdsSdk;
 class HapticsSdk;
+class AudioSdk;
 class Input;
 class Scene;
 
@@ -27,6 +28,7 @@ struct Services {
   AnalyticsSdk* analytics = nullptr;
   AdsSdk* ads = nullptr;          // interstitials and rewarded videos; null: no ads are shown
   HapticsSdk* haptics = nullptr;  // haptic pulses; null: none are felt
+  AudioSdk* audio = nullptr;      // sound cues and music; null: silence
   Input* input = nullptr;  // keys, pointer, touches; null headless unless a test or the bot feeds one
   Application* application = nullptr;
   // Builds the scene of this name into `scene` (the data layer provides it); false on failure.

@@ -1,6 +1,7 @@
 #include "engine/ui/Button.h"
 
 #include "engine/data/Registry.h"
+#include "engine/services/AudioSdk.h"
 #include "engine/ui/CanvasGroup.h"
 
 namespace engine {
@@ -8,6 +9,7 @@ namespace engine {
 void Button::Describe(Describer<Button>& d) {
   d.Field("interactable", &Button::interactable_)
       .Field("cancel", &Button::cancel_)
+      .Field("clickCue", &Button::clickCue)
       .Field("onClick", &Button::onClick_)
       .Field("onPointerDown", &Button::onPointerDown_)
       .Field("onPointerUp", &Button::onPointerUp_)
@@ -20,6 +22,7 @@ bool Button::IsInteractable() const {
 
 bool Button::Click() {
   if (!IsInteractable()) return false;
+  if (!clickCue.empty()) PlayCue(*this, clickCue);
   onClick_.Invoke();
   clicked.Raise();
   return true;

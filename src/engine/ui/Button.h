@@ -1,5 +1,7 @@
 #pragma once
 
+#include <string>
+
 #include "engine/core/Callback.h"
 #include "engine/core/Object.h"
 #include "engine/data/ResponseList.h"
@@ -21,6 +23,9 @@ class Button final : public Component {
  public:
   static void Describe(Describer<Button>& d);
 
+  // --- settings ---
+  std::string clickCue = "uiClick";  // the sound cue of a click; "": none
+
   bool Interactable() const { return interactable_; }
   void SetInteractable(bool interactable) { interactable_ = interactable; }
   // Everything a press needs (see above).
@@ -33,7 +38,7 @@ class Button final : public Component {
   bool IsFocused() const { return focused_; }
   void SetFocused(bool focused) { focused_ = focused; }
 
-  // Invokes onClick and raises `clicked` when interactable; returns whether it did.
+  // Plays clickCue, invokes onClick and raises `clicked` when interactable; returns whether it did.
   bool Click();
   // The pointer went down on the button: when interactable, marks it pressed, invokes onPointerDown
   // and raises `pressed`. Ignored while already pressed.
