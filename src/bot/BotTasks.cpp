@@ -256,13 +256,20 @@ class DeliverDragged final : public BotTask {
     // the gardens); staying for a prey nearby would hand the walk to the stack's unloading and back
     // again, frame after frame.
     if (v.stackCount > 0) return true;
+    // Once on his way, a prey has to be clearly nearer to turn him back: at the edge of the range a
+    // step towards the drop point and a step towards the coins beside it took turns, and he stood.
     const Spot* prey = ChoosePrey(v, m);
-    return v.ropesFull || !prey || FlatDistance(prey->position, v.keeper) > kHuntRange;
+    const float range = delivering_ ? kHuntRange * 0.6f : kHuntRange;
+    delivering_ = v.ropesFull || !prey || FlatDistance(prey->position, v.keeper) > range;
+    return delivering_;
   }
   void Step(const WorldView& v, BotActions& act) override {
     const Spot* point = FirstFree(v.dropPoints, act.Memory());
     act.WalkTo(point->position, point->key, 0.25f);
   }
+
+ private:
+  mutable bool delivering_ = false;
 };
 
 class UnloadStack final : public BotTask {

@@ -208,6 +208,11 @@ void GameManager::OnApplicationPause(bool paused) {
   if (paused && !isDemoScene) Save();
 }
 
+// Quitting is the last chance to save: the cooldown, which only spaces out saves during play, does
+// not hold it back (a purchase's save a second before would otherwise leave the last coins unsaved).
+// A store that can read but not write was announced once and is not tried again.
 void GameManager::OnApplicationQuit() {
-  if (!isDemoScene) Save();
+  if (isDemoScene) return;
+  if (const engine::SaveStore* store = GetServices().saveStore; store && store->IsReadOnly()) return;
+  RunCentralSave(/*waitForCooldown=*/false);
 }

@@ -41,8 +41,19 @@ TEST_F(GameManagerTest, OnlyTheFirstOfTwoPausesWithinTheCooldownSaves) {
   scene.NotifyApplicationPause(true);
   EXPECT_EQ(SavedVersion(), "first");
   scene.AdvanceFixedSteps(1);  // exactly 5 s after the first save
-  scene.NotifyApplicationQuit();
+  scene.NotifyApplicationPause(true);
   EXPECT_EQ(SavedVersion(), "second");
+}
+
+TEST_F(GameManagerTest, QuittingSavesEvenWithinTheCooldown) {
+  SpawnGameManager();
+  application.version = "paused";
+  scene.AdvanceSeconds(6.0);
+  scene.NotifyApplicationPause(true);
+  application.version = "quit";
+  scene.AdvanceSeconds(1.0);
+  scene.NotifyApplicationQuit();
+  EXPECT_EQ(SavedVersion(), "quit") << "what changed in the last seconds is not lost at quit";
 }
 
 TEST_F(GameManagerTest, LevelEndSaveDoesNotWaitForTheCooldown) {
