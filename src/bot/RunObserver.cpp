@@ -158,6 +158,11 @@ void RunObserver::Attach() {
   }
   portalParts_ = SIZE_MAX;  // this load's parts are its starting point, not progress
   workerDeliveries_.clear();
+  // The workers come with the level, which exists once the game manager has started.
+  workers_.clear();
+  for (WorkerController* worker : scene_.FindComponents<WorkerController>(true)) {
+    workers_.emplace_back().Reset(worker);
+  }
   customers_.clear();
   for (CustomerController* customer : scene_.FindComponents<CustomerController>(true)) {
     Listen(customer->_onAnimalSellChannel, this, &RunObserver::OnAnimalSold, listened_, detach_);
@@ -319,8 +324,9 @@ void RunObserver::Poll() {
   }
   // Workers: hired once per level played (a reload that restores a worker hires nobody new), and the
   // creatures their gardens took off their stacks. Their stacks keep within capacity like the keeper's.
-  for (const WorkerController* worker : scene_.FindComponents<WorkerController>(true)) {
-    if (!worker->IsHired()) continue;
+  for (const engine::Ref<WorkerController>& ref : workers_) {
+    const WorkerController* worker = ref.Get();
+    if (!worker || !worker->IsHired()) continue;
     workersHired_.emplace(levelIndex_, worker->Object().Name());
     counters_.workersHired = static_cast<int64_t>(workersHired_.size());
     int64_t& seen = workerDeliveries_[KeyOf(worker->Object())];

@@ -22,6 +22,7 @@ class TwGameCurrency;
 }
 class DraggableItem;
 class MoneySpawner;
+class WorkerController;
 
 namespace bot {
 
@@ -176,6 +177,7 @@ class RunObserver {
   std::set<uint64_t> pen_;        // handle keys of the pen's creatures last frame
   std::set<uint64_t> stack_;      // and of the stack's
   std::set<uint64_t> customers_;  // and of the customers in the shop
+  std::vector<engine::Ref<WorkerController>> workers_;  // this load's
   std::map<uint64_t, int64_t> workerDeliveries_;  // per worker of this load, its deliveries counted
   std::set<std::pair<int32_t, std::string>> workersHired_;  // (level counter, worker name) seen hired
   size_t portalParts_ = 0;        // parts in the portal last frame
