@@ -166,7 +166,17 @@ Component& SceneObject::Attach(std::unique_ptr<Component> component) {
 
 bool SceneObject::IsGone(const Component& c) { return c.destroyed_; }
 
+void SceneObject::SetLayer(int layer) {
+  if (layer == layer_) return;
+  layer_ = layer;
+  ++scene_->layerChanges_;
+}
+
 // --- Component ---
+
+void Component::Update(float /*deltaTime*/) { object_->scene_->LeaveWalk(*this, Scene::kUpdateWalk); }
+void Component::FixedUpdate(float /*fixedDeltaTime*/) { object_->scene_->LeaveWalk(*this, Scene::kFixedUpdateWalk); }
+void Component::LateUpdate(float /*deltaTime*/) { object_->scene_->LeaveWalk(*this, Scene::kLateUpdateWalk); }
 
 const Time& Component::GetTime() const { return object_->scene_->GetTime(); }
 Random& Component::GetRandom() const { return object_->scene_->GetRandom(); }
