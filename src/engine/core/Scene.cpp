@@ -462,19 +462,24 @@ const std::vector<Component*>& Scene::Walkers(Walk walk) {
   return w.components;
 }
 
+template <class Hook>
+void Scene::RunWalk(Walk walk, Hook&& hook) {
+  const std::vector<Component*>& components = Walkers(walk);
+  HookWalk& state = hookWalks_[walk];
+  const bool outer = !state.walking;
+  state.walking = true;
+  const size_t n = components.size();
+  for (size_t i = 0; i < n; ++i) {
+    Component* c = components[i];
+    if (c->started_ && c->enabledState_ && !c->destroyed_) hook(*c);
+  }
+  if (outer) state.walking = false;
+}
+
 void Scene::FixedStep() {
   const float dt = time_.FixedDeltaTime();
   {
-    const std::vector<Component*>& walk = Walkers(kFixedUpdateWalk);
-    HookWalk& state = hookWalks_[kFixedUpdateWalk];
-    const bool outer = !state.walking;
-    state.walking = true;
-    const size_t n = walk.size();
-    for (size_t i = 0; i < n; ++i) {
-      Component* c = walk[i];
-      if (c->started_ && c->enabledState_ && !c->destroyed_) c->FixedUpdate(dt);
-    }
-    if (outer) state.walking = false;
+    RunWalk(kFixedUpdateWalk, [dt](Component& c) { c.FixedUpdate(dt); });
   }
   ResumeRoutines(WaitKind::FixedStep);
   for (size_t i = 0; i < systems_.size(); ++i) systems_[i]->FixedStep(dt);
@@ -516,16 +521,7 @@ void Scene::TickScaled(int64_t scaledTicks, double realSeconds) {
   const float dt = time_.DeltaTime();
   for (size_t i = 0; i < systems_.size(); ++i) systems_[i]->BeforeUpdate(dt);
   {
-    const std::vector<Component*>& walk = Walkers(kUpdateWalk);
-    HookWalk& state = hookWalks_[kUpdateWalk];
-    const bool outer = !state.walking;
-    state.walking = true;
-    const size_t n = walk.size();
-    for (size_t i = 0; i < n; ++i) {
-      Component* c = walk[i];
-      if (c->started_ && c->enabledState_ && !c->destroyed_) c->Update(dt);
-    }
-    if (outer) state.walking = false;
+    RunWalk(kUpdateWalk, [dt](Component& c) { c.Update(dt); });
   }
 
   // 4. Routines waiting for time, a frame or a condition.
@@ -536,16 +532,7 @@ void Scene::TickScaled(int64_t scaledTicks, double realSeconds) {
 
   // 6. LateUpdate.
   {
-    const std::vector<Component*>& walk = Walkers(kLateUpdateWalk);
-    HookWalk& state = hookWalks_[kLateUpdateWalk];
-    const bool outer = !state.walking;
-    state.walking = true;
-    const size_t n = walk.size();
-    for (size_t i = 0; i < n; ++i) {
-      Component* c = walk[i];
-      if (c->started_ && c->enabledState_ && !c->destroyed_) c->LateUpdate(dt);
-    }
-    if (outer) state.walking = false;
+    RunWalk(kLateUpdateWalk, [dt](Component& c) { c.LateUpdate(dt); });
   }
 
   // 7. Destruction, then a requested scene load.

@@ -173,6 +173,9 @@ class Scene {
   // Called by Component's own (empty) hooks: `c` is left out of that walk from now on.
   void LeaveWalk(Component& c, Walk walk);
   const std::vector<Component*>& Walkers(Walk walk);
+  // Calls hook(c) on each started, enabled, living component of the walk, in walk order.
+  template <class Hook>
+  void RunWalk(Walk walk, Hook&& hook);
 
   template <class T>
   static const char& KeyOf() {
