@@ -44,15 +44,6 @@ const Mat4& Transform::LocalToWorld() const {
   return world_;
 }
 
-Vec3 Transform::Position() const {
-  if (!parent_) return localPosition_;
-  return Vec3(LocalToWorld()[3]);
-}
-
-Quat Transform::Rotation() const {
-  return parent_ ? parent_->Rotation() * localRotation_ : localRotation_;
-}
-
 Vec3 Transform::LossyScale() const {
   return parent_ ? parent_->LossyScale() * localScale_ : localScale_;
 }
@@ -66,6 +57,14 @@ void Transform::SetRotation(const Quat& world) {
 }
 
 void Transform::SetPositionAndRotation(const Vec3& world, const Quat& rotation) {
+  if (!parent_) {
+    // A root: both at once, one walk of the subtree.
+    localRotation_ = rotation;
+    localPosition_ = world;
+    dirty_ = false;
+    MarkDirty();
+    return;
+  }
   SetRotation(rotation);
   SetPosition(world);
 }

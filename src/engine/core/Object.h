@@ -33,8 +33,8 @@ class Transform {
   void SetLocalRotation(const Quat& q);
   void SetLocalScale(const Vec3& s);
 
-  Vec3 Position() const;
-  Quat Rotation() const;
+  Vec3 Position() const { return parent_ ? Vec3(LocalToWorld()[3]) : localPosition_; }
+  Quat Rotation() const { return parent_ ? parent_->Rotation() * localRotation_ : localRotation_; }
   Vec3 LossyScale() const;
   void SetPosition(const Vec3& world);
   void SetRotation(const Quat& world);

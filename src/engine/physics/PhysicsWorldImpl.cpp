@@ -862,12 +862,13 @@ void PhysicsWorldImpl::SyncBodiesIn() {
       }
       bs.linearVelocity = bs.angularVelocity = Vec3(0);
       if (requested) {
-        const btTransform from = Pose(bs.syncedPosition, bs.syncedRotation);
+        const Vec3 fromPosition = bs.syncedPosition;
         if (bs.moveRequested) {
           bs.linearVelocity = (bs.movePosition - bs.syncedPosition) / fixedDt;
           bs.syncedPosition = bs.movePosition;
         }
         if (bs.rotateRequested) {
+          const btTransform from = Pose(fromPosition, bs.syncedRotation);
           bs.syncedRotation = bs.moveRotation;
           btVector3 linear;
           btVector3 angular;

@@ -57,7 +57,7 @@ inline glm::mat3 ToMat3(const btMatrix3x3& m) {
 
 struct PhysicsWorldImpl {
   // Leaves of moving colliders may exceed their shapes by this much (world units).
-  static constexpr float kMovingMargin = 0.1f;
+  static constexpr float kMovingMargin = 0.3f;
 
   // One collider in the world. Solid colliders have a Bullet shape; static ones and character movers
   // also their own Bullet object, those of a body are children of the body's shape. Triggers exist
