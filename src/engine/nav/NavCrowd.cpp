@@ -108,14 +108,14 @@ dtPolyRef NavCrowd::Poly(int slot) const { return Get(slot).corridor.getFirstPol
 float NavCrowd::RemainingDistance(int slot) const {
   const Walker& w = Get(slot);
   float distance = 0;
-  Vec3 previous = w.pos;
-  for (size_t i = w.next; i < w.route.size(); ++i) {
-    distance += glm::distance(previous, w.route[i]);
-    previous = w.route[i];
+  Vec3 last = w.pos;
+  if (w.next < w.route.size()) {
+    distance = glm::distance(w.pos, w.route[w.next]) + w.routeTail[w.next];
+    last = w.route.back();
   }
   if (!w.routeReachesEnd) {
     const float* target = w.corridor.getTarget();
-    distance += glm::distance(previous, Vec3(target[0], target[1], target[2]));
+    distance += glm::distance(last, Vec3(target[0], target[1], target[2]));
   }
   return distance;
 }
@@ -132,8 +132,14 @@ void NavCrowd::CatchUp(Walker& w) {
   w.corridorPos = w.pos;
 }
 
+void NavCrowd::MeasureRoute(Walker& w) {
+  w.routeTail.assign(w.route.size(), 0.0f);
+  for (size_t i = w.route.size(); i-- > 1;) w.routeTail[i - 1] = w.routeTail[i] + glm::distance(w.route[i - 1], w.route[i]);
+}
+
 void NavCrowd::ClearRoute(Walker& w) {
   w.route.clear();
+  w.routeTail.clear();
   w.next = 0;
   w.routeReachesEnd = true;
   w.routeStale = false;
@@ -171,6 +177,7 @@ void NavCrowd::BuildRoute(Walker& w) {
   // The first point is where the walker stands.
   for (int i = 1; i < count; ++i) w.route.push_back(Vec3(cornerScratch_[i * 3], cornerScratch_[i * 3 + 1], cornerScratch_[i * 3 + 2]));
   w.routeReachesEnd = count == 0 || (flagScratch_[static_cast<size_t>(count - 1)] & DT_STRAIGHTPATH_END) != 0;
+  MeasureRoute(w);
 }
 
 void NavCrowd::FindNeighbours() {
@@ -318,6 +325,7 @@ void NavCrowd::Steer(Walker& w) {
     for (int i = 0; i < found; ++i) w.route.push_back(Vec3(verts[i * 3], verts[i * 3 + 1], verts[i * 3 + 2]));
     w.next = 0;
     w.routeReachesEnd = found > 0 && (flags[found - 1] & DT_STRAIGHTPATH_END) != 0;
+    MeasureRoute(w);
     w.cornerAge = kCornerSteps;
   }
   --w.cornerAge;
@@ -370,28 +378,45 @@ bool NavCrowd::OnCollisionCourse(const Walker& w, const Walker& other) const {
   return FlatLengthSquared(gap) < clear * clear;
 }
 
-void NavCrowd::Avoid(Walker& w) {
+void NavCrowd::Avoid(Walker& w, int slot) {
   w.chosen = w.desired;
-  if (w.target != NavTargetState::Valid || w.params.maxSpeed <= 0) return;
+  if (w.target != NavTargetState::Valid || w.params.maxSpeed <= 0) {
+    w.avoidSampled = false;
+    return;
+  }
   // Velocity sampling only against the neighbours it would run into; the others the separation and
   // the pushes keep clear.
-  bool threatened = false;
-  for (int i = 0; i < w.neighbourCount && !threatened; ++i) threatened = OnCollisionCourse(w, Get(w.neighbours[i]));
-  if (!threatened) return;
+  int threats[kMaxAvoided];
+  int count = 0;
+  for (int i = 0; i < w.neighbourCount && count < kMaxAvoided; ++i) {
+    if (OnCollisionCourse(w, Get(w.neighbours[i]))) threats[count++] = w.neighbours[i];
+  }
+  if (count == 0) {
+    w.avoidSampled = false;
+    return;
+  }
+  // Sampled every other step (walkers take turns by slot); in between, the turn away from the wished
+  // velocity that the last sample chose is kept.
+  if (w.avoidSampled && ((steps_ + static_cast<uint64_t>(slot)) & 1u) != 0) {
+    w.chosen = w.desired + w.avoidTurn;
+    const float speed = glm::length(w.chosen);
+    if (speed > w.params.maxSpeed) w.chosen *= w.params.maxSpeed / speed;
+    return;
+  }
   avoidance_.reset();
-  int avoided = 0;
-  for (int i = 0; i < w.neighbourCount && avoided < kMaxAvoided; ++i) {
-    const Walker& other = Get(w.neighbours[i]);
-    if (!OnCollisionCourse(w, other)) continue;
+  for (int i = 0; i < count; ++i) {
+    const Walker& other = Get(threats[i]);
     avoidance_.addCircle(&other.pos.x, other.params.radius, &other.vel.x, &other.desired.x);
-    ++avoided;
   }
   avoidance_.sampleVelocityAdaptive(&w.pos.x, w.params.radius, w.params.maxSpeed, &w.vel.x, &w.desired.x,
                                     &w.chosen.x, &avoidanceParams_, nullptr);
+  w.avoidTurn = w.chosen - w.desired;
+  w.avoidSampled = true;
 }
 
 void NavCrowd::Update(float dt) {
   if (!(dt > 0)) return;
+  ++steps_;
   // 1. The paths asked for since the last step.
   for (int s : active_) {
     Walker& w = Edit(s);
@@ -405,7 +430,7 @@ void NavCrowd::Update(float dt) {
   }
   // 3. Walkers that meet others steer round them; the others walk their corners.
   for (int s : meetingScratch_) Steer(Edit(s));
-  for (int s : meetingScratch_) Avoid(Edit(s));
+  for (int s : meetingScratch_) Avoid(Edit(s), s);
   for (int s : active_) {
     Walker& w = Edit(s);
     if (!w.meeting) {

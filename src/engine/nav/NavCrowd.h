@@ -51,6 +51,7 @@ class NavCrowd {
     dtPathCorridor corridor;
     // Corners still ahead (the last one the path's end when routeReachesEnd); route[next] is the next.
     std::vector<Vec3> route;
+    std::vector<float> routeTail;  // metres from route[i] to the route's last corner
     size_t next = 0;
     bool routeReachesEnd = false;
     bool routeStale = true;  // the walker left its route (it met others): plan the corners again
@@ -64,6 +65,8 @@ class NavCrowd {
     Vec3 desired{0, 0, 0};  // this step's wished velocity
     Vec3 chosen{0, 0, 0};   // after avoidance
     Vec3 push{0, 0, 0};
+    Vec3 avoidTurn{0, 0, 0};  // the last sample's change to the wished velocity
+    bool avoidSampled = false;  // it sampled at the last step it was on a collision course
   };
 
   // `placementExtents`: half extents of the box searched for the mesh under a walker being placed.
@@ -97,11 +100,12 @@ class NavCrowd {
   void CatchUp(Walker& w);
   void BuildRoute(Walker& w);
   static void ClearRoute(Walker& w);
+  static void MeasureRoute(Walker& w);
   void FindNeighbours();
   static void Keep(Walker& w, int other, float d2);
   void WalkRoute(Walker& w, float dt);
   void Steer(Walker& w);
-  void Avoid(Walker& w);
+  void Avoid(Walker& w, int slot);
   bool OnCollisionCourse(const Walker& w, const Walker& other) const;
   float Range(const Walker& w) const;
 
@@ -114,6 +118,7 @@ class NavCrowd {
   std::vector<int> free_;
   std::vector<int> active_;  // slots in use, ascending
   std::vector<int> meetingScratch_;
+  uint64_t steps_ = 0;
   // The neighbour grid: the walkers sorted by cell (row by row).
   struct Probe {
     float x, y, z, reach, halfHeight;
