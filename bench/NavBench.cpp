@@ -1,9 +1,11 @@
-// W2, the shop crowd (see BENCH.md), on the engine's navigation through NavAgent components, and the
-// time to bake its navigation mesh.
+// W2, the shop crowd (see BENCH.md), on the engine's navigation through NavAgent components, its dense
+// variant (every walker bound for one of three targets 2 m apart), and the time to bake its navigation mesh.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
+#include <array>
 #include <chrono>
+#include <type_traits>
 #include <vector>
 
 #include "engine/core/Random.h"
@@ -43,6 +45,21 @@ class W2Walker final : public engine::Component {
   engine::NavMeshSystem* nav_ = nullptr;
 };
 
+// A shopper of the dense variant: on arrival it heads for one of the three shared targets, drawn at random.
+class W2DenseWalker final : public engine::Component {
+ public:
+  void Awake() override { agent_ = Object().GetComponent<engine::NavAgent>(); }
+  void FixedUpdate(float /*dt*/) override {
+    if (agent_->PathPending() || agent_->HasPath()) return;
+    const Vec3& target = targets[static_cast<size_t>(GetRandom().Range(0, 3))];
+    if (agent_->SetDestination(target)) ++W2Walker::arrivals;
+  }
+  static inline std::array<Vec3, 3> targets{};
+
+ private:
+  engine::NavAgent* agent_ = nullptr;
+};
+
 // The floor and ten 4 x 4 x 3 m boxes at seeded places at least 9 m apart, inside the floor's margin.
 void BuildShop(engine::Scene& scene) {
   engine::SceneObject& floor = scene.CreateObject("floor");
@@ -70,8 +87,27 @@ double BakeShop(engine::Scene& scene) {
   return nav.LastBuildMilliseconds();
 }
 
+// Three points on the floor 2 m apart in a row, clear of the obstacles: the first row of candidates
+// from the middle of the floor outwards whose three points all lie on the mesh where asked.
+bool PlaceDenseTargets(engine::NavMeshSystem& nav) {
+  for (float z = 0; z < kFloor / 2 - 4; z += 1) {
+    for (float sign : {1.0f, -1.0f}) {
+      bool ok = true;
+      for (size_t i = 0; i < 3 && ok; ++i) {
+        const Vec3 wanted(-2.0f + 2.0f * static_cast<float>(i), 0, sign * z);
+        Vec3 found;
+        ok = nav.SamplePosition(wanted, 0.3f, found) && glm::distance(Vec3(found.x, 0, found.z), wanted) < 0.01f;
+        W2DenseWalker::targets[i] = found;
+      }
+      if (ok) return true;
+    }
+  }
+  return false;
+}
+
 // ms per fixed step over 3000 steps after 100 warm-up steps: min, median, max as counters.
-void BM_W2ShopCrowd(benchmark::State& state) {
+template <class Walker>
+void RunShopCrowd(benchmark::State& state) {
   const int agents = static_cast<int>(state.range(0));
   for (auto _ : state) {
     engine::Scene scene({}, 7);
@@ -81,6 +117,10 @@ void BM_W2ShopCrowd(benchmark::State& state) {
       return;
     }
     auto& nav = scene.GetSystem<engine::NavMeshSystem>();
+    if (std::is_same_v<Walker, W2DenseWalker> && !PlaceDenseTargets(nav)) {
+      state.SkipWithError("no room for the dense variant's targets");
+      return;
+    }
     Vec3 anchor;
     nav.RandomPoint(scene.GetRandom(), anchor);
     for (int i = 0; i < agents; ++i) {
@@ -93,7 +133,7 @@ void BM_W2ShopCrowd(benchmark::State& state) {
       agent.SetHeight(1.8f);
       agent.SetSpeed(kStepMetres / scene.GetTime().FixedDeltaTime());
       agent.SetAcceleration(50);
-      o.AddComponent<W2Walker>();
+      o.AddComponent<Walker>();
     }
     W2Walker::arrivals = 0;
     scene.AdvanceFixedSteps(100);
@@ -116,7 +156,18 @@ void BM_W2ShopCrowd(benchmark::State& state) {
     state.counters["paths_asked"] = static_cast<double>(W2Walker::arrivals);
   }
 }
+void BM_W2ShopCrowd(benchmark::State& state) { RunShopCrowd<W2Walker>(state); }
 BENCHMARK(BM_W2ShopCrowd)
+    ->Arg(50)
+    ->Arg(200)
+    ->Arg(1000)
+    ->Iterations(1)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
+
+// The dense variant: every walker heads for one of three targets 2 m apart, so they meet all the time.
+void BM_W2DenseCrowd(benchmark::State& state) { RunShopCrowd<W2DenseWalker>(state); }
+BENCHMARK(BM_W2DenseCrowd)
     ->Arg(50)
     ->Arg(200)
     ->Arg(1000)

@@ -59,6 +59,7 @@
 #include "engine/data/Registry.h"
 #include "engine/data/SceneLoader.h"
 #include "engine/input/Input.h"
+#include "engine/nav/NavMeshSystem.h"
 #include "engine/services/AdsSdk.h"
 #include "engine/services/AnalyticsSdk.h"
 #include "engine/services/SqliteSaveStore.h"
@@ -1015,6 +1016,8 @@ int Run(int argc, char** argv) {
       return kUsage;
     }
   }
+  // The level's navigation mesh is baked here, at load, rather than inside the first timed step.
+  if (auto* nav = scene.FindSystem<engine::NavMeshSystem>()) nav->BuildIfDue();
 
   std::unique_ptr<bot::Autoplayer> player;
   if (o.bot) player = std::make_unique<bot::Autoplayer>(scene, bot::BotOptions{.watchAds = o.botAds});

@@ -84,11 +84,65 @@ const engine::Canvas* CanvasOf(const engine::SceneObject& object) {
   return nullptr;
 }
 
-template <class T>
-void Collect(const engine::Scene& scene, std::vector<engine::Ref<T>>& out) {
-  out.clear();
-  for (T* t : scene.FindComponents<T>(true)) out.emplace_back(t);
+// Which of the index's lists a component belongs in, as bits in the order of SceneIndex's lists.
+enum IndexList : uint32_t {
+  kDropPoints = 1u << 0,
+  kDraggables = 1u << 1,
+  kGardens = 1u << 2,
+  kPads = 1u << 3,
+  kStations = 1u << 4,
+  kPoints = 1u << 5,
+  kCoins = 1u << 6,
+  kButtons = 1u << 7,
+  kExits = 1u << 8,
+};
+
+uint32_t ListsOf(const engine::Component& c) {
+  uint32_t lists = 0;
+  if (dynamic_cast<const DragDropPoint*>(&c)) lists |= kDropPoints;
+  if (dynamic_cast<const DraggableItem*>(&c)) lists |= kDraggables;
+  if (dynamic_cast<const ShrinkedArea*>(&c)) lists |= kGardens;
+  if (dynamic_cast<const PurchasableArea*>(&c)) lists |= kPads;
+  if (dynamic_cast<const UpgradeArea*>(&c)) lists |= kStations;
+  if (dynamic_cast<const PlayerInteractionPoint*>(&c)) lists |= kPoints;
+  if (dynamic_cast<const PickableCoin*>(&c)) lists |= kCoins;
+  if (dynamic_cast<const engine::Button*>(&c)) lists |= kButtons;
+  if (dynamic_cast<const NextLevelPoint*>(&c)) lists |= kExits;
+  return lists;
 }
+
+template <class T>
+void Add(engine::Component* c, uint32_t lists, uint32_t bit, std::vector<engine::Ref<T>>& out) {
+  if (lists & bit) out.emplace_back(dynamic_cast<T*>(c));
+}
+
+}  // namespace
+
+// One walk of the whole scene, inactive objects too, depth first as the scene's own searches go, so
+// each list keeps the order a search for its type alone would give.
+void SceneIndex::Walk(const engine::SceneObject& object) {
+  for (const auto& owned : object.Components()) {
+    engine::Component* c = owned.get();
+    if (c->IsDestroyed()) continue;
+    const std::type_info* type = &typeid(*c);
+    auto known = listsByType_.find(type);
+    if (known == listsByType_.end()) known = listsByType_.emplace(type, ListsOf(*c)).first;
+    const uint32_t lists = known->second;
+    if (lists == 0) continue;
+    Add(c, lists, kDropPoints, dropPoints);
+    Add(c, lists, kDraggables, draggables);
+    Add(c, lists, kGardens, gardens);
+    Add(c, lists, kPads, pads);
+    Add(c, lists, kStations, stations);
+    Add(c, lists, kPoints, points);
+    Add(c, lists, kCoins, coins);
+    Add(c, lists, kButtons, buttons);
+    Add(c, lists, kExits, exits);
+  }
+  for (const engine::Transform* child : object.GetTransform().Children()) Walk(child->Object());
+}
+
+namespace {
 
 }  // namespace
 
@@ -299,15 +353,16 @@ void SceneIndex::Refresh(const engine::Scene& scene) {
   if (load_ == scene.LoadCount() && now - refreshedAt_ < kRefreshSeconds && now >= refreshedAt_) return;
   load_ = scene.LoadCount();
   refreshedAt_ = now;
-  Collect(scene, dropPoints);
-  Collect(scene, draggables);
-  Collect(scene, gardens);
-  Collect(scene, pads);
-  Collect(scene, stations);
-  Collect(scene, points);
-  Collect(scene, coins);
-  Collect(scene, buttons);
-  Collect(scene, exits);
+  dropPoints.clear();
+  draggables.clear();
+  gardens.clear();
+  pads.clear();
+  stations.clear();
+  points.clear();
+  coins.clear();
+  buttons.clear();
+  exits.clear();
+  for (const engine::SceneObject* root : scene.Roots()) Walk(*root);
 }
 
 WorldView Read(engine::Scene& scene, SceneIndex& index) {

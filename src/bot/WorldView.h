@@ -3,6 +3,8 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <typeinfo>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -115,7 +117,7 @@ struct WorldView {
   std::string missionText;  // the HUD's mission instruction while it is shown
 };
 
-// The scene's components of the kinds the view lists, found by walking the scene (inactive ones
+// The scene's components of the kinds the view lists, found by one walk of the scene (inactive ones
 // too, so pooled objects are known before they are first used) at a load and then every
 // `kRefreshSeconds` of game time: walking the whole scene at every decision would cost more than
 // the rest of the frame. Destroyed entries read as empty.
@@ -136,6 +138,11 @@ class SceneIndex {
   std::vector<engine::Ref<NextLevelPoint>> exits;
 
  private:
+  void Walk(const engine::SceneObject& object);
+
+  // The lists each concrete component type belongs in (bits in the order of the lists above), worked
+  // out once per type (looked up, never walked).
+  std::unordered_map<const std::type_info*, uint32_t> listsByType_;
   int load_ = -1;
   double refreshedAt_ = 0;
 };

@@ -44,15 +44,6 @@ const Mat4& Transform::LocalToWorld() const {
   return world_;
 }
 
-Vec3 Transform::Position() const {
-  if (!parent_) return localPosition_;
-  return Vec3(LocalToWorld()[3]);
-}
-
-Quat Transform::Rotation() const {
-  return parent_ ? parent_->Rotation() * localRotation_ : localRotation_;
-}
-
 Vec3 Transform::LossyScale() const {
   return parent_ ? parent_->LossyScale() * localScale_ : localScale_;
 }
@@ -66,6 +57,14 @@ void Transform::SetRotation(const Quat& world) {
 }
 
 void Transform::SetPositionAndRotation(const Vec3& world, const Quat& rotation) {
+  if (!parent_) {
+    // A root: both at once, one walk of the subtree.
+    localRotation_ = rotation;
+    localPosition_ = world;
+    dirty_ = false;
+    MarkDirty();
+    return;
+  }
   SetRotation(rotation);
   SetPosition(world);
 }
@@ -166,7 +165,17 @@ Component& SceneObject::Attach(std::unique_ptr<Component> component) {
 
 bool SceneObject::IsGone(const Component& c) { return c.destroyed_; }
 
+void SceneObject::SetLayer(int layer) {
+  if (layer == layer_) return;
+  layer_ = layer;
+  ++scene_->layerChanges_;
+}
+
 // --- Component ---
+
+void Component::Update(float /*deltaTime*/) { object_->scene_->LeaveWalk(*this, Scene::kUpdateWalk); }
+void Component::FixedUpdate(float /*fixedDeltaTime*/) { object_->scene_->LeaveWalk(*this, Scene::kFixedUpdateWalk); }
+void Component::LateUpdate(float /*deltaTime*/) { object_->scene_->LeaveWalk(*this, Scene::kLateUpdateWalk); }
 
 const Time& Component::GetTime() const { return object_->scene_->GetTime(); }
 Random& Component::GetRandom() const { return object_->scene_->GetRandom(); }

@@ -33,8 +33,8 @@ class Transform {
   void SetLocalRotation(const Quat& q);
   void SetLocalScale(const Vec3& s);
 
-  Vec3 Position() const;
-  Quat Rotation() const;
+  Vec3 Position() const { return parent_ ? Vec3(LocalToWorld()[3]) : localPosition_; }
+  Quat Rotation() const { return parent_ ? parent_->Rotation() * localRotation_ : localRotation_; }
   Vec3 LossyScale() const;
   void SetPosition(const Vec3& world);
   void SetRotation(const Quat& world);
@@ -89,7 +89,7 @@ class SceneObject final : public Trackable {
   void SetTag(std::string tag) { tag_ = std::move(tag); }
   bool CompareTag(const std::string& tag) const { return tag_ == tag; }
   int Layer() const { return layer_; }
-  void SetLayer(int layer) { layer_ = layer; }
+  void SetLayer(int layer);
 
   bool ActiveSelf() const { return activeSelf_; }
   bool ActiveInHierarchy() const { return activeInHierarchy_; }
@@ -204,9 +204,11 @@ class Component : public Trackable {
   virtual void Awake() {}
   virtual void OnEnable() {}
   virtual void Start() {}
-  virtual void Update(float /*deltaTime*/) {}
-  virtual void FixedUpdate(float /*fixedDeltaTime*/) {}
-  virtual void LateUpdate(float /*deltaTime*/) {}
+  // A component that does not override one of these is left out of that walk of the scene from its
+  // first call on (the one here, which does nothing else, tells the scene).
+  virtual void Update(float deltaTime);
+  virtual void FixedUpdate(float fixedDeltaTime);
+  virtual void LateUpdate(float deltaTime);
   virtual void OnDisable() {}
   virtual void OnDestroy() {}
   virtual void OnApplicationPause(bool /*paused*/) {}
@@ -255,6 +257,7 @@ class Component : public Trackable {
   bool enabled_ = true;
   bool awoken_ = false;
   bool started_ = false;
+  uint8_t hookless_ = 0;  // bits of the walks (Scene::kUpdateWalk...) it does nothing in
   bool enabledState_ = false;  // OnEnable was the last of OnEnable/OnDisable to run
   bool destroyed_ = false;
   bool pendingStart_ = false;

@@ -86,6 +86,7 @@ void Scene::KeepAcrossLoads(SceneObject& object) {
 void Scene::Register(Component& c) {
   c.sceneIndex_ = components_.size();
   components_.push_back(&c);
+  ++walkVersion_;
 }
 
 void Scene::CollectSubtree(SceneObject& root, std::vector<SceneObject*>& out) const {
@@ -163,6 +164,7 @@ void Scene::EndBuild() {
 
 void Scene::Destroy(SceneObject& object) {
   if (object.destroyed_) return;
+  ++destroyRequests_;
   std::vector<SceneObject*> nodes;
   CollectSubtree(object, nodes);
   for (SceneObject* node : nodes) {
@@ -178,6 +180,7 @@ void Scene::Destroy(SceneObject& object) {
 
 void Scene::Destroy(Component& component) {
   if (component.destroyed_) return;
+  ++destroyRequests_;
   component.destroyed_ = true;
   component.Kill();
   pendingDestroyComponents_.push_back(&component);
@@ -203,6 +206,7 @@ void Scene::FinishComponent(Component& c) {
   }
   if (c.sceneIndex_ < components_.size() && components_[c.sceneIndex_] == &c) {
     components_[c.sceneIndex_] = nullptr;
+    ++walkVersion_;
     hasNulls_ = true;
   }
 }
@@ -279,6 +283,7 @@ void Scene::DestroyPending() {
 void Scene::Compact() {
   if (!hasNulls_) return;
   components_.erase(std::remove(components_.begin(), components_.end(), nullptr), components_.end());
+  ++walkVersion_;
   for (size_t i = 0; i < components_.size(); ++i) components_[i]->sceneIndex_ = i;
   hasNulls_ = false;
 }
@@ -438,12 +443,45 @@ void Scene::RunPendingStarts() {
   }
 }
 
+void Scene::LeaveWalk(Component& c, Walk walk) {
+  const auto bit = static_cast<uint8_t>(1u << walk);
+  if (c.hookless_ & bit) return;
+  c.hookless_ |= bit;
+  ++walkVersion_;
+}
+
+// Built again at the start of a walk after any change; a walk goes over the list as it was when it
+// began (the components made during it wait for the next one), as it went over components_ before.
+const std::vector<Component*>& Scene::Walkers(Walk walk) {
+  HookWalk& w = hookWalks_[walk];
+  if (w.version == walkVersion_ || w.walking) return w.components;
+  const auto bit = static_cast<uint8_t>(1u << walk);
+  w.components.clear();
+  for (Component* c : components_) {
+    if (c && !(c->hookless_ & bit)) w.components.push_back(c);
+  }
+  w.version = walkVersion_;
+  return w.components;
+}
+
+template <class Hook>
+void Scene::RunWalk(Walk walk, Hook&& hook) {
+  const std::vector<Component*>& components = Walkers(walk);
+  HookWalk& state = hookWalks_[walk];
+  const bool outer = !state.walking;
+  state.walking = true;
+  const size_t n = components.size();
+  for (size_t i = 0; i < n; ++i) {
+    Component* c = components[i];
+    if (c->started_ && c->enabledState_ && !c->destroyed_) hook(*c);
+  }
+  if (outer) state.walking = false;
+}
+
 void Scene::FixedStep() {
   const float dt = time_.FixedDeltaTime();
-  const size_t n = components_.size();
-  for (size_t i = 0; i < n; ++i) {
-    Component* c = components_[i];
-    if (c && c->started_ && c->enabledState_ && !c->destroyed_) c->FixedUpdate(dt);
+  {
+    RunWalk(kFixedUpdateWalk, [dt](Component& c) { c.FixedUpdate(dt); });
   }
   ResumeRoutines(WaitKind::FixedStep);
   for (size_t i = 0; i < systems_.size(); ++i) systems_[i]->FixedStep(dt);
@@ -487,11 +525,7 @@ void Scene::TickScaled(int64_t scaledTicks, double realSeconds) {
   const float dt = time_.DeltaTime();
   for (size_t i = 0; i < systems_.size(); ++i) systems_[i]->BeforeUpdate(dt);
   {
-    const size_t n = components_.size();
-    for (size_t i = 0; i < n; ++i) {
-      Component* c = components_[i];
-      if (c && c->started_ && c->enabledState_ && !c->destroyed_) c->Update(dt);
-    }
+    RunWalk(kUpdateWalk, [dt](Component& c) { c.Update(dt); });
   }
 
   // 4. Routines waiting for time, a frame or a condition.
@@ -502,11 +536,7 @@ void Scene::TickScaled(int64_t scaledTicks, double realSeconds) {
 
   // 6. LateUpdate.
   {
-    const size_t n = components_.size();
-    for (size_t i = 0; i < n; ++i) {
-      Component* c = components_[i];
-      if (c && c->started_ && c->enabledState_ && !c->destroyed_) c->LateUpdate(dt);
-    }
+    RunWalk(kLateUpdateWalk, [dt](Component& c) { c.LateUpdate(dt); });
   }
 
   // 7. Destruction, then a requested scene load.

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <array>
 #include <memory>
 #include <string>
 #include <vector>
@@ -147,6 +148,10 @@ class Scene {
   // scheduled calls of the unloaded components.
   void Unload();
   int LoadCount() const { return loadCount_; }
+  // Grow by one at each Destroy call and each change of an object's layer: systems that keep their
+  // own lists of components look for the destroyed ones or new layers only after a change.
+  uint64_t DestroyRequests() const { return destroyRequests_; }
+  uint64_t LayerChanges() const { return layerChanges_; }
 
   // --- application events ---
   void NotifyApplicationPause(bool paused);
@@ -157,6 +162,20 @@ class Scene {
   friend class Component;
   friend class Transform;
   friend void detail::BeginWait(RoutineState&, WaitKind, double, std::function<bool()>);
+
+  // The walks of the scene by hook: the components that may do something in each, in walk order.
+  enum Walk : uint8_t { kUpdateWalk = 0, kFixedUpdateWalk = 1, kLateUpdateWalk = 2 };
+  struct HookWalk {
+    std::vector<Component*> components;
+    uint64_t version = ~uint64_t{0};
+    bool walking = false;  // a walk is going over `components`: it is not rebuilt under it
+  };
+  // Called by Component's own (empty) hooks: `c` is left out of that walk from now on.
+  void LeaveWalk(Component& c, Walk walk);
+  const std::vector<Component*>& Walkers(Walk walk);
+  // Calls hook(c) on each started, enabled, living component of the walk, in walk order.
+  template <class Hook>
+  void RunWalk(Walk walk, Hook&& hook);
 
   template <class T>
   static const char& KeyOf() {
@@ -200,6 +219,8 @@ class Scene {
   std::vector<std::unique_ptr<SceneObject>> objects_;  // owns every object, creation order
   std::vector<SceneObject*> roots_;                    // root objects, in order
   std::vector<Component*> components_;                 // walk order; null slots compacted per frame
+  std::array<HookWalk, 3> hookWalks_;
+  uint64_t walkVersion_ = 0;  // grows with every change of components_ or of a component's walks
   std::vector<Component*> pendingStarts_;
   std::vector<Component*> buildFresh_;
   std::vector<SceneObject*> pendingDestroy_;
@@ -212,6 +233,8 @@ class Scene {
   uint64_t callOrder_ = 0;
   int buildDepth_ = 0;
   int loadCount_ = 0;
+  uint64_t destroyRequests_ = 0;
+  uint64_t layerChanges_ = 0;
   bool inFrame_ = false;
   int resumeDepth_ = 0;  // routines being resumed right now (outside frames too)
   bool hasNulls_ = false;

@@ -133,7 +133,7 @@ bool NavGeometry::HasWalkable() const {
 // --- mesh ---
 
 NavMeshImpl::~NavMeshImpl() {
-  dtFreeCrowd(crowd);
+  crowd.reset();
   dtFreeNavMeshQuery(query);
   dtFreeNavMesh(mesh);
 }
@@ -274,21 +274,14 @@ bool NavMeshImpl::Bake(const NavGeometry& g, const NavMeshSettings& s, std::stri
     return false;
   }
   query = dtAllocNavMeshQuery();
-  crowd = dtAllocCrowd();
-  if (!query || dtStatusFailed(query->init(mesh, kQueryNodes)) || !crowd ||
-      !crowd->init(s.maxAgents, s.maxAgentRadius, mesh)) {
-    error = "navigation: cannot allocate the mesh query or the crowd";
+  if (!query || dtStatusFailed(query->init(mesh, kQueryNodes))) {
+    error = "navigation: cannot allocate the mesh query";
     return false;
   }
-  // Avoidance sampling kept modest: crowds of hundreds of walkers run every fixed step.
-  dtObstacleAvoidanceParams avoidance = *crowd->getObstacleAvoidanceParams(0);
-  avoidance.adaptiveDivs = 5;
-  avoidance.adaptiveRings = 2;
-  avoidance.adaptiveDepth = 1;
-  crowd->setObstacleAvoidanceParams(0, &avoidance);
+  const float r = s.maxAgentRadius;
+  crowd = std::make_unique<NavCrowd>(*query, filter, Vec3(r * 2, r * 1.5f, r * 2));
   filter.setIncludeFlags(kWalkFlag);
   filter.setExcludeFlags(0);
-  crowd->getEditableFilter(0)->setIncludeFlags(kWalkFlag);
   polygons = pmesh->npolys;
   ComputeIslands();
   return true;

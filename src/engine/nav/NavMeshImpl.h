@@ -1,14 +1,15 @@
 #pragma once
 // Internal to src/engine/nav: the Detour objects behind NavMeshSystem. Never included by a public header.
 
-#include <DetourCrowd.h>
 #include <DetourNavMesh.h>
 #include <DetourNavMeshQuery.h>
 
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "engine/core/Math.h"
+#include "engine/nav/NavCrowd.h"
 #include "engine/nav/NavTypes.h"
 
 namespace engine {
@@ -50,7 +51,7 @@ struct NavMeshImpl {
 
   dtNavMesh* mesh = nullptr;
   dtNavMeshQuery* query = nullptr;
-  dtCrowd* crowd = nullptr;
+  std::unique_ptr<NavCrowd> crowd;
   dtQueryFilter filter;
   int polygons = 0;
 
@@ -61,7 +62,7 @@ struct NavMeshImpl {
 
 class NavAgent;
 // The crowd's parameters for `agent` (its radius capped at `maxAgentRadius`).
-dtCrowdAgentParams CrowdParams(const NavAgent& agent, float maxAgentRadius);
+NavWalkerParams CrowdParams(const NavAgent& agent, float maxAgentRadius);
 
 inline Vec3 ToVec3(const float* p) { return Vec3(p[0], p[1], p[2]); }
 

@@ -25,6 +25,7 @@ namespace {
 
 constexpr int kMaxPathPolys = 512;
 constexpr int kReachableDraws = 64;
+constexpr float kFacedRadians = 1e-5f;  // a walker facing its way within this turns no further
 constexpr float kArrivalSlack = 0.05f;  // metres; the crowd closes in on a goal only asymptotically
 
 // Detour draws random points through a plain function: it reads the caller's Random through this.
@@ -201,34 +202,33 @@ void NavMeshSystem::OnUnload() {
 void NavMeshSystem::FixedStep(float dt) {
   BuildIfDue();
   if (!HasNavMesh()) return;
-  dtCrowd& crowd = *impl_->crowd;
+  NavCrowd& crowd = *impl_->crowd;
   // Phase 1: plan requested paths, steer, avoid, move.
-  crowd.update(dt, nullptr);
+  crowd.Update(dt);
 
   const Vec3 up(0, 1, 0);
   for (NavAgent* a : agents_) {
     if (a->crowdIndex_ < 0) continue;
-    const dtCrowdAgent* ag = crowd.getAgent(a->crowdIndex_);
+    const NavCrowd::Walker& w = crowd.Get(a->crowdIndex_);
     // Phase 2: stop at the end of the path.
-    if (a->hasDestination_ && !a->arrived_ && ag->targetState == DT_CROWDAGENT_TARGET_VALID &&
+    if (a->hasDestination_ && !a->arrived_ && w.target == NavTargetState::Valid &&
         a->RemainingDistance() <= std::max(a->stoppingDistance_, kArrivalSlack)) {
-      crowd.resetMoveTarget(a->crowdIndex_);
+      crowd.ResetTarget(a->crowdIndex_);
       a->arrived_ = true;
     }
     // Phase 3: write the pose back.
     Transform& t = a->GetTransform();
-    const Vec3 position = ToVec3(ag->npos);
+    const Vec3 position = w.pos;
     if (t.Position() != position) t.SetPosition(position);
     if (a->updateRotation_) {
-      const Vec3 v(ag->vel[0], 0, ag->vel[2]);
+      const Vec3 v(w.vel.x, 0, w.vel.z);
       if (glm::dot(v, v) > 1e-4f) {
+        // The turn from where it faces towards where it walks, about the vertical.
         const Vec3 f = t.Forward();
-        const float current = std::atan2(f.x, f.z);
-        const float wanted = std::atan2(v.x, v.z);
-        float turn = std::remainder(wanted - current, 2 * glm::pi<float>());
+        float turn = std::atan2(f.z * v.x - f.x * v.z, f.x * v.x + f.z * v.z);
         const float most = glm::radians(a->angularSpeed_) * dt;
         turn = std::clamp(turn, -most, most);
-        t.SetRotation(glm::angleAxis(current + turn, up));
+        if (std::fabs(turn) > kFacedRadians) t.SetRotation(glm::normalize(glm::angleAxis(turn, up) * t.Rotation()));
       }
     }
   }
@@ -241,29 +241,26 @@ void NavMeshSystem::AddAgent(NavAgent& agent) {
 
 void NavMeshSystem::RemoveAgent(NavAgent& agent) {
   agents_.erase(std::remove(agents_.begin(), agents_.end(), &agent), agents_.end());
-  if (agent.crowdIndex_ >= 0 && HasNavMesh()) impl_->crowd->removeAgent(agent.crowdIndex_);
+  if (agent.crowdIndex_ >= 0 && HasNavMesh()) impl_->crowd->Remove(agent.crowdIndex_);
   agent.crowdIndex_ = -1;
 }
 
 void NavMeshSystem::PlaceAgent(NavAgent& agent) {
-  dtCrowd& crowd = *impl_->crowd;
+  NavCrowd& crowd = *impl_->crowd;
   const Vec3 at = agent.GetTransform().Position();
-  const dtCrowdAgentParams params = CrowdParams(agent, settings_.maxAgentRadius);
-  const int index = crowd.addAgent(&at.x, &params);
-  if (index < 0) {
+  if (crowd.Count() >= settings_.maxAgents) {
     spdlog::error("navigation: the crowd is full ({} agents); NavAgent on '{}' stays off the mesh",
                   settings_.maxAgents, PathOf(agent.Object()));
     return;
   }
-  const dtCrowdAgent* ag = crowd.getAgent(index);
-  if (ag->state == DT_CROWDAGENT_STATE_INVALID) {
-    crowd.removeAgent(index);
+  const int index = crowd.Add(at, CrowdParams(agent, settings_.maxAgentRadius));
+  if (index < 0) {
     spdlog::error("navigation: NavAgent on '{}' at ({}, {}, {}) is not on the navigation mesh",
                   PathOf(agent.Object()), at.x, at.y, at.z);
     return;
   }
   agent.crowdIndex_ = index;
-  agent.GetTransform().SetPosition(ToVec3(ag->npos));
+  agent.GetTransform().SetPosition(crowd.Get(index).pos);
 }
 
 bool NavMeshSystem::SamplePosition(const Vec3& point, float maxDistance, Vec3& out) {

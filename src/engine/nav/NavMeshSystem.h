@@ -61,6 +61,8 @@ class NavMeshSystem final : public SceneSystem {
   // Bakes the mesh again before the next step: for a change of the scene's walkable floor or static
   // blockers (a door opened, a wall taken away) once the level has loaded.
   void RequestRebuild() { buildDue_ = true; }
+  // Bakes now when a bake is due (a level just loaded, a change asked for one); nothing otherwise.
+  void BuildIfDue();
   bool HasNavMesh() const;
   // Why the last build failed ("" after a success).
   const std::string& LastError() const { return lastError_; }
@@ -106,7 +108,6 @@ class NavMeshSystem final : public SceneSystem {
   void WatchColliders();
   // Places `agent` in the crowd at its transform (mesh present).
   void PlaceAgent(NavAgent& agent);
-  void BuildIfDue();
   void ReportOnce(const std::string& message);
 
   Scene& scene_;

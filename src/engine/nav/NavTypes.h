@@ -26,7 +26,8 @@ struct NavMeshSettings {
   // Static colliders (no Rigidbody above them, not triggers, not on a NavSurface or NavAgent object)
   // block the floor like NavObstacles.
   bool staticCollidersAreObstacles = true;
-  // Crowd: at most this many agents at once; the largest agent radius the crowd plans for.
+  // Crowd: at most this many agents at once (its storage grows with the agents placed, up to this);
+  // the largest agent radius it plans for.
   int32_t maxAgents = 1024;
   float maxAgentRadius = 1.0f;
   // Half extents of the box searched around a requested destination for the nearest mesh point.

@@ -197,7 +197,7 @@ void PhysicsWorldImpl::LayerSetupChanged() {
     }
   }
   for (BodySlot& bs : bodies) {
-    if (bs.body) bs.dirty = true;
+    if (bs.body) bs.dirty = bodiesDirty = true;
   }
   membershipDirty = true;
 }
@@ -237,14 +237,15 @@ void PhysicsWorldImpl::AttachCollider(int slot, int body) {
   if (cs.body >= 0) {
     BodySlot& old = bodies[static_cast<size_t>(cs.body)];
     old.colliders.erase(std::remove(old.colliders.begin(), old.colliders.end(), slot), old.colliders.end());
-    if (!cs.trigger) old.dirty = true;
+    if (!cs.trigger) old.dirty = bodiesDirty = true;
   }
   DestroyOwnObject(slot);
   cs.body = body;
+  slotListsDirty = true;
   if (body >= 0) {
     BodySlot& bs = bodies[static_cast<size_t>(body)];
     bs.colliders.push_back(slot);
-    if (!cs.trigger) bs.dirty = true;
+    if (!cs.trigger) bs.dirty = bodiesDirty = true;
   } else if (!cs.trigger) {
     CreateOwnObject(slot);
   }
@@ -291,13 +292,14 @@ void PhysicsWorldImpl::RemoveCollider(Collider& c) {
   if (cs.body >= 0) {
     BodySlot& bs = bodies[static_cast<size_t>(cs.body)];
     bs.colliders.erase(std::remove(bs.colliders.begin(), bs.colliders.end(), s), bs.colliders.end());
-    if (!cs.trigger) bs.dirty = true;
+    if (!cs.trigger) bs.dirty = bodiesDirty = true;
   }
   DestroyOwnObject(s);
   if (cs.shape) retiredShapes.push_back(std::move(cs.shape));
   cs = ColliderSlot{};
   freeColliders.push_back(s);
   c.slot_ = -1;
+  slotListsDirty = true;
 }
 
 void PhysicsWorldImpl::ColliderChanged(Collider& c) {
@@ -311,6 +313,7 @@ void PhysicsWorldImpl::ColliderChanged(Collider& c) {
     return;
   }
   cs.matrix = c.GetTransform().LocalToWorld();
+  cs.rootPose = false;
   c.BuildWorldShape(cs.matrix, cs.world);
   cs.bounds = cs.world.Aabb();
   tree.Remove(cs.leaf);
@@ -318,7 +321,7 @@ void PhysicsWorldImpl::ColliderChanged(Collider& c) {
   if (cs.trigger) return;
   if (cs.body >= 0) {
     EnsureShape(cs);
-    bodies[static_cast<size_t>(cs.body)].dirty = true;
+    bodies[static_cast<size_t>(cs.body)].dirty = bodiesDirty = true;
   } else {
     DestroyOwnObject(s);
     CreateOwnObject(s);
@@ -327,7 +330,19 @@ void PhysicsWorldImpl::ColliderChanged(Collider& c) {
 
 void PhysicsWorldImpl::RefreshCollider(int slot, float margin, const Vec3& motion) {
   ColliderSlot& cs = colliders[static_cast<size_t>(slot)];
-  const Mat4& m = cs.collider->GetTransform().LocalToWorld();
+  const Transform& t = cs.collider->GetTransform();
+  Mat4 m;
+  if (cs.rootPose && !t.Parent() && t.LocalRotation() == cs.rootRotation && t.LocalScale() == cs.rootScale) {
+    // A root object that only moved: its matrix is the one held with the position as its
+    // translation, so the transform's own matrix need not be worked out.
+    m = cs.matrix;
+    m[3] = Vec4(t.LocalPosition(), 1);
+  } else {
+    m = t.LocalToWorld();
+    cs.rootPose = !t.Parent();
+    cs.rootRotation = t.LocalRotation();
+    cs.rootScale = t.LocalScale();
+  }
   if (m == cs.matrix) return;
   if (m[0] == cs.matrix[0] && m[1] == cs.matrix[1] && m[2] == cs.matrix[2]) {
     // Moved without turning or scaling: the shape moves along as it is (its centre taken afresh from
@@ -347,7 +362,7 @@ void PhysicsWorldImpl::RefreshCollider(int slot, float margin, const Vec3& motio
   tree.Update(cs.leaf, cs.bounds, margin, motion * kLookaheadSteps);
   if (cs.body >= 0) {
     // A rescaled part of a body: the body's shape is rebuilt before the next step.
-    if (!cs.trigger && DimsOf(cs.world) != cs.shapeDims) bodies[static_cast<size_t>(cs.body)].dirty = true;
+    if (!cs.trigger && DimsOf(cs.world) != cs.shapeDims) bodies[static_cast<size_t>(cs.body)].dirty = bodiesDirty = true;
     return;
   }
   if (!cs.object) return;
@@ -398,7 +413,7 @@ void PhysicsWorldImpl::AddBody(Rigidbody& r) {
   const btTransform pose = Pose(bs.syncedPosition, bs.syncedRotation);
   bs.rb->setWorldTransform(pose);
   bs.rb->setInterpolationWorldTransform(pose);
-  bs.dirty = true;
+  bs.dirty = bodiesDirty = true;
   r.slot_ = s;
   bodyOrderDirty = true;
   membershipDirty = true;
@@ -432,6 +447,7 @@ void PhysicsWorldImpl::RemoveBody(Rigidbody& r) {
   for (int slot : attached) {
     ColliderSlot& cs = colliders[static_cast<size_t>(slot)];
     cs.body = -1;
+    slotListsDirty = true;
     Collider* c = cs.collider;
     if (!c) continue;
     if (HandleTable::IsAlive(cs.id) && c->IsActiveAndEnabled() && c->Object().ActiveInHierarchy()) {
@@ -492,7 +508,7 @@ bool PhysicsWorldImpl::ApplyBodySettings(int slot) {
 void PhysicsWorldImpl::BodySettingsChanged(Rigidbody& r) {
   if (r.slot_ < 0) return;
   // A kinematic switch changes which pairs the broadphase keeps: back into the world at the next step.
-  if (ApplyBodySettings(r.slot_)) bodies[static_cast<size_t>(r.slot_)].dirty = true;
+  if (ApplyBodySettings(r.slot_)) bodies[static_cast<size_t>(r.slot_)].dirty = bodiesDirty = true;
 }
 
 void PhysicsWorldImpl::AddToBullet(int slot) {
@@ -765,7 +781,12 @@ void PhysicsWorldImpl::RemoveRope(RopeActor& rope) {
 // --- the step ---
 
 void PhysicsWorldImpl::PurgeDeadAndRefreshLayers() {
-  // What was destroyed during this frame leaves now (its hooks come at the end of the frame).
+  // What was destroyed during this frame leaves now (its hooks come at the end of the frame). Handles
+  // die only by a Destroy call and layers change only through SetLayer: without either since the last
+  // step there is nothing to look for.
+  if (scene.DestroyRequests() == seenDestroyRequests && scene.LayerChanges() == seenLayerChanges) return;
+  seenDestroyRequests = scene.DestroyRequests();
+  seenLayerChanges = scene.LayerChanges();
   for (BodySlot& bs : bodies) {
     if (!bs.body) continue;
     if (!HandleTable::IsAlive(bs.id)) {
@@ -775,7 +796,7 @@ void PhysicsWorldImpl::PurgeDeadAndRefreshLayers() {
     const int layer = ClampLayer(bs.body->Object().Layer());
     if (layer == bs.layer) continue;
     bs.layer = layer;
-    bs.dirty = true;
+    bs.dirty = bodiesDirty = true;
   }
   for (size_t s = 0; s < colliders.size(); ++s) {
     ColliderSlot& cs = colliders[s];
@@ -801,11 +822,25 @@ void PhysicsWorldImpl::PurgeDeadAndRefreshLayers() {
               ropes.end());
 }
 
-void PhysicsWorldImpl::SyncStatics() {
+void PhysicsWorldImpl::RefreshSlotLists() {
+  if (!slotListsDirty) return;
+  slotListsDirty = false;
+  staticSlots.clear();
+  triggerSlots.clear();
   for (size_t s = 0; s < colliders.size(); ++s) {
     const ColliderSlot& cs = colliders[s];
+    if (!cs.collider) continue;
+    if (cs.body < 0) staticSlots.push_back(static_cast<int>(s));
+    if (cs.trigger) triggerSlots.push_back(static_cast<int>(s));
+  }
+}
+
+void PhysicsWorldImpl::SyncStatics() {
+  RefreshSlotLists();
+  for (int s : staticSlots) {
+    const ColliderSlot& cs = colliders[static_cast<size_t>(s)];
     if (!cs.collider || cs.body >= 0) continue;
-    RefreshCollider(static_cast<int>(s), cs.mover ? kMovingMargin : 0.0f);
+    RefreshCollider(s, cs.mover ? kMovingMargin : 0.0f);
   }
 }
 
@@ -827,12 +862,13 @@ void PhysicsWorldImpl::SyncBodiesIn() {
       }
       bs.linearVelocity = bs.angularVelocity = Vec3(0);
       if (requested) {
-        const btTransform from = Pose(bs.syncedPosition, bs.syncedRotation);
+        const Vec3 fromPosition = bs.syncedPosition;
         if (bs.moveRequested) {
           bs.linearVelocity = (bs.movePosition - bs.syncedPosition) / fixedDt;
           bs.syncedPosition = bs.movePosition;
         }
         if (bs.rotateRequested) {
+          const btTransform from = Pose(fromPosition, bs.syncedRotation);
           bs.syncedRotation = bs.moveRotation;
           btVector3 linear;
           btVector3 angular;
@@ -948,8 +984,11 @@ void PhysicsWorldImpl::Step(float dt) {
   fixedDt = dt;
   // 1. Leave, join, rebuild.
   PurgeDeadAndRefreshLayers();
-  for (size_t s = 0; s < bodies.size(); ++s) {
-    if (bodies[s].body && bodies[s].dirty) RebuildBody(static_cast<int>(s));
+  if (bodiesDirty) {
+    bodiesDirty = false;
+    for (size_t s = 0; s < bodies.size(); ++s) {
+      if (bodies[s].body && bodies[s].dirty) RebuildBody(static_cast<int>(s));
+    }
   }
   retiredShapes.clear();
   for (size_t s = 0; s < joints.size(); ++s) {
@@ -971,6 +1010,7 @@ void PhysicsWorldImpl::Step(float dt) {
   CheckBrokenJoints();
   tree.Optimize();
   // 6. Trigger overlaps.
+  RefreshSlotLists();
   tracker.Update(*this);
 }
 

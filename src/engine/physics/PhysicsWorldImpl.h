@@ -57,7 +57,7 @@ inline glm::mat3 ToMat3(const btMatrix3x3& m) {
 
 struct PhysicsWorldImpl {
   // Leaves of moving colliders may exceed their shapes by this much (world units).
-  static constexpr float kMovingMargin = 0.1f;
+  static constexpr float kMovingMargin = 0.3f;
 
   // One collider in the world. Solid colliders have a Bullet shape; static ones and character movers
   // also their own Bullet object, those of a body are children of the body's shape. Triggers exist
@@ -73,6 +73,10 @@ struct PhysicsWorldImpl {
     physics_detail::WorldShape world;
     Bounds bounds;
     Mat4 matrix{0.0f};  // the object's world matrix the shape was built from
+    // For a root object: the local rotation and scale `matrix` was made with.
+    bool rootPose = false;
+    Quat rootRotation{1, 0, 0, 0};
+    Vec3 rootScale{1, 1, 1};
     physics_detail::TreeLeaf leaf;
     std::unique_ptr<btCollisionShape> shape;
     Vec4 shapeDims{0.0f};  // what `shape` was built for
@@ -182,8 +186,11 @@ struct PhysicsWorldImpl {
   Vec3 gravity{0, -9.81f, 0};
   float fixedDt = 0.02f;
   uint32_t dynamicLayers = 0;   // layers holding a dynamic body with a solid shape (as of the last step)
+  bool bodiesDirty = true;      // some body's dirty flag is set
   bool membershipDirty = true;  // bodies, layers, kinematic flags or joints changed since UpdateMembership
   uint64_t serials = 0;
+  uint64_t seenDestroyRequests = ~uint64_t{0};  // the scene's counters as of the last purge
+  uint64_t seenLayerChanges = ~uint64_t{0};
 
   // Bullet, in construction order (torn down by hand in the destructor).
   std::unique_ptr<btDefaultCollisionConfiguration> configuration;
@@ -196,6 +203,12 @@ struct PhysicsWorldImpl {
 
   std::vector<ColliderSlot> colliders;
   std::vector<int> freeColliders;
+  // Slots of the colliders without a body (static geometry, movers) and of the triggers, ascending;
+  // rebuilt when a collider comes, goes or changes body.
+  std::vector<int> staticSlots;
+  std::vector<int> triggerSlots;
+  bool slotListsDirty = true;
+  void RefreshSlotLists();
   std::vector<BodySlot> bodies;
   std::vector<int> freeBodies;
   std::vector<int> bodyOrder;  // body slots by depth then creation

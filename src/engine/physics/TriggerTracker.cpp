@@ -75,7 +75,8 @@ void TriggerTracker::Forget(const Collider* c) {
 void TriggerTracker::Update(const PhysicsWorldImpl& world) {
   current_.clear();
   const auto& colliders = world.colliders;
-  for (size_t s = 0; s < colliders.size(); ++s) {
+  for (int slot : world.triggerSlots) {
+    const auto s = static_cast<size_t>(slot);
     const PhysicsWorldImpl::ColliderSlot& t = colliders[s];
     if (!t.collider || !t.trigger || !HandleTable::IsAlive(t.id)) continue;
     candidates_.clear();
