@@ -1,4 +1,5 @@
-// keeper: the desktop game. Loads a scene (MainScene unless --scene), opens a window on it and plays it
+// keeper: the desktop game. Opens on the title (the Loading scene, which loads MainScene after its timed
+// load) unless --scene names the scene to start in, opens a window on it and plays it
 // with mouse or touch (the on-screen joystick), keyboard or gamepad, saving through the SQLite store.
 //   keeper --screenshot FILE --seconds S   renders S seconds of game time at 60 frames per second,
 //                                          writes the last frame as a PNG and exits (tests use it)
@@ -61,7 +62,7 @@ constexpr double kMaxRunSeconds = 24 * 3600;
 struct Options {
   std::string save;
   uint64_t seed = 1;
-  std::string scene = "MainScene";
+  std::string scene = "Loading";  // the title, which then loads MainScene
   std::string assets;
   bool noVsync = false;
   std::string screenshot;
@@ -121,7 +122,9 @@ int Run(int argc, char** argv) {
   CLI::Option* save = cli.add_option(
       "--save", o.save, "the save file (default: $KEEPER_SAVE, else $XDG_DATA_HOME/keeper/save.db)");
   cli.add_option("--seed", o.seed, "seed of the scene's random source")->capture_default_str();
-  cli.add_option("--scene", o.scene, "the scene to play: assets/scenes/NAME.json")->capture_default_str();
+  CLI::Option* sceneOption = cli.add_option("--scene", o.scene,
+                 "the scene to start in: assets/scenes/NAME.json (default: the title, then MainScene)")
+      ->capture_default_str();
   cli.add_option("--assets", o.assets, "the assets folder (default: $KEEPER_ASSETS, else the source tree's)");
   cli.add_flag("--no-vsync", o.noVsync, "draw as fast as possible");
   CLI::Option* seconds = cli.add_option(
@@ -135,7 +138,7 @@ int Run(int argc, char** argv) {
   CLI::Option* start = cli.add_option(
       "--start", o.start,
       "with --debug and --save: write level=L,mission=M[,money=N][,xp=X] into the save, then play from there "
-      "(L: the 0-based level counter)");
+      "(L: the 0-based level counter); starts in MainScene unless --scene");
   cli.add_flag("--bot-ads", o.botAds, "with --bot: the autoplayer also watches rewarded videos")->needs("--bot");
   cli.add_option("--audio-out", o.audioOut,
                  "write the run's sound (mixed in game time) to this WAV file, and its cue log to FILE.cues");
@@ -157,6 +160,8 @@ int Run(int argc, char** argv) {
     std::fprintf(stderr, "keeper: %s\n", error.c_str());
     return kUsage;
   }
+  // --start writes into the game's own managers: it starts in the game scene, not on the title.
+  if (start->count() > 0 && sceneOption->count() == 0) o.scene = "MainScene";
   const fs::path assetsFolder =
       engine::FindAssetsFolder(o.assets, fs::path(KEEPER_SOURCE_DIR) / "assets", error);
   if (assetsFolder.empty()) {

@@ -254,7 +254,17 @@ JoystickView GameWindow::JoystickToDraw() {
 
 void GameWindow::BuildIcons() {
   if (!iconSource_) return;
+  // A scene without models (the title) is asked again now and then: the level it loads has them.
+  if (iconRetryFrames_ > 0) {
+    --iconRetryFrames_;
+    return;
+  }
   const std::vector<IconModel> models = iconSource_();
+  if (models.empty()) {
+    iconRetryFrames_ = kIconRetryFrames;
+    hud_.SetIcons(&icons_);
+    return;
+  }
   iconSource_ = nullptr;
   // Without pictures the HUD still draws every image as its stand-in shape: a fault here is told, not fatal.
   std::string fault;
@@ -275,7 +285,7 @@ bool GameWindow::Draw(double wallSeconds) {
   sceneRenderer_.Draw(drawList_, camera, pixelWidth, pixelHeight);
 
   imgui_.BeginFrame();
-  hud_.DrawCanvases(*scene_, camera, surface, imgui_.HudFont());
+  hud_.DrawCanvases(*scene_, camera, surface, &imgui_.Fonts());
   hud_.DrawJoystick(JoystickToDraw());
   for (HudOverlay* overlay : overlays_) overlay->Draw(surface, static_cast<float>(wallSeconds));
   DebugPanel::Facts facts;

@@ -80,8 +80,9 @@ class GameWindow {
   // and a driver that feeds input each frame (the autoplayer). The overlay must outlive the window.
   void AddOverlay(HudOverlay& overlay) { overlays_.push_back(&overlay); }
   void SetInputDriver(InputDriver driver) { inputDriver_ = std::move(driver); }
-  // Where the models come from whose pictures the HUD shows for their sprite ids: asked once, before
-  // the first frame is drawn (the scene has started and built its level by then), and drawn at once.
+  // Where the models come from whose pictures the HUD shows for their sprite ids: asked before the
+  // first frame is drawn (the scene has started and built its level by then), and drawn at once; while
+  // it has none (the title), asked again every kIconRetryFrames frames until it has.
   // The templates it names outlive the window.
   using IconSource = std::function<std::vector<IconModel>()>;
   void SetIconSource(IconSource source) { iconSource_ = std::move(source); }
@@ -139,6 +140,8 @@ class GameWindow {
   static constexpr int kJoystickSearchFrames = 30;
   engine::Ref<engine::Joystick> sceneJoystick_;
   int joystickSearchFrames_ = 0;
+  static constexpr int kIconRetryFrames = 10;
+  int iconRetryFrames_ = 0;
 };
 
 }  // namespace render

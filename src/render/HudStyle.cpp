@@ -23,10 +23,13 @@ ImVec4 Lit(const Color& c, float factor) {
 
 ScopedHudStyle::ScopedHudStyle(float scale) {
   const float s = std::clamp(scale, 0.5f, 3.0f);
-  if (ImFont* font = ImGuiLayer::ActiveHudFont()) {
+  // The HUD's face at the size nearest to the one the panel draws in.
+  const HudFonts* fonts = ImGuiLayer::ActiveFonts();
+  if (ImFont* font = fonts ? fonts->Pick(kTextPoints * s) : nullptr) {
     ImGui::PushFont(font);
     font_ = true;
   }
+  fontPixels_ = ImGui::GetFont()->FontSize;
   auto colour = [&](ImGuiCol slot, const ImVec4& value) {
     ImGui::PushStyleColor(slot, value);
     ++colours_;
@@ -56,6 +59,10 @@ ScopedHudStyle::ScopedHudStyle(float scale) {
   var2(ImGuiStyleVar_WindowPadding, ImVec2(28 * s, 22 * s));
   var2(ImGuiStyleVar_FramePadding, ImVec2(18 * s, 10 * s));
   var2(ImGuiStyleVar_ItemSpacing, ImVec2(12 * s, 14 * s));
+}
+
+float ScopedHudStyle::FontScaleFor(float points) const {
+  return fontPixels_ > 0 ? kTextPoints * points / fontPixels_ : 1;
 }
 
 ScopedHudStyle::~ScopedHudStyle() {

@@ -17,6 +17,11 @@ class ScopedHudStyle {
   ScopedHudStyle& operator=(const ScopedHudStyle&) = delete;
 
   // The HUD's colours (sRGB, as in the scene).
+  // The window font scale that draws this style's type `points` high (SetWindowFontScale).
+  float FontScaleFor(float points) const;
+  // The panels' type height on a 720-point screen.
+  static constexpr float kTextPoints = 26;
+
   static constexpr Color kPanel{0.118f, 0.165f, 0.220f, 0.96f};   // #1e2a38
   static constexpr Color kTrack{0.176f, 0.231f, 0.302f, 1.0f};    // #2d3b4d
   static constexpr Color kYellow{1.0f, 0.824f, 0.227f, 1.0f};     // #ffd23a
@@ -26,6 +31,7 @@ class ScopedHudStyle {
 
  private:
   bool font_ = false;
+  float fontPixels_ = kTextPoints;
   int colours_ = 0;
   int vars_ = 0;
 };

@@ -43,7 +43,7 @@ PauseMenu::Choice PauseMenu::Draw(float surfaceWidth, float surfaceHeight) {
   Choice choice = Choice::None;
   const ImVec2 button(260 * scale, 64 * scale);
   if (ImGui::Begin("##paused", nullptr, flags)) {
-    ImGui::SetWindowFontScale(scale);
+    ImGui::SetWindowFontScale(style.FontScaleFor(scale));
     const char* title = "PAUSED";
     const float titleWidth = ImGui::CalcTextSize(title).x;
     ImGui::SetCursorPosX((ImGui::GetWindowSize().x - titleWidth) / 2);
