@@ -36,7 +36,7 @@ add_test(NAME keeper_screenshot_opens_on_the_title
           ${CMAKE_CURRENT_BINARY_DIR}/screenshot_Title.png "--seconds 1"
           "backdrop:0.02,0.02,0.2,0.2:#1e2a38:20:0.95"
           "title-yellow:0.35,0.28,0.65,0.44:#ffd23a:60:0.12"
-          "bar-filling:0.26,0.69,0.3,0.71:#f08a2c:40:0.8")
+          "bar-filling:0.26,0.655,0.3,0.68:#f08a2c:40:0.8")
 # A portrait window (720 x 1280) with the first popup up at 2 s: the popup's card and its PLAY button
 # with the focus ring just above it (Enter presses it), the dim reaching the bottom of the tall screen,
 # the level badge and the money panel in their corners under the dim.
