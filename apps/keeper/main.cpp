@@ -47,6 +47,7 @@
 #include "render/GameWindow.h"
 #include "render/NoticePanel.h"
 #include "services/DebugTools.h"
+#include "services/GameSettings.h"
 #include "render/SdlAudio.h"
 
 namespace fs = std::filesystem;
@@ -115,6 +116,35 @@ bool Validate(Options& o, bool secondsGiven, bool saveGiven, bool startGiven, st
   }
   return true;
 }
+
+// The settings panel's values through the game's settings; a new game starts in the level with a
+// fresh save, and the player is told where the old one went.
+class KeeperSettings final : public render::SettingsHost {
+ public:
+  KeeperSettings(engine::SaveStore& store, engine::Scene& scene) : settings_(store), scene_(scene) {}
+
+  engine::PlayerSettings Load() override { return settings_.Read(); }
+  void Save(const engine::PlayerSettings& values) override { settings_.Write(values); }
+  void StartNewGame() override {
+    std::string backup;
+    std::string error;
+    std::string message;
+    if (settings_.StartNewGame(scene_, "MainScene", backup, error)) {
+      message = backup.empty() ? "A new game." : "A new game: your old save was kept as " + backup + ".";
+    } else {
+      message = "No new game: " + error + ".";
+    }
+    std::printf("keeper: %s\n", message.c_str());
+    notices_.push_back(message);
+  }
+  // What the player was told, oldest first (shown with the save's notices).
+  const std::vector<std::string>& Notices() const { return notices_; }
+
+ private:
+  GameSettings settings_;
+  engine::Scene& scene_;
+  std::vector<std::string> notices_;
+};
 
 int Run(int argc, char** argv) {
   Options o;
@@ -227,7 +257,13 @@ int Run(int argc, char** argv) {
   render::GameWindow window(input, settings);
   render::SdlAudio speaker(mixer);  // after the window: it goes first, while SDL is still up
   window.AddOverlay(adOverlay);
-  render::NoticePanel notices([&saveStore] { return saveStore.Notices(); });
+  // Declared before the scene (so destroyed after it); the scene it starts new games in comes later.
+  std::unique_ptr<KeeperSettings> playerSettings;
+  render::NoticePanel notices([&saveStore, &playerSettings] {
+    std::vector<std::string> all = saveStore.Notices();
+    if (playerSettings) all.insert(all.end(), playerSettings->Notices().begin(), playerSettings->Notices().end());
+    return all;
+  });
   window.AddOverlay(notices);
 
   engine::Services services;
@@ -243,6 +279,8 @@ int Run(int argc, char** argv) {
 
   engine::Scene scene(services, o.seed);
   clockOf = &scene;
+  playerSettings = std::make_unique<KeeperSettings>(saveStore, scene);
+  window.SetSettingsHost(playerSettings.get());
   engine::Diagnostics faults;
   const bool loaded = engine::LoadSceneByName(scene, assets, o.scene, faults);
   if (!loaded || !faults.Ok()) {

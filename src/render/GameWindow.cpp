@@ -59,6 +59,10 @@ bool GameWindow::ModalOverlay() const {
 }
 
 void GameWindow::TogglePauseMenu() {
+  if (settingsPanel_.Open()) {  // Escape goes back one step: the question, then the panel
+    OnSettings(settingsPanel_.Cancel());
+    return;
+  }
   pauseMenu_.SetOpen(!pauseMenu_.Open());
   if (pauseMenu_.Open()) router_.Cancel(scene_->FindSystem<engine::UiSystem>(), joystick_);
 }
@@ -69,9 +73,45 @@ bool GameWindow::EscapeClosesPopup() const {
   return ui && ui->Focus().CanCancel();
 }
 
+void GameWindow::OpenSettings() {
+  engine::PlayerSettings values = settingsHost_ ? settingsHost_->Load() : settingsPanel_.Values();
+  values.fullscreen = window_.Fullscreen();  // F11 may have changed it since
+  values.highQuality = sceneRenderer_.HighQuality();
+  settingsPanel_.Show(values);
+}
+
+void GameWindow::ApplyWindowSettings(const engine::PlayerSettings& settings, bool fullscreen) {
+  sceneRenderer_.SetHighQuality(settings.highQuality);
+  if (fullscreen && settings.fullscreen != window_.Fullscreen()) window_.ToggleFullscreen();
+}
+
+void GameWindow::OnSettings(SettingsPanel::Result result) {
+  switch (result) {
+    case SettingsPanel::Result::Changed:
+      ApplyWindowSettings(settingsPanel_.Values(), true);
+      if (settingsHost_) settingsHost_->Save(settingsPanel_.Values());
+      break;
+    case SettingsPanel::Result::NewGame:
+      pauseMenu_.SetOpen(false);
+      newGamePending_ = settingsHost_ != nullptr;
+      break;
+    case SettingsPanel::Result::Back:
+      pauseMenu_.FocusSettings();
+      break;
+    case SettingsPanel::Result::None:
+      break;
+  }
+}
+
 void GameWindow::Navigate() {
+  if (settingsPanel_.Open()) {
+    OnSettings(settingsPanel_.Navigate(menuNav_.Read(input_)));
+    return;
+  }
   if (pauseMenu_.Open()) {
-    if (pauseMenu_.Navigate(menuNav_.Read(input_)) == PauseMenu::Choice::Quit) Quit();
+    const PauseMenu::Choice choice = pauseMenu_.Navigate(menuNav_.Read(input_));
+    if (choice == PauseMenu::Choice::Quit) Quit();
+    if (choice == PauseMenu::Choice::Settings) OpenSettings();
     return;
   }
   const engine::NavReader::Command command = overlayNav_.Read(input_);
@@ -154,6 +194,7 @@ int GameWindow::Run(engine::Scene& scene) {
       fixed ? std::max<long long>(1, std::llround(settings_.fixedRunSeconds / kFixedFrameSeconds)) : 0LL;
   long long frame = 0;
   int exitCode = 0;
+  if (settingsHost_) ApplyWindowSettings(settingsHost_->Load(), /*fullscreen=*/!fixed);
   double lastWall = kFixedFrameSeconds;
 
   while (!quitting_) {
@@ -207,6 +248,13 @@ int GameWindow::Run(engine::Scene& scene) {
       window_.Swap();
     } else {
       SDL_Delay(16);
+    }
+    // A new game confirmed in the settings: between two frames, nothing of the old scene in use.
+    if (newGamePending_) {
+      newGamePending_ = false;
+      settingsHost_->StartNewGame();
+      sceneJoystick_.Reset();
+      joystickSearchFrames_ = 0;
     }
     lastWall = SecondsBetween(start, Clock::now());
     frames_.Add(lastWall);
@@ -295,7 +343,13 @@ bool GameWindow::Draw(double wallSeconds) {
   facts.glDescription = window_.GlDescription();
   facts.vsync = window_.VsyncOn();
   debugPanel_.Draw(*scene_, facts, surface.width);
-  const PauseMenu::Choice choice = pauseMenu_.Draw(surface.width, surface.height);
+  PauseMenu::Choice choice = PauseMenu::Choice::None;
+  if (settingsPanel_.Open()) {
+    OnSettings(settingsPanel_.Draw(surface.width, surface.height));
+  } else {
+    choice = pauseMenu_.Draw(surface.width, surface.height);
+    if (choice == PauseMenu::Choice::Settings) OpenSettings();
+  }
   imgui_.EndFrame();
   return choice != PauseMenu::Choice::Quit;
 }

@@ -71,6 +71,24 @@ ScopedHudStyle::~ScopedHudStyle() {
   if (font_) ImGui::PopFont();
 }
 
+ScopedMenuCard::ScopedMenuCard(const char* id, float surfaceWidth, float surfaceHeight)
+    : scale_(std::clamp(std::min(surfaceWidth, surfaceHeight) / 720.0f, 0.6f, 2.5f)), style_(scale_) {
+  // Dim the game behind the card, as the popups do.
+  ImGui::GetBackgroundDrawList()->AddRectFilled(
+      ImVec2(0, 0), ImVec2(surfaceWidth, surfaceHeight),
+      ImGui::ColorConvertFloat4ToU32(ImVec4(0, 0, 0, ScopedHudStyle::kDim.a)));
+  ImGui::SetNextWindowPos(ImVec2(surfaceWidth / 2, surfaceHeight / 2), ImGuiCond_Always, ImVec2(0.5f, 0.5f));
+  const ImGuiWindowFlags flags = ImGuiWindowFlags_NoDecoration | ImGuiWindowFlags_AlwaysAutoResize |
+                                 ImGuiWindowFlags_NoSavedSettings | ImGuiWindowFlags_NoMove |
+                                 ImGuiWindowFlags_NoNav;
+  visible_ = ImGui::Begin(id, nullptr, flags);
+  if (visible_) ImGui::SetWindowFontScale(style_.FontScaleFor(scale_));
+}
+
+ScopedMenuCard::~ScopedMenuCard() {
+  ImGui::End();
+}
+
 void DrawFocusRingAroundLastItem() {
   const ImVec2 lo = ImGui::GetItemRectMin();
   const ImVec2 hi = ImGui::GetItemRectMax();

@@ -36,6 +36,25 @@ class ScopedHudStyle {
   int vars_ = 0;
 };
 
+// A menu card in the HUD's style over the dimmed game, centred and sized to its content, as the pause
+// menu and the settings are: an ImGui window from construction to destruction, its type at Scale()
+// (relative to a 720-point screen). Draw into it only while Visible().
+class ScopedMenuCard {
+ public:
+  ScopedMenuCard(const char* id, float surfaceWidth, float surfaceHeight);
+  ~ScopedMenuCard();
+  ScopedMenuCard(const ScopedMenuCard&) = delete;
+  ScopedMenuCard& operator=(const ScopedMenuCard&) = delete;
+
+  bool Visible() const { return visible_; }
+  float Scale() const { return scale_; }
+
+ private:
+  float scale_;
+  ScopedHudStyle style_;
+  bool visible_ = false;
+};
+
 // Draws the focus ring of the keyboard and gamepad around the last ImGui item.
 void DrawFocusRingAroundLastItem();
 
