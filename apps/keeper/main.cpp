@@ -129,7 +129,9 @@ class KeeperSettings final : public render::SettingsHost {
     std::string backup;
     std::string error;
     std::string message;
-    if (settings_.StartNewGame(scene_, "MainScene", backup, error)) {
+    // On the title nothing of the game has loaded yet: the save is made fresh and the title goes on.
+    const std::string next = scene_.ActiveSceneName() == "Loading" ? "" : "MainScene";
+    if (settings_.StartNewGame(scene_, next, backup, error)) {
       message = backup.empty() ? "A new game." : "A new game: your old save was kept as " + backup + ".";
     } else {
       message = "No new game: " + error + ".";

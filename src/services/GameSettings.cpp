@@ -108,6 +108,7 @@ bool GameSettings::FreshSave(engine::SaveStore& store, const std::vector<std::st
 bool GameSettings::StartNewGame(engine::Scene& scene, const std::string& sceneName, std::string& backupName,
                                 std::string& error) {
   const std::vector<std::string> keep = SettingsKeys();
+  if (sceneName.empty()) return FreshSave(store_, keep, backupName, error);
   scene.Unload();
   const bool fresh = FreshSave(store_, keep, backupName, error);
   // Fresh or not, a game goes on: the new one, or the old one from its save as it was.

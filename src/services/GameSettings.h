@@ -28,7 +28,8 @@ class GameSettings {
 
   // A new game: `scene` is unloaded (its last saves land in the old save), the save is copied aside
   // as a backup file (`backupName`, empty when nothing had been saved yet), wiped but for the
-  // settings, and `sceneName` is loaded over the fresh save. Never deletes a save it could not copy:
+  // settings, and `sceneName` is loaded over the fresh save (empty: the scene stays as it is, for
+  // the title, which loads the game after it anyway). Never deletes a save it could not copy:
   // false with `error`, and the old game is loaded again as it was. Call outside the scene's frame.
   bool StartNewGame(engine::Scene& scene, const std::string& sceneName, std::string& backupName,
                     std::string& error);

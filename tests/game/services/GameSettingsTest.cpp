@@ -7,10 +7,12 @@
 #include <filesystem>
 #include <string>
 
+#include "engine/data/SceneLoader.h"
 #include "engine/services/AudioSdk.h"
 #include "engine/services/MemorySaveStore.h"
 #include "engine/services/SqliteSaveStore.h"
 #include "game/services/ServicesFixture.h"
+#include "game/support/DiskSceneFixture.h"
 #include "services/GameSettings.h"
 #include "services/HapticManager.h"
 #include "services/SoundManager.h"
@@ -103,6 +105,46 @@ TEST(NewGameSaveTest, KeepsTheOldSaveAsABackupAndLeavesOnlyTheSettings) {
   EXPECT_EQ(older.LoadOr("money", 0), 1234);
   engine::SqliteSaveStore newer(dir.Path() / second);
   EXPECT_EQ(newer.LoadOr("money", 0), 7);
+}
+
+// The whole new game on a scene from disk over a real SQLite save: the old game unloads into the old
+// save, which is kept aside; the scene loads again over the fresh save, the settings still set.
+class NewGameTest : public DiskSceneFixture {
+ protected:
+  NewGameTest() : DiskSceneFixture("keeper-new-game") {
+    Write("scenes/Game.json", R"({"$scene": "Game", "objects": [
+      {"id": "sound", "name": "Sound", "components": [{"$type": "SoundManager"}]}]})");
+    UseDiskAssets();
+  }
+};
+
+TEST_F(NewGameTest, TheOldSaveIsKeptAsABackupAndTheGameLoadsAgainOverAFreshOne) {
+  engine::Diagnostics d;
+  ASSERT_TRUE(engine::LoadSceneByName(scene, *gameAssets, "Game", d)) << d.Format();
+  GameSettings settings(*sqlite);
+  engine::PlayerSettings quiet;
+  quiet.musicVolume = 0.1f;
+  settings.Write(quiet);
+  ASSERT_EQ(sqlite->Save("money", 900), engine::SaveResult::Ok);
+  const SoundManager* before = SoundManager::Instance();
+
+  std::string backup;
+  std::string error;
+  ASSERT_TRUE(settings.StartNewGame(scene, "Game", backup, error)) << error;
+  ASSERT_FALSE(backup.empty());
+  EXPECT_FALSE(sqlite->HasKey("money"));
+  ASSERT_NE(SoundManager::Instance(), nullptr) << "the scene loaded again";
+  EXPECT_NE(SoundManager::Instance(), before);
+  EXPECT_FLOAT_EQ(SoundManager::Instance()->MusicVolume(), 0.1f) << "read from the fresh save";
+  engine::SqliteSaveStore old(root / backup);
+  EXPECT_EQ(old.LoadOr("money", 0), 900);
+
+  // On the title (no scene to load again) only the save is made fresh.
+  ASSERT_EQ(sqlite->Save("money", 5), engine::SaveResult::Ok);
+  const SoundManager* current = SoundManager::Instance();
+  ASSERT_TRUE(settings.StartNewGame(scene, "", backup, error)) << error;
+  EXPECT_EQ(SoundManager::Instance(), current);
+  EXPECT_FALSE(sqlite->HasKey("money"));
 }
 
 TEST(NewGameSaveTest, ASaveThatCannotBeCopiedIsNotWiped) {
