@@ -170,7 +170,15 @@ void GameWindow::PollEvents() {
         if (key == SDL_SCANCODE_ESCAPE && (event.type == SDL_KEYUP || EscapeClosesPopup())) break;
         if (key != SDL_SCANCODE_F11 && key != SDL_SCANCODE_F1 && key != SDL_SCANCODE_ESCAPE) break;
         if (event.type == SDL_KEYDOWN && event.key.repeat == 0) {
-          if (key == SDL_SCANCODE_F11) window_.ToggleFullscreen();
+          if (key == SDL_SCANCODE_F11) {
+            window_.ToggleFullscreen();
+            // The same setting as the panel's: the next start opens the way the player left it.
+            if (settingsHost_) {
+              engine::PlayerSettings values = settingsHost_->Load();
+              values.fullscreen = window_.Fullscreen();
+              settingsHost_->Save(values);
+            }
+          }
           if (key == SDL_SCANCODE_F1) debugPanel_.Toggle();
           if (key == SDL_SCANCODE_ESCAPE) TogglePauseMenu();
         }
