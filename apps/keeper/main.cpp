@@ -1,4 +1,5 @@
-// keeper: the desktop game. Loads a scene (MainScene unless --scene), opens a window on it and plays it
+// keeper: the desktop game. Opens on the title (the Loading scene, which loads MainScene after its timed
+// load) unless --scene names the scene to start in, opens a window on it and plays it
 // with mouse or touch (the on-screen joystick), keyboard or gamepad, saving through the SQLite store.
 //   keeper --screenshot FILE --seconds S   renders S seconds of game time at 60 frames per second,
 //                                          writes the last frame as a PNG and exits (tests use it)
@@ -46,6 +47,7 @@
 #include "render/GameWindow.h"
 #include "render/NoticePanel.h"
 #include "services/DebugTools.h"
+#include "services/GameSettings.h"
 #include "render/SdlAudio.h"
 
 namespace fs = std::filesystem;
@@ -61,7 +63,7 @@ constexpr double kMaxRunSeconds = 24 * 3600;
 struct Options {
   std::string save;
   uint64_t seed = 1;
-  std::string scene = "MainScene";
+  std::string scene = "Loading";  // the title, which then loads MainScene
   std::string assets;
   bool noVsync = false;
   std::string screenshot;
@@ -115,13 +117,46 @@ bool Validate(Options& o, bool secondsGiven, bool saveGiven, bool startGiven, st
   return true;
 }
 
+// The settings panel's values through the game's settings; a new game starts in the level with a
+// fresh save, and the player is told where the old one went.
+class KeeperSettings final : public render::SettingsHost {
+ public:
+  KeeperSettings(engine::SaveStore& store, engine::Scene& scene) : settings_(store), scene_(scene) {}
+
+  engine::PlayerSettings Load() override { return settings_.Read(); }
+  void Save(const engine::PlayerSettings& values) override { settings_.Write(values); }
+  void StartNewGame() override {
+    std::string backup;
+    std::string error;
+    std::string message;
+    // On the title nothing of the game has loaded yet: the save is made fresh and the title goes on.
+    const std::string next = scene_.ActiveSceneName() == "Loading" ? "" : "MainScene";
+    if (settings_.StartNewGame(scene_, next, backup, error)) {
+      message = backup.empty() ? "A new game." : "A new game: your old save was kept as " + backup + ".";
+    } else {
+      message = "No new game: " + error + ".";
+    }
+    std::printf("keeper: %s\n", message.c_str());
+    notices_.push_back(message);
+  }
+  // What the player was told, oldest first (shown with the save's notices).
+  const std::vector<std::string>& Notices() const { return notices_; }
+
+ private:
+  GameSettings settings_;
+  engine::Scene& scene_;
+  std::vector<std::string> notices_;
+};
+
 int Run(int argc, char** argv) {
   Options o;
   CLI::App cli{"keeper: catch giant creatures, shrink them, sell them"};
   CLI::Option* save = cli.add_option(
       "--save", o.save, "the save file (default: $KEEPER_SAVE, else $XDG_DATA_HOME/keeper/save.db)");
   cli.add_option("--seed", o.seed, "seed of the scene's random source")->capture_default_str();
-  cli.add_option("--scene", o.scene, "the scene to play: assets/scenes/NAME.json")->capture_default_str();
+  CLI::Option* sceneOption = cli.add_option("--scene", o.scene,
+                 "the scene to start in: assets/scenes/NAME.json (default: the title, then MainScene)")
+      ->capture_default_str();
   cli.add_option("--assets", o.assets, "the assets folder (default: $KEEPER_ASSETS, else the source tree's)");
   cli.add_flag("--no-vsync", o.noVsync, "draw as fast as possible");
   CLI::Option* seconds = cli.add_option(
@@ -135,7 +170,7 @@ int Run(int argc, char** argv) {
   CLI::Option* start = cli.add_option(
       "--start", o.start,
       "with --debug and --save: write level=L,mission=M[,money=N][,xp=X] into the save, then play from there "
-      "(L: the 0-based level counter)");
+      "(L: the 0-based level counter); starts in MainScene unless --scene");
   cli.add_flag("--bot-ads", o.botAds, "with --bot: the autoplayer also watches rewarded videos")->needs("--bot");
   cli.add_option("--audio-out", o.audioOut,
                  "write the run's sound (mixed in game time) to this WAV file, and its cue log to FILE.cues");
@@ -157,6 +192,8 @@ int Run(int argc, char** argv) {
     std::fprintf(stderr, "keeper: %s\n", error.c_str());
     return kUsage;
   }
+  // --start writes into the game's own managers: it starts in the game scene, not on the title.
+  if (start->count() > 0 && sceneOption->count() == 0) o.scene = "MainScene";
   const fs::path assetsFolder =
       engine::FindAssetsFolder(o.assets, fs::path(KEEPER_SOURCE_DIR) / "assets", error);
   if (assetsFolder.empty()) {
@@ -222,7 +259,13 @@ int Run(int argc, char** argv) {
   render::GameWindow window(input, settings);
   render::SdlAudio speaker(mixer);  // after the window: it goes first, while SDL is still up
   window.AddOverlay(adOverlay);
-  render::NoticePanel notices([&saveStore] { return saveStore.Notices(); });
+  // Declared before the scene (so destroyed after it); the scene it starts new games in comes later.
+  std::unique_ptr<KeeperSettings> playerSettings;
+  render::NoticePanel notices([&saveStore, &playerSettings] {
+    std::vector<std::string> all = saveStore.Notices();
+    if (playerSettings) all.insert(all.end(), playerSettings->Notices().begin(), playerSettings->Notices().end());
+    return all;
+  });
   window.AddOverlay(notices);
 
   engine::Services services;
@@ -238,6 +281,8 @@ int Run(int argc, char** argv) {
 
   engine::Scene scene(services, o.seed);
   clockOf = &scene;
+  playerSettings = std::make_unique<KeeperSettings>(saveStore, scene);
+  window.SetSettingsHost(playerSettings.get());
   engine::Diagnostics faults;
   const bool loaded = engine::LoadSceneByName(scene, assets, o.scene, faults);
   if (!loaded || !faults.Ok()) {

@@ -59,6 +59,10 @@ bool GameWindow::ModalOverlay() const {
 }
 
 void GameWindow::TogglePauseMenu() {
+  if (settingsPanel_.Open()) {  // Escape goes back one step: the question, then the panel
+    OnSettings(settingsPanel_.Cancel());
+    return;
+  }
   pauseMenu_.SetOpen(!pauseMenu_.Open());
   if (pauseMenu_.Open()) router_.Cancel(scene_->FindSystem<engine::UiSystem>(), joystick_);
 }
@@ -69,9 +73,45 @@ bool GameWindow::EscapeClosesPopup() const {
   return ui && ui->Focus().CanCancel();
 }
 
+void GameWindow::OpenSettings() {
+  engine::PlayerSettings values = settingsHost_ ? settingsHost_->Load() : settingsPanel_.Values();
+  values.fullscreen = window_.Fullscreen();  // F11 may have changed it since
+  values.highQuality = sceneRenderer_.HighQuality();
+  settingsPanel_.Show(values);
+}
+
+void GameWindow::ApplyWindowSettings(const engine::PlayerSettings& settings, bool fullscreen) {
+  sceneRenderer_.SetHighQuality(settings.highQuality);
+  if (fullscreen && settings.fullscreen != window_.Fullscreen()) window_.ToggleFullscreen();
+}
+
+void GameWindow::OnSettings(SettingsPanel::Result result) {
+  switch (result) {
+    case SettingsPanel::Result::Changed:
+      ApplyWindowSettings(settingsPanel_.Values(), true);
+      if (settingsHost_) settingsHost_->Save(settingsPanel_.Values());
+      break;
+    case SettingsPanel::Result::NewGame:
+      pauseMenu_.SetOpen(false);
+      newGamePending_ = settingsHost_ != nullptr;
+      break;
+    case SettingsPanel::Result::Back:
+      pauseMenu_.FocusSettings();
+      break;
+    case SettingsPanel::Result::None:
+      break;
+  }
+}
+
 void GameWindow::Navigate() {
+  if (settingsPanel_.Open()) {
+    OnSettings(settingsPanel_.Navigate(menuNav_.Read(input_)));
+    return;
+  }
   if (pauseMenu_.Open()) {
-    if (pauseMenu_.Navigate(menuNav_.Read(input_)) == PauseMenu::Choice::Quit) Quit();
+    const PauseMenu::Choice choice = pauseMenu_.Navigate(menuNav_.Read(input_));
+    if (choice == PauseMenu::Choice::Quit) Quit();
+    if (choice == PauseMenu::Choice::Settings) OpenSettings();
     return;
   }
   const engine::NavReader::Command command = overlayNav_.Read(input_);
@@ -130,7 +170,15 @@ void GameWindow::PollEvents() {
         if (key == SDL_SCANCODE_ESCAPE && (event.type == SDL_KEYUP || EscapeClosesPopup())) break;
         if (key != SDL_SCANCODE_F11 && key != SDL_SCANCODE_F1 && key != SDL_SCANCODE_ESCAPE) break;
         if (event.type == SDL_KEYDOWN && event.key.repeat == 0) {
-          if (key == SDL_SCANCODE_F11) window_.ToggleFullscreen();
+          if (key == SDL_SCANCODE_F11) {
+            window_.ToggleFullscreen();
+            // The same setting as the panel's: the next start opens the way the player left it.
+            if (settingsHost_) {
+              engine::PlayerSettings values = settingsHost_->Load();
+              values.fullscreen = window_.Fullscreen();
+              settingsHost_->Save(values);
+            }
+          }
           if (key == SDL_SCANCODE_F1) debugPanel_.Toggle();
           if (key == SDL_SCANCODE_ESCAPE) TogglePauseMenu();
         }
@@ -154,6 +202,7 @@ int GameWindow::Run(engine::Scene& scene) {
       fixed ? std::max<long long>(1, std::llround(settings_.fixedRunSeconds / kFixedFrameSeconds)) : 0LL;
   long long frame = 0;
   int exitCode = 0;
+  if (settingsHost_) ApplyWindowSettings(settingsHost_->Load(), /*fullscreen=*/!fixed);
   double lastWall = kFixedFrameSeconds;
 
   while (!quitting_) {
@@ -208,6 +257,13 @@ int GameWindow::Run(engine::Scene& scene) {
     } else {
       SDL_Delay(16);
     }
+    // A new game confirmed in the settings: between two frames, nothing of the old scene in use.
+    if (newGamePending_) {
+      newGamePending_ = false;
+      settingsHost_->StartNewGame();
+      sceneJoystick_.Reset();
+      joystickSearchFrames_ = 0;
+    }
     lastWall = SecondsBetween(start, Clock::now());
     frames_.Add(lastWall);
     if (runOver) {
@@ -254,7 +310,17 @@ JoystickView GameWindow::JoystickToDraw() {
 
 void GameWindow::BuildIcons() {
   if (!iconSource_) return;
+  // A scene without models (the title) is asked again now and then: the level it loads has them.
+  if (iconRetryFrames_ > 0) {
+    --iconRetryFrames_;
+    return;
+  }
   const std::vector<IconModel> models = iconSource_();
+  if (models.empty()) {
+    iconRetryFrames_ = kIconRetryFrames;
+    hud_.SetIcons(&icons_);
+    return;
+  }
   iconSource_ = nullptr;
   // Without pictures the HUD still draws every image as its stand-in shape: a fault here is told, not fatal.
   std::string fault;
@@ -275,7 +341,7 @@ bool GameWindow::Draw(double wallSeconds) {
   sceneRenderer_.Draw(drawList_, camera, pixelWidth, pixelHeight);
 
   imgui_.BeginFrame();
-  hud_.DrawCanvases(*scene_, camera, surface, imgui_.HudFont());
+  hud_.DrawCanvases(*scene_, camera, surface, &imgui_.Fonts());
   hud_.DrawJoystick(JoystickToDraw());
   for (HudOverlay* overlay : overlays_) overlay->Draw(surface, static_cast<float>(wallSeconds));
   DebugPanel::Facts facts;
@@ -285,7 +351,13 @@ bool GameWindow::Draw(double wallSeconds) {
   facts.glDescription = window_.GlDescription();
   facts.vsync = window_.VsyncOn();
   debugPanel_.Draw(*scene_, facts, surface.width);
-  const PauseMenu::Choice choice = pauseMenu_.Draw(surface.width, surface.height);
+  PauseMenu::Choice choice = PauseMenu::Choice::None;
+  if (settingsPanel_.Open()) {
+    OnSettings(settingsPanel_.Draw(surface.width, surface.height));
+  } else {
+    choice = pauseMenu_.Draw(surface.width, surface.height);
+    if (choice == PauseMenu::Choice::Settings) OpenSettings();
+  }
   imgui_.EndFrame();
   return choice != PauseMenu::Choice::Quit;
 }

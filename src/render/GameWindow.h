@@ -19,6 +19,7 @@
 #include "render/PointerRouter.h"
 #include "render/SceneGatherer.h"
 #include "render/SceneRenderer.h"
+#include "render/SettingsPanel.h"
 #include "render/Screenshot.h"
 #include "render/Window.h"
 
@@ -47,7 +48,8 @@ struct GameWindowSettings {
 // The desktop game: the window, the frame loop and everything drawn in it. Each frame:
 //   1. Input::BeginFrame, then the SDL events: window events (close: quit; focus lost or minimised:
 //      the application's pause, once; F11 fullscreen, F1 debug panel, Escape or the gamepad's Start:
-//      the pause menu; those three keys stay the window's) and the devices into the Input.
+//      the pause menu, or back out of its settings panel; those three keys stay the window's) and the
+//      devices into the Input.
 //   2. The input driver hook (the autoplayer, when it exists) may add its own input; then the pause
 //      menu (while open) or the overlays read the keys and gamepad buttons they answer to.
 //   3. The PointerRouter hands world-space widget presses to the UiSystem and drives the joystick.
@@ -80,12 +82,17 @@ class GameWindow {
   // and a driver that feeds input each frame (the autoplayer). The overlay must outlive the window.
   void AddOverlay(HudOverlay& overlay) { overlays_.push_back(&overlay); }
   void SetInputDriver(InputDriver driver) { inputDriver_ = std::move(driver); }
-  // Where the models come from whose pictures the HUD shows for their sprite ids: asked once, before
-  // the first frame is drawn (the scene has started and built its level by then), and drawn at once.
+  // Where the models come from whose pictures the HUD shows for their sprite ids: asked before the
+  // first frame is drawn (the scene has started and built its level by then), and drawn at once; while
+  // it has none (the title), asked again every kIconRetryFrames frames until it has.
   // The templates it names outlive the window.
   using IconSource = std::function<std::vector<IconModel>()>;
   void SetIconSource(IconSource source) { iconSource_ = std::move(source); }
   const IconAtlas& Icons() const { return icons_; }
+  // Where the settings panel's values are kept (outlives the window); null: the panel still works, for
+  // this run only. Its fullscreen and quality are applied when Run starts (fullscreen not in a fixed
+  // run: that one's picture has the size asked for).
+  void SetSettingsHost(SettingsHost* host) { settingsHost_ = host; }
   // The haptics stand-in of this window: pulses rumble the gamepad. Valid for the window's life (the
   // scene using it must go first).
   engine::HapticsSdk& Haptics() { return haptics_; }
@@ -97,6 +104,11 @@ class GameWindow {
   void PollEvents();
   void OnWindowEvent(const SDL_Event& event);
   void TogglePauseMenu();
+  void OpenSettings();
+  // What the settings panel's keys or clicks did.
+  void OnSettings(SettingsPanel::Result result);
+  // Fullscreen and quality from `settings`.
+  void ApplyWindowSettings(const engine::PlayerSettings& settings, bool fullscreen);
   bool EscapeClosesPopup() const;
   // The keys and gamepad buttons of the pause menu (while open) and of the overlays.
   void Navigate();
@@ -129,6 +141,9 @@ class GameWindow {
   PointerRouter router_;
   ApplicationFocus focus_;
   PauseMenu pauseMenu_;
+  SettingsPanel settingsPanel_;
+  SettingsHost* settingsHost_ = nullptr;
+  bool newGamePending_ = false;  // confirmed in the panel: started between two frames
   engine::NavReader menuNav_;
   engine::NavReader overlayNav_;
   DebugPanel debugPanel_;
@@ -139,6 +154,8 @@ class GameWindow {
   static constexpr int kJoystickSearchFrames = 30;
   engine::Ref<engine::Joystick> sceneJoystick_;
   int joystickSearchFrames_ = 0;
+  static constexpr int kIconRetryFrames = 10;
+  int iconRetryFrames_ = 0;
 };
 
 }  // namespace render

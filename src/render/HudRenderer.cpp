@@ -10,6 +10,7 @@
 #include <string_view>
 
 #include "engine/core/Scene.h"
+#include "render/HudFonts.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/CanvasGroup.h"
@@ -79,9 +80,9 @@ bool IsHitTarget(const engine::SceneObject& object) {
 }  // namespace
 
 void HudRenderer::DrawCanvases(const engine::Scene& scene, const CameraView& camera, const Viewport& surface,
-                               ImFont* font) {
+                               const HudFonts* fonts) {
   list_ = ImGui::GetBackgroundDrawList();
-  font_ = font ? font : ImGui::GetFont();
+  fonts_ = fonts;
   surfaceSize_ = surface.Size();
   worldTargets_.Clear();
   solidRects_.BeginFrame();
@@ -272,6 +273,8 @@ void HudRenderer::DrawText(const engine::TextLabel& label, const engine::ScreenR
   const float size = label.FontSize() * unit;
   if (!(size >= 1)) return;  // too small to read (or a broken size): nothing
   const ImU32 colour = Packed(label.GetColor(), alpha);
+  ImFont* font = fonts_ ? fonts_->Pick(size) : nullptr;
+  if (!font) font = ImGui::GetFont();
 
   // Lines are laid out one by one so that each is aligned on its own; the block is centred vertically.
   std::vector<std::string_view> lines;
@@ -285,11 +288,11 @@ void HudRenderer::DrawText(const engine::TextLabel& label, const engine::ScreenR
   for (const std::string_view line : lines) {
     const char* begin = line.data();
     const char* end = line.data() + line.size();
-    const float width = font_->CalcTextSizeA(size, FLT_MAX, 0.0f, begin, end).x;
+    const float width = font->CalcTextSizeA(size, FLT_MAX, 0.0f, begin, end).x;
     float x = rect.min.x;
     if (label.Alignment() == engine::TextAlignment::Center) x = rect.Center().x - width * 0.5f;
     if (label.Alignment() == engine::TextAlignment::Right) x = rect.Max().x - width;
-    list_->AddText(font_, size, ImVec2(x, y), colour, begin, end);
+    list_->AddText(font, size, ImVec2(x, y), colour, begin, end);
     y += size;
   }
 }

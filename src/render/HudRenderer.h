@@ -23,6 +23,7 @@ class TextLabel;
 namespace render {
 
 class CameraView;
+class HudFonts;
 class IconAtlas;
 
 // Draws the scene's UI model with ImGui, as authored: images as coloured shapes of their sprite id
@@ -42,9 +43,10 @@ class IconAtlas;
 // ImGuiLayer::BeginFrame and EndFrame. Reads the scene only.
 class HudRenderer {
  public:
-  // `font`: the face text is drawn in (ImGuiLayer::HudFont).
+  // `fonts`: the type text is drawn in (ImGuiLayer::Fonts), each label from its nearest size; null:
+  // ImGui's current font.
   void DrawCanvases(const engine::Scene& scene, const CameraView& camera, const Viewport& surface,
-                    ImFont* font);
+                    const HudFonts* fonts);
   // The on-screen joystick, where the pointer went down.
   void DrawJoystick(const JoystickView& joystick);
 
@@ -81,7 +83,7 @@ class HudRenderer {
 
   ImDrawList* list_ = nullptr;
   SolidRectPass solidRects_;
-  ImFont* font_ = nullptr;
+  const HudFonts* fonts_ = nullptr;
   const IconAtlas* icons_ = nullptr;
   Vec2 surfaceSize_{1, 1};
   UiHitList worldTargets_;

@@ -23,10 +23,13 @@ ImVec4 Lit(const Color& c, float factor) {
 
 ScopedHudStyle::ScopedHudStyle(float scale) {
   const float s = std::clamp(scale, 0.5f, 3.0f);
-  if (ImFont* font = ImGuiLayer::ActiveHudFont()) {
+  // The HUD's face at the size nearest to the one the panel draws in.
+  const HudFonts* fonts = ImGuiLayer::ActiveFonts();
+  if (ImFont* font = fonts ? fonts->Pick(kTextPoints * s) : nullptr) {
     ImGui::PushFont(font);
     font_ = true;
   }
+  fontPixels_ = ImGui::GetFont()->FontSize;
   auto colour = [&](ImGuiCol slot, const ImVec4& value) {
     ImGui::PushStyleColor(slot, value);
     ++colours_;
@@ -58,10 +61,32 @@ ScopedHudStyle::ScopedHudStyle(float scale) {
   var2(ImGuiStyleVar_ItemSpacing, ImVec2(12 * s, 14 * s));
 }
 
+float ScopedHudStyle::FontScaleFor(float points) const {
+  return fontPixels_ > 0 ? kTextPoints * points / fontPixels_ : 1;
+}
+
 ScopedHudStyle::~ScopedHudStyle() {
   ImGui::PopStyleVar(vars_);
   ImGui::PopStyleColor(colours_);
   if (font_) ImGui::PopFont();
+}
+
+ScopedMenuCard::ScopedMenuCard(const char* id, float surfaceWidth, float surfaceHeight)
+    : scale_(std::clamp(std::min(surfaceWidth, surfaceHeight) / 720.0f, 0.6f, 2.5f)), style_(scale_) {
+  // Dim the game behind the card, as the popups do.
+  ImGui::GetBackgroundDrawList()->AddRectFilled(
+      ImVec2(0, 0), ImVec2(surfaceWidth, surfaceHeight),
+      ImGui::ColorConvertFloat4ToU32(ImVec4(0, 0, 0, ScopedHudStyle::kDim.a)));
+  ImGui::SetNextWindowPos(ImVec2(surfaceWidth / 2, surfaceHeight / 2), ImGuiCond_Always, ImVec2(0.5f, 0.5f));
+  const ImGuiWindowFlags flags = ImGuiWindowFlags_NoDecoration | ImGuiWindowFlags_AlwaysAutoResize |
+                                 ImGuiWindowFlags_NoSavedSettings | ImGuiWindowFlags_NoMove |
+                                 ImGuiWindowFlags_NoNav;
+  visible_ = ImGui::Begin(id, nullptr, flags);
+  if (visible_) ImGui::SetWindowFontScale(style_.FontScaleFor(scale_));
+}
+
+ScopedMenuCard::~ScopedMenuCard() {
+  ImGui::End();
 }
 
 void DrawFocusRingAroundLastItem() {

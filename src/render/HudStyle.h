@@ -17,6 +17,11 @@ class ScopedHudStyle {
   ScopedHudStyle& operator=(const ScopedHudStyle&) = delete;
 
   // The HUD's colours (sRGB, as in the scene).
+  // The window font scale that draws this style's type `points` high (SetWindowFontScale).
+  float FontScaleFor(float points) const;
+  // The panels' type height on a 720-point screen.
+  static constexpr float kTextPoints = 26;
+
   static constexpr Color kPanel{0.118f, 0.165f, 0.220f, 0.96f};   // #1e2a38
   static constexpr Color kTrack{0.176f, 0.231f, 0.302f, 1.0f};    // #2d3b4d
   static constexpr Color kYellow{1.0f, 0.824f, 0.227f, 1.0f};     // #ffd23a
@@ -26,8 +31,28 @@ class ScopedHudStyle {
 
  private:
   bool font_ = false;
+  float fontPixels_ = kTextPoints;
   int colours_ = 0;
   int vars_ = 0;
+};
+
+// A menu card in the HUD's style over the dimmed game, centred and sized to its content, as the pause
+// menu and the settings are: an ImGui window from construction to destruction, its type at Scale()
+// (relative to a 720-point screen). Draw into it only while Visible().
+class ScopedMenuCard {
+ public:
+  ScopedMenuCard(const char* id, float surfaceWidth, float surfaceHeight);
+  ~ScopedMenuCard();
+  ScopedMenuCard(const ScopedMenuCard&) = delete;
+  ScopedMenuCard& operator=(const ScopedMenuCard&) = delete;
+
+  bool Visible() const { return visible_; }
+  float Scale() const { return scale_; }
+
+ private:
+  float scale_;
+  ScopedHudStyle style_;
+  bool visible_ = false;
 };
 
 // Draws the focus ring of the keyboard and gamepad around the last ImGui item.

@@ -7,12 +7,15 @@
 
 #include "render/Window.h"
 
+#include <cmath>
+#include <cstdio>
+
 namespace render {
 
 ImGuiLayer::~ImGuiLayer() {
   if (renderer_) ImGui_ImplOpenGL3_Shutdown();
   if (platform_) ImGui_ImplSDL2_Shutdown();
-  if (activeHudFont_ == hudFont_) activeHudFont_ = nullptr;
+  if (active_ == this) active_ = nullptr;
   if (context_) ImGui::DestroyContext();
 }
 
@@ -27,15 +30,10 @@ bool ImGuiLayer::Init(Window& window, std::string& error) {
   ImGui::GetStyle().WindowRounding = 6;
   ImGui::GetStyle().FrameRounding = 4;
 
-  // Panels use the built-in font at its native size; the HUD gets the same face rasterised larger, so
-  // labels authored at 30-80 layout units stay crisp when scaled.
-  ImFontConfig panel;
-  panel.SizePixels = 15;
-  io.FontDefault = io.Fonts->AddFontDefault(&panel);
-  ImFontConfig hud;
-  hud.SizePixels = kHudFontPixels;
-  hudFont_ = io.Fonts->AddFontDefault(&hud);
-  activeHudFont_ = hudFont_;
+  window_ = &window;
+  const Viewport surface = window.Surface();
+  BuildFonts(surface.width, surface.height);
+  active_ = this;
 
   if (!ImGui_ImplSDL2_InitForOpenGL(window.Handle(), window.GlContext())) {
     error = "ImGui cannot attach to the SDL window";
@@ -50,6 +48,25 @@ bool ImGuiLayer::Init(Window& window, std::string& error) {
   return true;
 }
 
+bool ImGuiLayer::BuildFonts(float width, float height) {
+  // The HUD's layout is 1280x720 points scaled by the mean of both ratios: the type follows it.
+  const float scale = std::sqrt(std::max(1.0f, width) / 1280.0f * std::max(1.0f, height) / 720.0f);
+  if (builtScale_ > 0 && std::abs(scale / builtScale_ - 1) < 0.05f) return false;
+  ImGuiIO& io = ImGui::GetIO();
+  io.Fonts->Clear();
+  // The developer's panel keeps the built-in font at its native size, the default for ImGui windows.
+  ImFontConfig panel;
+  panel.SizePixels = 15;
+  io.FontDefault = io.Fonts->AddFontDefault(&panel);
+  std::string warning;
+  if (!fonts_.Load(*io.Fonts, HudFonts::DefaultFaces(), scale, warning) && !warned_) {
+    std::fprintf(stderr, "keeper: %s\n", warning.c_str());
+    warned_ = true;
+  }
+  builtScale_ = scale;
+  return true;
+}
+
 void ImGuiLayer::ProcessEvent(const SDL_Event& event) {
   ImGui_ImplSDL2_ProcessEvent(&event);
 }
@@ -57,6 +74,12 @@ void ImGuiLayer::ProcessEvent(const SDL_Event& event) {
 void ImGuiLayer::BeginFrame() {
   ImGui_ImplOpenGL3_NewFrame();
   ImGui_ImplSDL2_NewFrame();
+  // A new window size (fullscreen, a drag): the type again at the sizes it needs now.
+  const ImVec2 size = ImGui::GetIO().DisplaySize;
+  if (renderer_ && size.x > 0 && size.y > 0 && BuildFonts(size.x, size.y)) {
+    ImGui_ImplOpenGL3_DestroyFontsTexture();
+    ImGui_ImplOpenGL3_CreateFontsTexture();
+  }
   ImGui::NewFrame();
 }
 

@@ -2,6 +2,8 @@
 
 #include <string>
 
+#include "render/HudFonts.h"
+
 union SDL_Event;
 struct ImFont;
 
@@ -31,19 +33,27 @@ class ImGuiLayer {
   bool WantsMouse() const;
   bool WantsKeyboard() const;
 
-  // The font HUD text is drawn with (rasterised large, drawn at any size).
-  ImFont* HudFont() const { return hudFont_; }
+  // The HUD's type at its sizes (see HudFonts), rasterised for the window's size and again when that
+  // changes (fullscreen): labels pick the nearest size.
+  const HudFonts& Fonts() const { return fonts_; }
+  // The size panels are drawn in.
+  ImFont* HudFont() const { return fonts_.Panel(); }
   // The HudFont of the layer that is up (one window per process); null when none is.
-  static ImFont* ActiveHudFont() { return activeHudFont_; }
-  // Pixel height HudFont was rasterised at.
-  static constexpr float kHudFontPixels = 26;
+  static ImFont* ActiveHudFont() { return active_ ? active_->HudFont() : nullptr; }
+  static const HudFonts* ActiveFonts() { return active_ ? &active_->fonts_ : nullptr; }
 
  private:
   bool context_ = false;
   bool platform_ = false;
   bool renderer_ = false;
-  ImFont* hudFont_ = nullptr;
-  static inline ImFont* activeHudFont_ = nullptr;
+  // (Re)builds the atlas for a surface `height` points high; true when it was rebuilt.
+  bool BuildFonts(float width, float height);
+
+  Window* window_ = nullptr;
+  HudFonts fonts_;
+  float builtScale_ = 0;
+  bool warned_ = false;
+  static inline const ImGuiLayer* active_ = nullptr;
 };
 
 }  // namespace render

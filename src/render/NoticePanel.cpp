@@ -55,7 +55,7 @@ void NoticePanel::Draw(const Viewport& surface, float wallSeconds) {
                                  ImGuiWindowFlags_NoFocusOnAppearing;
   bool dismiss = false;
   if (ImGui::Begin("##notices", nullptr, flags)) {
-    ImGui::SetWindowFontScale(0.75f * scale);
+    ImGui::SetWindowFontScale(style.FontScaleFor(0.75f * scale));
     ImGui::PushStyleColor(ImGuiCol_Text, ImGui::GetStyleColorVec4(ImGuiCol_TextDisabled));
     ImGui::TextUnformatted("YOUR SAVE");
     ImGui::PopStyleColor();

@@ -20,30 +20,31 @@ PauseMenu::Choice PauseMenu::Choose(Choice choice) {
 
 PauseMenu::Choice PauseMenu::Navigate(const engine::NavReader::Command& command) {
   if (!open_) return Choice::None;
-  // The two buttons stand one above the other.
-  if (command.step.y < 0) focused_ = Item::Resume;
-  if (command.step.y > 0) focused_ = Item::Quit;
-  if (command.submit) return Choose(focused_ == Item::Resume ? Choice::Resume : Choice::Quit);
+  // The buttons stand one above the other.
+  const int item = static_cast<int>(focused_);
+  if (command.step.y < 0) focused_ = static_cast<Item>(std::max(0, item - 1));
+  if (command.step.y > 0) focused_ = static_cast<Item>(std::min(2, item + 1));
+  if (command.submit) {
+    switch (focused_) {
+      case Item::Resume:
+        return Choose(Choice::Resume);
+      case Item::Settings:
+        return Choose(Choice::Settings);
+      case Item::Quit:
+        return Choose(Choice::Quit);
+    }
+  }
   if (command.cancel) return Choose(Choice::Resume);
   return Choice::None;
 }
 
 PauseMenu::Choice PauseMenu::Draw(float surfaceWidth, float surfaceHeight) {
   if (!open_) return Choice::None;
-  // Dim the game behind the menu, as the popups do.
-  ImGui::GetBackgroundDrawList()->AddRectFilled(
-      ImVec2(0, 0), ImVec2(surfaceWidth, surfaceHeight),
-      ImGui::ColorConvertFloat4ToU32(ImVec4(0, 0, 0, ScopedHudStyle::kDim.a)));
-  const float scale = std::clamp(std::min(surfaceWidth, surfaceHeight) / 720.0f, 0.6f, 2.5f);
-  ScopedHudStyle style(scale);
-  ImGui::SetNextWindowPos(ImVec2(surfaceWidth / 2, surfaceHeight / 2), ImGuiCond_Always, ImVec2(0.5f, 0.5f));
-  const ImGuiWindowFlags flags = ImGuiWindowFlags_NoDecoration | ImGuiWindowFlags_AlwaysAutoResize |
-                                 ImGuiWindowFlags_NoSavedSettings | ImGuiWindowFlags_NoMove |
-                                 ImGuiWindowFlags_NoNav;
   Choice choice = Choice::None;
+  ScopedMenuCard card("##paused", surfaceWidth, surfaceHeight);
+  const float scale = card.Scale();
   const ImVec2 button(260 * scale, 64 * scale);
-  if (ImGui::Begin("##paused", nullptr, flags)) {
-    ImGui::SetWindowFontScale(scale);
+  if (card.Visible()) {
     const char* title = "PAUSED";
     const float titleWidth = ImGui::CalcTextSize(title).x;
     ImGui::SetCursorPosX((ImGui::GetWindowSize().x - titleWidth) / 2);
@@ -57,6 +58,10 @@ PauseMenu::Choice PauseMenu::Draw(float surfaceWidth, float surfaceHeight) {
     if (ImGui::IsItemHovered()) focused_ = Item::Resume;
     if (focused_ == Item::Resume) DrawFocusRingAroundLastItem();
 
+    if (ImGui::Button("SETTINGS", button)) choice = Choice::Settings;
+    if (ImGui::IsItemHovered()) focused_ = Item::Settings;
+    if (focused_ == Item::Settings) DrawFocusRingAroundLastItem();
+
     const ImVec4 red(ScopedHudStyle::kRed.r, ScopedHudStyle::kRed.g, ScopedHudStyle::kRed.b, 1);
     ImGui::PushStyleColor(ImGuiCol_Button, red);
     ImGui::PushStyleColor(ImGuiCol_ButtonHovered, ImVec4(red.x * 1.1f, red.y * 1.1f, red.z * 1.1f, 1));
@@ -66,7 +71,6 @@ PauseMenu::Choice PauseMenu::Draw(float surfaceWidth, float surfaceHeight) {
     if (ImGui::IsItemHovered()) focused_ = Item::Quit;
     if (focused_ == Item::Quit) DrawFocusRingAroundLastItem();
   }
-  ImGui::End();
   return Choose(choice);
 }
 

@@ -202,7 +202,7 @@ void SceneRenderer::Draw(const DrawList& list, const CameraView& camera, int pix
   glUniform2f(meshProgram_.Uniform("uFog"), kFogStart, kFogEnd);
   glUniform1i(meshOutlineUniform_, 0);
   DrawMeshes(list.meshes, MeshPass::Opaque);
-  if (!list.meshes.Batches(MeshPass::Outline).empty()) {
+  if (highQuality_ && !list.meshes.Batches(MeshPass::Outline).empty()) {
     glUniform1i(meshOutlineUniform_, 1);
     glCullFace(GL_FRONT);
     DrawMeshes(list.meshes, MeshPass::Outline);
@@ -217,7 +217,7 @@ void SceneRenderer::Draw(const DrawList& list, const CameraView& camera, int pix
   glDisable(GL_CULL_FACE);
   quadProgram_.Use();
   glUniformMatrix4fv(quadProgram_.Uniform("uViewProjection"), 1, GL_FALSE, viewProjection);
-  if (!list.shadows.empty()) {
+  if (highQuality_ && !list.shadows.empty()) {
     glEnable(GL_STENCIL_TEST);
     glStencilFunc(GL_EQUAL, 0, 0xFF);
     glStencilOp(GL_KEEP, GL_KEEP, GL_INCR);

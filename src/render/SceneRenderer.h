@@ -37,6 +37,10 @@ class SceneRenderer {
   void Draw(const DrawList& list, const CameraView& camera, int pixelWidth, int pixelHeight,
             const Color& clear = kSkyColor);
   const Stats& LastStats() const { return stats_; }
+  // The quality setting: low draws neither the outline shells nor the blob shadows (the two passes
+  // that cost the most fill on a software renderer). High by default.
+  void SetHighQuality(bool high) { highQuality_ = high; }
+  bool HighQuality() const { return highQuality_; }
 
   static constexpr Color kSkyColor{0.55f, 0.75f, 0.92f, 1};
 
@@ -65,6 +69,7 @@ class SceneRenderer {
   unsigned int lineBuffer_ = 0;
   int meshOutlineUniform_ = -1;
   Stats stats_;
+  bool highQuality_ = true;
 };
 
 }  // namespace render

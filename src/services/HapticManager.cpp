@@ -3,6 +3,7 @@
 #include "engine/core/Services.h"
 #include "engine/core/Time.h"
 #include "engine/services/HapticsSdk.h"
+#include "engine/services/SaveStore.h"
 
 namespace {
 HapticManager* s_instance = nullptr;
@@ -15,11 +16,19 @@ HapticManager* HapticManager::Instance() {
 void HapticManager::Describe(engine::Describer<HapticManager>& d) {
   d.Field("feedbackHaptic", &HapticManager::feedbackHaptic)
       .Field("delayBetweenHaptic", &HapticManager::delayBetweenHaptic)
-      .Operation("PlayHaptic", &HapticManager::PlayHaptic);
+      .Field("_keySavingVibration", &HapticManager::_keySavingVibration)
+      .Operation("PlayHaptic", &HapticManager::PlayHaptic)
+      .Operation("SetVibration", &HapticManager::SetVibration);
 }
 
 void HapticManager::Awake() {
   s_instance = this;
+  if (engine::SaveStore* save = GetServices().saveStore) _vibration = save->LoadOr(_keySavingVibration, _vibration);
+}
+
+void HapticManager::SetVibration(bool on) {
+  _vibration = on;
+  if (engine::SaveStore* save = GetServices().saveStore) save->Save(_keySavingVibration, _vibration);
 }
 
 void HapticManager::OnDestroy() {
@@ -34,7 +43,7 @@ void HapticManager::PlayHaptic() {
     feedback->Play();
     // A feedback on a hidden object does not play; then nothing is felt either.
     engine::HapticsSdk* haptics = GetServices().haptics;
-    if (haptics && feedback->PlayCount() != playsBefore) {
+    if (haptics && _vibration && feedback->PlayCount() != playsBefore) {
       haptics->Play(engine::HapticPulse{feedback->feedback, feedback->intensity, feedback->duration});
     }
   }

@@ -35,7 +35,7 @@ def main():
     env = dict(os.environ, SDL_VIDEODRIVER="x11")
     env["ASAN_OPTIONS"] = (env.get("ASAN_OPTIONS", "") + ":detect_leaks=0").lstrip(":")
     run = subprocess.run(
-        ["xvfb-run", "-a", "-s", "-screen 0 1600x900x24", keeper, "--bot", "--seconds", "20", "--no-music",
+        ["xvfb-run", "-a", "-s", "-screen 0 1600x900x24", keeper, "--scene", "MainScene", "--bot", "--seconds", "20", "--no-music",
          "--audio-out", out, "--save", os.path.join(work, "save.db")],
         env=env, capture_output=True, text=True, timeout=600)
     if run.returncode != 0:

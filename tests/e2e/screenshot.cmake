@@ -22,19 +22,27 @@ add_test(NAME keeper_screenshot_shows_scene_and_hud
 # the top right.
 add_test(NAME keeper_screenshot_shows_level1_keeper_and_money
   COMMAND bash ${CMAKE_CURRENT_LIST_DIR}/screenshot_test.sh $<TARGET_FILE:keeper> $<TARGET_FILE:screenshot_check>
-          ${CMAKE_CURRENT_BINARY_DIR}/screenshot_Level1.png "--bot --seconds 4"
+          ${CMAKE_CURRENT_BINARY_DIR}/screenshot_Level1.png "--scene MainScene --bot --seconds 4"
           "grass-left:0.02,0.45,0.2,0.6:#5a9e4b:60:0.5"
           "keeper-below-centre:0.45,0.58,0.6,0.75:#1f5299:40:0.002"
           "money-panel:0.82,0.035,0.98,0.045:#1e2a38:40:0.8"
           "money-coin:0.81,0.05,0.85,0.1:#f5c542:60:0.5"
           "money-digits:0.94,0.04,0.98,0.12:#f5c542:80:0.03"
           "first-rope-slot-shows-its-rope:0.105,0.89,0.14,0.955:~40")
+# The game opens on its title (the Loading scene) and keeps it for its timed load: at 1 s the navy
+# backdrop, the game's name in yellow at the centre and the orange loading bar filling below it.
+add_test(NAME keeper_screenshot_opens_on_the_title
+  COMMAND bash ${CMAKE_CURRENT_LIST_DIR}/screenshot_test.sh $<TARGET_FILE:keeper> $<TARGET_FILE:screenshot_check>
+          ${CMAKE_CURRENT_BINARY_DIR}/screenshot_Title.png "--seconds 1"
+          "backdrop:0.02,0.02,0.2,0.2:#1e2a38:20:0.95"
+          "title-yellow:0.35,0.28,0.65,0.44:#ffd23a:60:0.12"
+          "bar-filling:0.26,0.655,0.3,0.68:#f08a2c:40:0.8")
 # A portrait window (720 x 1280) with the first popup up at 2 s: the popup's card and its PLAY button
 # with the focus ring just above it (Enter presses it), the dim reaching the bottom of the tall screen,
 # the level badge and the money panel in their corners under the dim.
 add_test(NAME keeper_screenshot_portrait_popup_focus_and_dim
   COMMAND bash ${CMAKE_CURRENT_LIST_DIR}/screenshot_test.sh $<TARGET_FILE:keeper> $<TARGET_FILE:screenshot_check>
-          ${CMAKE_CURRENT_BINARY_DIR}/screenshot_PortraitPopup.png "--seconds 2 --width 720 --height 1280"
+          ${CMAKE_CURRENT_BINARY_DIR}/screenshot_PortraitPopup.png "--scene MainScene --seconds 2 --width 720 --height 1280"
           "card:0.1,0.36,0.25,0.40:#f5f0e1:40:0.9"
           "play-button:0.39,0.595,0.61,0.625:#2ecc71:40:0.8"
           "focus-ring:0.40,0.579,0.60,0.5805:#ffd23a:90:0.8"
@@ -53,5 +61,5 @@ add_test(NAME keeper_screenshot_shows_icons
           "menu-row-panel:0.75,0.84,0.95,0.86:#e3dccb:20:0.9"
           "menu-row-icon:0.572,0.86,0.603,0.92:~45")
 set_tests_properties(keeper_screenshot_shows_scene_and_hud keeper_screenshot_shows_level1_keeper_and_money
-  keeper_screenshot_portrait_popup_focus_and_dim keeper_screenshot_shows_icons
+  keeper_screenshot_portrait_popup_focus_and_dim keeper_screenshot_shows_icons keeper_screenshot_opens_on_the_title
   PROPERTIES LABELS e2e SKIP_RETURN_CODE 77 TIMEOUT 300)

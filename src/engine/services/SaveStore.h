@@ -314,6 +314,15 @@ class SaveStore {
   // usable again. Refused (Failed) while a batch is open.
   virtual SaveResult DeleteSaveFile() = 0;
 
+  // Copies the committed save aside now, as a file of its own beside it (a new one at each call),
+  // and sets `name` to its file name. False (and `error`) when no copy could be made, also for a
+  // store that keeps no file: then nothing may be wiped on the strength of it.
+  virtual bool CopyAside(std::string& name, std::string& error) {
+    (void)name;
+    error = "this save keeps no file to copy";
+    return false;
+  }
+
   // --- Batches ------------------------------------------------------------------------------------
 
   virtual void BeginBatch() = 0;

@@ -742,8 +742,37 @@ bool SqliteSaveStore::KeepBackup(std::string& name, std::string& error) {
   if (!fs::exists(file_, ec) || !readOnlyReason_.empty()) {
     return true;  // nothing saved yet, or nothing will be written over the save: nothing to keep
   }
+  fs::path target;
+  if (!CopyTo(target, error)) {
+    // The bad value stays in the save, the only copy of what the player had.
+    if (readOnlyReason_.empty()) {
+      readOnlyReason_ = fmt::format("no backup of the save {} could be made", path_.string());
+    }
+    return false;
+  }
+  backupName_ = target.filename().string();
+  name = backupName_;
+  return true;
+}
+
+bool SqliteSaveStore::CopyAside(std::string& name, std::string& error) {
+  name.clear();
+  if (!refusal_.empty()) {
+    error = refusal_;
+    return false;
+  }
+  std::error_code ec;
+  if (!fs::exists(file_, ec)) return true;  // nothing saved yet: nothing to keep
+  fs::path target;
+  if (!CopyTo(target, error)) return false;
+  name = target.filename().string();
+  return true;
+}
+
+bool SqliteSaveStore::CopyTo(fs::path& target, std::string& error) {
+  std::error_code ec;
   const std::string stamp = TimeStamp();
-  fs::path target = WithSuffix(file_, ".backup-" + stamp);
+  target = WithSuffix(file_, ".backup-" + stamp);
   for (int n = 2; fs::exists(fs::symlink_status(target, ec)); ++n) {
     target = WithSuffix(file_, fmt::format(".backup-{}-{}", stamp, n));
   }
@@ -780,14 +809,8 @@ bool SqliteSaveStore::KeepBackup(std::string& name, std::string& error) {
     fs::remove(target, ec);
     fs::remove(WithSuffix(target, "-journal"), ec);
     error = fmt::format("{}: {}", target.filename().string(), error);
-    // The bad value stays in the save, the only copy of what the player had.
-    if (readOnlyReason_.empty()) {
-      readOnlyReason_ = fmt::format("no backup of the save {} could be made", path_.string());
-    }
     return false;
   }
-  backupName_ = target.filename().string();
-  name = backupName_;
   return true;
 }
 

@@ -79,6 +79,9 @@ class SqliteSaveStore final : public SaveStore {
   bool IsRefused() const override { return !refusal_.empty(); }
   std::string RefusalReason() const override { return refusal_; }
   bool IsReadOnly() const override { return !readOnlyReason_.empty(); }
+  // A fresh copy each call, made as KeepBackup makes its one (save.db.backup-YYYYMMDD-HHMMSS[-N]);
+  // a failure changes nothing else. Nothing saved yet: true with `name` empty.
+  bool CopyAside(std::string& name, std::string& error) override;
 
  protected:
   SaveResult WriteValue(std::string_view key, const SaveValue& value) override;
@@ -88,6 +91,10 @@ class SqliteSaveStore final : public SaveStore {
   bool KeepBackup(std::string& name, std::string& error) override;
 
  private:
+  // The copy itself, beside the save: `target` set to the file made; false (and `error`, naming the
+  // file, which is removed) on failure.
+  bool CopyTo(std::filesystem::path& target, std::string& error);
+
   enum class Intent { Read, Write };
   enum class OpenState { Ready, NoFile, Error };
   enum Stmt { kSelect, kExists, kUpsert, kDelete, kBegin, kCommit, kRollback, kStmtCount };

@@ -77,5 +77,25 @@ TEST_F(HapticManagerTest, ThePulseIsTheFeedbackAndGoesOnlyWhereTheFeedbackPlays)
   EXPECT_EQ(HapticManager::Instance(), &manager);
 }
 
+TEST_F(HapticManagerTest, VibrationOffIsSavedAtOnceAndNothingIsFeltWhileItIsOff) {
+  HapticManager& manager = SpawnHaptics(0);
+  manager.PlayHaptic();
+  ASSERT_EQ(haptics.Pulses().size(), 1u);
+  manager.SetVibration(false);
+  EXPECT_FALSE(savedData.LoadOr("vibration", true)) << "a setting: saved at once";
+  scene.AdvanceFixedSteps(1);
+  manager.PlayHaptic();
+  EXPECT_EQ(haptics.Pulses().size(), 1u);
+
+  // The next start reads it before any pulse.
+  scene.Destroy(manager.Object());
+  scene.AdvanceFixedSteps(1);
+  HapticManager& again = SpawnHaptics(0);
+  EXPECT_FALSE(again.Vibration());
+  again.SetVibration(true);
+  again.PlayHaptic();
+  EXPECT_EQ(haptics.Pulses().size(), 2u);
+}
+
 }  // namespace
 }  // namespace game::test
