@@ -12,7 +12,7 @@ void RopeDisplay::Describe(engine::Describer<RopeDisplay>& d) {
       .Field("imgBackground", &RopeDisplay::imgBackground)
       .Field("containBackground", &RopeDisplay::containBackground)
       .Field("imgLevel", &RopeDisplay::imgLevel)
-      .Field("txtLevel", &RopeDisplay::txtLevel)
+      .Field("txtLevel", &RopeDisplay::txtLevel, engine::Requirement::Required)
       .Operation("Init", static_cast<void (RopeDisplay::*)(int32_t)>(&RopeDisplay::Init));
 }
 

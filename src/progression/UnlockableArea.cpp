@@ -29,7 +29,7 @@ void UnlockableArea::Describe(engine::Describer<UnlockableArea>& d) {
       .Field("_lockedRopeDisplay", &UnlockableArea::_lockedRopeDisplay)
       .Field("_delayUnlockAnimation", &UnlockableArea::_delayUnlockAnimation)
       .Field("_durationUnlock", &UnlockableArea::_durationUnlock)
-      .Field("_parentUnlockable", &UnlockableArea::_parentUnlockable)
+      .Field("_parentUnlockable", &UnlockableArea::_parentUnlockable, engine::Requirement::Required)
       .Field("_enableZoomedCameraOnUnlock", &UnlockableArea::_enableZoomedCameraOnUnlock)
       .Field("_toMovePlayerOnUnlock", &UnlockableArea::_toMovePlayerOnUnlock)
       .Field("_posPlayerOnUnlock", &UnlockableArea::_posPlayerOnUnlock)

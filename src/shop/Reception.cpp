@@ -21,7 +21,7 @@ void Reception::Describe(engine::Describer<Reception>& d) {
       .Field("_cameraFollow", &Reception::_cameraFollow)
       .Field("_pointTarget", &Reception::_pointTarget)
       .Field("_payDelayBetweenCustomers", &Reception::_payDelayBetweenCustomers)
-      .Field("_interactionPoint", &Reception::_interactionPoint)
+      .Field("_interactionPoint", &Reception::_interactionPoint, engine::Requirement::Required)
       .Operation("HandleAllCustomers", &Reception::HandleAllCustomers);
 }
 
