@@ -8,7 +8,7 @@
 #include "engine/ui/TextLabel.h"
 
 void RopeDisplay::Describe(engine::Describer<RopeDisplay>& d) {
-  d.Field("imgIcon", &RopeDisplay::imgIcon)
+  d.Field("imgIcon", &RopeDisplay::imgIcon, engine::Requirement::Required)
       .Field("imgBackground", &RopeDisplay::imgBackground)
       .Field("containBackground", &RopeDisplay::containBackground)
       .Field("imgLevel", &RopeDisplay::imgLevel)

@@ -7,7 +7,7 @@
 #include "framework/ImageFiller.h"
 
 void NextLevelPoint::Describe(engine::Describer<NextLevelPoint>& d) {
-  d.Field("_cameraFollow", &NextLevelPoint::_cameraFollow)
+  d.Field("_cameraFollow", &NextLevelPoint::_cameraFollow, engine::Requirement::Required)
       .Field("toEnable", &NextLevelPoint::toEnable, engine::Requirement::Required)
       .Field("fillNextLevel", &NextLevelPoint::fillNextLevel, engine::Requirement::Required)
       .Field("durationFill", &NextLevelPoint::durationFill)

@@ -24,7 +24,7 @@ void SetActiveIfSet(const engine::Ref<engine::SceneObject>& object, bool active)
 void UnlockableArea::Describe(engine::Describer<UnlockableArea>& d) {
   d.Field("_objEnableOnUnlock", &UnlockableArea::_objEnableOnUnlock)
       .Field("_delayEnableOnPurchase", &UnlockableArea::_delayEnableOnPurchase)
-      .Field("_parentLocked", &UnlockableArea::_parentLocked)
+      .Field("_parentLocked", &UnlockableArea::_parentLocked, engine::Requirement::Required)
       .Field("_animLock", &UnlockableArea::_animLock)
       .Field("_lockedRopeDisplay", &UnlockableArea::_lockedRopeDisplay)
       .Field("_delayUnlockAnimation", &UnlockableArea::_delayUnlockAnimation)
