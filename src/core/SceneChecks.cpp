@@ -7,7 +7,6 @@
 #include <string>
 #include <string_view>
 #include <unordered_map>
-#include <utility>
 #include <vector>
 
 #include "catching/Area.h"
@@ -328,21 +327,6 @@ void CheckInstructionsChannel(const Reporter& r, engine::Diagnostics& d, const e
               " (a VoidChannelRaiser called by the instructions popup's button)");
 }
 
-// The game manager starts and saves the keeper through these; only the debug tools and the bike are
-// optional (a scene built for one test may leave the rest out, a level scene may not).
-void CheckKeeperReferences(const Reporter& r, engine::Diagnostics& d, const GameManager& game) {
-  const std::pair<bool, const char*> references[] = {
-      {static_cast<bool>(game.characterDrag), "characterDrag is not set (the keeper's drag)"},
-      {static_cast<bool>(game.characterWeapon), "characterWeapon is not set (the keeper's rope weapon)"},
-      {static_cast<bool>(game.characterMovement), "characterMovement is not set (the keeper's movement)"},
-      {static_cast<bool>(game._characterStates), "_characterStates is not set (the keeper's states)"},
-      {static_cast<bool>(game._characterStack), "_characterStack is not set (the keeper's stack)"},
-      {static_cast<bool>(game.trashBin), "trashBin is not set (spent objects are never disposed of)"}};
-  for (const auto& [set, message] : references) {
-    if (!set) r.Fault(d, &game.Object(), std::string("GameManager: ") + message);
-  }
-}
-
 // The managers live in the scene itself, whatever the level.
 void CheckManagers(const SceneFileJson& file, const Reporter& r, engine::Diagnostics& d,
                    const engine::Scene& scene) {
@@ -350,9 +334,7 @@ void CheckManagers(const SceneFileJson& file, const Reporter& r, engine::Diagnos
     if (!found) d.Error(file.file, "", std::string("the level scene has no ") + what);
     return found;
   };
-  if (const auto* game = one(scene.FindComponent<GameManager>(true), "GameManager")) {
-    CheckKeeperReferences(r, d, *game);
-  }
+  one(scene.FindComponent<GameManager>(true), "GameManager");
   one(scene.FindComponent<DataManager>(true), "DataManager");
   one(scene.FindComponent<CustomersManager>(true), "CustomersManager (nobody would come to the shop)");
   one(scene.FindComponent<WaypointIndicationManager>(true), "WaypointIndicationManager");

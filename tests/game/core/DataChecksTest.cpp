@@ -294,12 +294,6 @@ INSTANTIATE_TEST_SUITE_P(
                     }
                   },
                   kLevel1Template, "garden3", "", "ShrinkedArea: _queue is not set"},
-        LevelCase{"GameManagerWithoutTheKeepersWeapon", kMainScene,
-                  [](json& j) { ComponentOf(j, "gm", "GameManager").erase("characterWeapon"); }, kMainScene,
-                  "gm", "", "GameManager: characterWeapon is not set (the keeper's rope weapon) [scene-wiring]"},
-        LevelCase{"GameManagerWithoutTheTrashBin", kMainScene,
-                  [](json& j) { ComponentOf(j, "gm", "GameManager").erase("trashBin"); }, kMainScene, "gm", "",
-                  "GameManager: trashBin is not set"},
         LevelCase{"StationNobodySwitchesOn", kLevel1Template,
                   [](json& j) {
                     for (json& entry : ComponentOf(j, "root", "Level")["_levelUnlocks"]) {

@@ -72,7 +72,8 @@ TEST_P(RequiredReferenceTest, IsReportedAtItsFileAndPointer) {
   json* component = nullptr;
   if (j.contains("objects")) {
     for (size_t i = 0; i < j["objects"].size() && !component; ++i) {
-      component = FindComponent(j["objects"][i], c.objectId, c.type, "/objects/" + std::to_string(i), pointer);
+      const std::string at = "/objects/" + std::to_string(i);
+      component = FindComponent(j["objects"][i], c.objectId, c.type, at, pointer);
     }
   } else {
     component = FindComponent(j["root"], c.objectId, c.type, "/root", pointer);
@@ -103,13 +104,17 @@ INSTANTIATE_TEST_SUITE_P(
     Shipped, RequiredReferenceTest,
     ::testing::Values(
         MissingCase{"TheMoneyOfTheGameManager", "scenes/MainScene.json", "gm", "GameManager", "money"},
+        MissingCase{"TheKeepersWeapon", "scenes/MainScene.json", "gm", "GameManager", "characterWeapon"},
+        MissingCase{"TheKeepersStack", "scenes/MainScene.json", "gm", "GameManager", "_characterStack"},
+        MissingCase{"TheTrashBin", "scenes/MainScene.json", "gm", "GameManager", "trashBin"},
         MissingCase{"TheMachineMenusAntRow", "scenes/MainScene.json", "machineMenu", "ShrinkUpgradeMenu",
                     "_antUpgrade"},
         MissingCase{"TheMoneyLabel", "scenes/MainScene.json", "moneyIndicator", "MoneyIndicator",
                     "txtMoneyValue"},
         MissingCase{"TheCustomersCoinSpawner", "scenes/templates/Customer.json", "root", "CustomerController",
                     "_moneySpawner"},
-        MissingCase{"TheWildAreasSpawnPoints", "scenes/templates/WildArea.json", "root", "Area", "spawnPoints"},
+        MissingCase{"TheWildAreasSpawnPoints", "scenes/templates/WildArea.json", "root", "Area",
+                    "spawnPoints"},
         MissingCase{"TheChaseMetersCreature", "scenes/templates/creatures/WildAnt.json", "root",
                     "ChaseController", "_draggableItem"}),
     [](const ::testing::TestParamInfo<MissingCase>& row) { return std::string(row.param.name); });
