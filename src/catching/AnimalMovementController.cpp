@@ -18,8 +18,10 @@ constexpr float kChanceToTurnPerStep = 0.1f;  // while running, between the min 
 }
 
 void AnimalMovementController::Describe(engine::Describer<AnimalMovementController>& d) {
-  d.Field("_movementController", &AnimalMovementController::_movementController)
-      .Field("_animatorController", &AnimalMovementController::_animatorController)
+  d.Field("_movementController", &AnimalMovementController::_movementController,
+          engine::Requirement::Required)
+      .Field("_animatorController", &AnimalMovementController::_animatorController,
+             engine::Requirement::Required)
       .Field("speedNormal", &AnimalMovementController::speedNormal)
       .Field("speedRun", &AnimalMovementController::speedRun)
       .Field("speedRotationNormal", &AnimalMovementController::speedRotationNormal)

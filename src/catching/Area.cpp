@@ -15,9 +15,9 @@
 
 void Area::Describe(engine::Describer<Area>& d) {
   d.Field("areaType", &Area::areaType)
-      .Field("cameraFollow", &Area::cameraFollow)
-      .Field("spawnPoints", &Area::spawnPoints)
-      .Field("_spawnPosRare", &Area::_spawnPosRare)
+      .Field("cameraFollow", &Area::cameraFollow, engine::Requirement::Required)
+      .Field("spawnPoints", &Area::spawnPoints, engine::Requirement::Required)
+      .Field("_spawnPosRare", &Area::_spawnPosRare, engine::Requirement::Required)
       .Field("timerTemplate", &Area::timerTemplate)
       .Field("spawnEffectTemplate", &Area::spawnEffectTemplate)
       .Field("pointTarget", &Area::pointTarget)

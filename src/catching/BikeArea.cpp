@@ -38,9 +38,9 @@ void BikeArea::Describe(engine::Describer<BikeArea>& d) {
       .Field("_additionalRopes", &BikeArea::_additionalRopes)
       .Field("_chaseDuration", &BikeArea::_chaseDuration)
       .Field("_interactionPoint", &BikeArea::_interactionPoint, engine::Requirement::Required)
-      .Field("_parentFree", &BikeArea::_parentFree)
-      .Field("_parentWatchAd", &BikeArea::_parentWatchAd)
-      .Field("_parentLab", &BikeArea::_parentLab)
+      .Field("_parentFree", &BikeArea::_parentFree, engine::Requirement::Required)
+      .Field("_parentWatchAd", &BikeArea::_parentWatchAd, engine::Requirement::Required)
+      .Field("_parentLab", &BikeArea::_parentLab, engine::Requirement::Required)
       .Field("_parentWildZone", &BikeArea::_parentWildZone)
       .Field("_bikeStateChangedChannel", &BikeArea::_bikeStateChangedChannel)
       .Field("_characterStateChangedEventChannel", &BikeArea::_characterStateChangedEventChannel,

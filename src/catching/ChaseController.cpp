@@ -8,10 +8,10 @@
 #include "framework/TwSlider.h"
 
 void ChaseController::Describe(engine::Describer<ChaseController>& d) {
-  d.Field("_movementController", &ChaseController::_movementController)
-      .Field("_draggableItem", &ChaseController::_draggableItem)
-      .Field("_canvasSlider", &ChaseController::_canvasSlider)
-      .Field("_sliderProgression", &ChaseController::_sliderProgression)
+  d.Field("_movementController", &ChaseController::_movementController, engine::Requirement::Required)
+      .Field("_draggableItem", &ChaseController::_draggableItem, engine::Requirement::Required)
+      .Field("_canvasSlider", &ChaseController::_canvasSlider, engine::Requirement::Required)
+      .Field("_sliderProgression", &ChaseController::_sliderProgression, engine::Requirement::Required)
       .Field("_bikeStateChangedChannel", &ChaseController::_bikeStateChangedChannel)
       .Field("_healthEmptyChannel", &ChaseController::_healthEmptyChannel)
       .Operation("ResetChaseTime", &ChaseController::ResetChaseTime);

@@ -17,7 +17,7 @@ void DragRope::Describe(engine::Describer<DragRope>& d) {
       .Field("rootAttachment", &DragRope::rootAttachment, engine::Requirement::Required)
       .Field("particleAttachment", &DragRope::particleAttachment, engine::Requirement::Required)
       .Field("ropeActor", &DragRope::ropeActor, engine::Requirement::Required)
-      .Field("ropeRenderer", &DragRope::ropeRenderer)
+      .Field("ropeRenderer", &DragRope::ropeRenderer, engine::Requirement::Required)
       .Field("joint", &DragRope::joint, engine::Requirement::Required)
       .Field("updateJointPosition", &DragRope::updateJointPosition)
       .Field("_onActivate", &DragRope::_onActivate)

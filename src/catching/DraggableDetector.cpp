@@ -6,7 +6,7 @@
 #include "framework/SpriteAnimator.h"
 
 void DraggableDetector::Describe(engine::Describer<DraggableDetector>& d) {
-  d.Field("_characterWeapon", &DraggableDetector::_characterWeapon)
+  d.Field("_characterWeapon", &DraggableDetector::_characterWeapon, engine::Requirement::Required)
       .Field("sprite", &DraggableDetector::sprite);
 }
 

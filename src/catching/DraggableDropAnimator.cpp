@@ -9,7 +9,7 @@ void DraggableDropAnimator::Describe(engine::Describer<DraggableDropAnimator>& d
       .Field("_layerOnAnimate", &DraggableDropAnimator::_layerOnAnimate)
       .Field("_dragDurtaion", &DraggableDropAnimator::_dragDurtaion)
       .Field("_curveY", &DraggableDropAnimator::_curveY)
-      .Field("_draggableItem", &DraggableDropAnimator::_draggableItem)
+      .Field("_draggableItem", &DraggableDropAnimator::_draggableItem, engine::Requirement::Required)
       .Field("_reachedTargetChannel", &DraggableDropAnimator::_reachedTargetChannel);
 }
 

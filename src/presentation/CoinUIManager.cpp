@@ -16,8 +16,8 @@ CoinUIManager* CoinUIManager::Instance() {
 }
 
 void CoinUIManager::Describe(engine::Describer<CoinUIManager>& d) {
-  d.Field("camera", &CoinUIManager::camera)
-      .Field("target", &CoinUIManager::target)
+  d.Field("camera", &CoinUIManager::camera, engine::Requirement::Required)
+      .Field("target", &CoinUIManager::target, engine::Requirement::Required)
       .Field("objectPooler", &CoinUIManager::objectPooler, engine::Requirement::Required);
 }
 

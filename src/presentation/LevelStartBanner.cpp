@@ -22,9 +22,9 @@ std::string Filled(std::string format, const std::string& value) {
 }  // namespace
 
 void LevelStartBanner::Describe(engine::Describer<LevelStartBanner>& d) {
-  d.Field("_objBanner", &LevelStartBanner::_objBanner)
+  d.Field("_objBanner", &LevelStartBanner::_objBanner, engine::Requirement::Required)
       .Field("_bannerGroup", &LevelStartBanner::_bannerGroup)
-      .Field("_txtLevel", &LevelStartBanner::_txtLevel)
+      .Field("_txtLevel", &LevelStartBanner::_txtLevel, engine::Requirement::Required)
       .Field("_objCredit", &LevelStartBanner::_objCredit)
       .Field("_txtCredit", &LevelStartBanner::_txtCredit)
       .Field("_levelFormat", &LevelStartBanner::_levelFormat)

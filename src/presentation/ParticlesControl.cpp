@@ -5,7 +5,7 @@
 #include "shop/TrashBin.h"
 
 void ParticlesControl::Describe(engine::Describer<ParticlesControl>& d) {
-  d.Field("particles", &ParticlesControl::particles)
+  d.Field("particles", &ParticlesControl::particles, engine::Requirement::Required)
       .Field("particlesObject", &ParticlesControl::particlesObject, engine::Requirement::Required)
       .Field("toFixInY", &ParticlesControl::toFixInY)
       .Field("toFollowBody", &ParticlesControl::toFollowBody)

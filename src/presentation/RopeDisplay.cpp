@@ -8,11 +8,11 @@
 #include "engine/ui/TextLabel.h"
 
 void RopeDisplay::Describe(engine::Describer<RopeDisplay>& d) {
-  d.Field("imgIcon", &RopeDisplay::imgIcon)
+  d.Field("imgIcon", &RopeDisplay::imgIcon, engine::Requirement::Required)
       .Field("imgBackground", &RopeDisplay::imgBackground)
       .Field("containBackground", &RopeDisplay::containBackground)
       .Field("imgLevel", &RopeDisplay::imgLevel)
-      .Field("txtLevel", &RopeDisplay::txtLevel)
+      .Field("txtLevel", &RopeDisplay::txtLevel, engine::Requirement::Required)
       .Operation("Init", static_cast<void (RopeDisplay::*)(int32_t)>(&RopeDisplay::Init));
 }
 

@@ -7,7 +7,7 @@
 #include "presentation/RopeHudSlot.h"
 
 void RopeHudSlots::Describe(engine::Describer<RopeHudSlots>& d) {
-  d.Field("_slots", &RopeHudSlots::_slots)
+  d.Field("_slots", &RopeHudSlots::_slots, engine::Requirement::Required)
       .Field("_onRopesUpdateChannel", &RopeHudSlots::_onRopesUpdateChannel)
       .Operation("Refresh", &RopeHudSlots::Refresh);
 }

@@ -7,7 +7,7 @@
 #include "engine/ui/TextLabel.h"
 
 void RopesAmountDisplay::Describe(engine::Describer<RopesAmountDisplay>& d) {
-  d.Field("_textAmount", &RopesAmountDisplay::_textAmount)
+  d.Field("_textAmount", &RopesAmountDisplay::_textAmount, engine::Requirement::Required)
       .Field("_onRopeShootChannel", &RopesAmountDisplay::_onRopeShootChannel)
       .Field("_onDropDraggablesChannel", &RopesAmountDisplay::_onDropDraggablesChannel)
       .Field("_onRopesUpdateChannel", &RopesAmountDisplay::_onRopesUpdateChannel)

@@ -10,10 +10,10 @@
 
 void DraggablePortalPart::Describe(engine::Describer<DraggablePortalPart>& d) {
   d.Field("_portalPartIndex", &DraggablePortalPart::_portalPartIndex)
-      .Field("_draggableDropAnimator", &DraggablePortalPart::_draggableDropAnimator)
-      .Field("_sliderProgression", &DraggablePortalPart::_sliderProgression)
+      .Field("_draggableDropAnimator", &DraggablePortalPart::_draggableDropAnimator, engine::Requirement::Required)
+      .Field("_sliderProgression", &DraggablePortalPart::_sliderProgression, engine::Requirement::Required)
       .Field("_chaseDuration", &DraggablePortalPart::_chaseDuration)
-      .Field("_levelLock", &DraggablePortalPart::_levelLock)
+      .Field("_levelLock", &DraggablePortalPart::_levelLock, engine::Requirement::Required)
       .Field("_maxRopeLevelChangedChannel", &DraggablePortalPart::_maxRopeLevelChangedChannel)
       .Field("_maxRopeLevelInitializedChannel", &DraggablePortalPart::_maxRopeLevelInitializedChannel)
       .Field("OnStartDrag", &DraggablePortalPart::OnStartDrag)

@@ -20,7 +20,7 @@ LevelUpPopup* LevelUpPopup::Instance() { return s_instance; }
 
 void LevelUpPopup::Describe(engine::Describer<LevelUpPopup>& d) {
   d.Field("_delayShow", &LevelUpPopup::_delayShow)
-      .Field("_parentCanvas", &LevelUpPopup::_parentCanvas)
+      .Field("_parentCanvas", &LevelUpPopup::_parentCanvas, engine::Requirement::Required)
       .Field("_levelDisplay", &LevelUpPopup::_levelDisplay)
       .Field("_disableCharacterMovement", &LevelUpPopup::_disableCharacterMovement)
       .Field("_unlockedItems", &LevelUpPopup::_unlockedItems)

@@ -8,7 +8,7 @@
 void LoadingSceneManager::Describe(engine::Describer<LoadingSceneManager>& d) {
   d.Field("_loadingTime", &LoadingSceneManager::_loadingTime)
       .Field("_sceneToLoad", &LoadingSceneManager::_sceneToLoad)
-      .Field("_slider", &LoadingSceneManager::_slider)
+      .Field("_slider", &LoadingSceneManager::_slider, engine::Requirement::Required)
       .Operation("LoadMainScene", &LoadingSceneManager::LoadMainScene);
 }
 

@@ -12,12 +12,14 @@
 
 void MilestoneDisplay::Describe(engine::Describer<MilestoneDisplay>& d) {
   d.Field("_zone", &MilestoneDisplay::_zone)
-      .Field("_playerInteractionPoint", &MilestoneDisplay::_playerInteractionPoint)
+      .Field("_playerInteractionPoint", &MilestoneDisplay::_playerInteractionPoint,
+             engine::Requirement::Required)
       .Field("_pointTarget", &MilestoneDisplay::_pointTarget)
-      .Field("_objParent", &MilestoneDisplay::_objParent)
-      .Field("_objParentUpgrade", &MilestoneDisplay::_objParentUpgrade)
-      .Field("_objParentMilestone", &MilestoneDisplay::_objParentMilestone)
-      .Field("_objUpgradeInteractPoint", &MilestoneDisplay::_objUpgradeInteractPoint)
+      .Field("_objParent", &MilestoneDisplay::_objParent, engine::Requirement::Required)
+      .Field("_objParentUpgrade", &MilestoneDisplay::_objParentUpgrade, engine::Requirement::Required)
+      .Field("_objParentMilestone", &MilestoneDisplay::_objParentMilestone, engine::Requirement::Required)
+      .Field("_objUpgradeInteractPoint", &MilestoneDisplay::_objUpgradeInteractPoint,
+             engine::Requirement::Required)
       .Field("_sliderMilestone", &MilestoneDisplay::_sliderMilestone)
       .Field("_textCurrentValue", &MilestoneDisplay::_textCurrentValue)
       .Field("_textGoalValue", &MilestoneDisplay::_textGoalValue)

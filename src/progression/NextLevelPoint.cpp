@@ -7,9 +7,9 @@
 #include "framework/ImageFiller.h"
 
 void NextLevelPoint::Describe(engine::Describer<NextLevelPoint>& d) {
-  d.Field("_cameraFollow", &NextLevelPoint::_cameraFollow)
-      .Field("toEnable", &NextLevelPoint::toEnable)
-      .Field("fillNextLevel", &NextLevelPoint::fillNextLevel)
+  d.Field("_cameraFollow", &NextLevelPoint::_cameraFollow, engine::Requirement::Required)
+      .Field("toEnable", &NextLevelPoint::toEnable, engine::Requirement::Required)
+      .Field("fillNextLevel", &NextLevelPoint::fillNextLevel, engine::Requirement::Required)
       .Field("durationFill", &NextLevelPoint::durationFill)
       .Field("_pointTarget", &NextLevelPoint::_pointTarget)
       .Operation("SetEnabled", &NextLevelPoint::SetEnabled)

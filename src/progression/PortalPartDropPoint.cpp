@@ -19,12 +19,12 @@
 #include "services/SoundManager.h"
 
 void PortalPartDropPoint::Describe(engine::Describer<PortalPartDropPoint>& d) {
-  d.Field("_portalStaticParts", &PortalPartDropPoint::_portalStaticParts)
-      .Field("_portalPartsInLevel", &PortalPartDropPoint::_portalPartsInLevel)
+  d.Field("_portalStaticParts", &PortalPartDropPoint::_portalStaticParts, engine::Requirement::Required)
+      .Field("_portalPartsInLevel", &PortalPartDropPoint::_portalPartsInLevel, engine::Requirement::Required)
       .Field("_spawnPartEffectTemplate", &PortalPartDropPoint::_spawnPartEffectTemplate)
       .Field("_enableOnFinish", &PortalPartDropPoint::_enableOnFinish)
       .Field("_feedbackOnCollectAll", &PortalPartDropPoint::_feedbackOnCollectAll)
-      .Field("_txtCounter", &PortalPartDropPoint::_txtCounter)
+      .Field("_txtCounter", &PortalPartDropPoint::_txtCounter, engine::Requirement::Required)
       .Field("_keySaving", &PortalPartDropPoint::_keySaving)
       .Operation("PlacePart", &PortalPartDropPoint::PlacePart);
 }

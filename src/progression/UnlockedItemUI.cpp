@@ -4,8 +4,8 @@
 #include "engine/ui/TextLabel.h"
 
 void UnlockedItemUI::Describe(engine::Describer<UnlockedItemUI>& d) {
-  d.Field("Text", &UnlockedItemUI::Text)
-      .Field("Image", &UnlockedItemUI::Image)
+  d.Field("Text", &UnlockedItemUI::Text, engine::Requirement::Required)
+      .Field("Image", &UnlockedItemUI::Image, engine::Requirement::Required)
       .Operation("SetEnabled", &UnlockedItemUI::SetEnabled);
 }
 

@@ -12,7 +12,7 @@
 #include "progression/ExperienceSystem.h"
 
 void XpBarDisplay::Describe(engine::Describer<XpBarDisplay>& d) {
-  d.Field("_slider", &XpBarDisplay::_slider)
+  d.Field("_slider", &XpBarDisplay::_slider, engine::Requirement::Required)
       .Field("_txtProgress", &XpBarDisplay::_txtProgress)
       .Field("_textAtTop", &XpBarDisplay::_textAtTop)
       .Operation("Refresh", &XpBarDisplay::Refresh);

@@ -8,7 +8,7 @@
 
 void ValueDebugger::Describe(engine::Describer<ValueDebugger>& d) {
   d.Field("debugValueType", &ValueDebugger::debugValueType)
-      .Field("txtValue", &ValueDebugger::txtValue)
+      .Field("txtValue", &ValueDebugger::txtValue, engine::Requirement::Required)
       .Operation("IncreaseValue", &ValueDebugger::IncreaseValue)
       .Operation("ReduceValue", &ValueDebugger::ReduceValue)
       .Operation("UpdateValue", &ValueDebugger::UpdateValue);

@@ -10,9 +10,9 @@ void AccessoriesStand::Describe(engine::Describer<AccessoriesStand>& d) {
       .Field("_pricePerItem", &AccessoriesStand::_pricePerItem)
       .Field("_capacity", &AccessoriesStand::_capacity)
       .Field("_objectPooler", &AccessoriesStand::_objectPooler, engine::Requirement::Required)
-      .Field("_spawnPoints", &AccessoriesStand::_spawnPoints)
-      .Field("_posInteraction", &AccessoriesStand::_posInteraction)
-      .Field("_interactionPoint", &AccessoriesStand::_interactionPoint)
+      .Field("_spawnPoints", &AccessoriesStand::_spawnPoints, engine::Requirement::Required)
+      .Field("_posInteraction", &AccessoriesStand::_posInteraction, engine::Requirement::Required)
+      .Field("_interactionPoint", &AccessoriesStand::_interactionPoint, engine::Requirement::Required)
       .Field("_indicatorEmpty", &AccessoriesStand::_indicatorEmpty)
       .Operation("FillItems", &AccessoriesStand::FillItems)
       .Operation("Init", &AccessoriesStand::Init);

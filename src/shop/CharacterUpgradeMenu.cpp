@@ -14,7 +14,7 @@ CharacterUpgradeMenu* s_instance = nullptr;
 CharacterUpgradeMenu* CharacterUpgradeMenu::Instance() { return s_instance; }
 
 void CharacterUpgradeMenu::Describe(engine::Describer<CharacterUpgradeMenu>& d) {
-  d.Field("_ropeAmountUpgrade", &CharacterUpgradeMenu::_ropeAmountUpgrade)
+  d.Field("_ropeAmountUpgrade", &CharacterUpgradeMenu::_ropeAmountUpgrade, engine::Requirement::Required)
       .Field("_showRopeAmountTutorialPopupChannel", &CharacterUpgradeMenu::_showRopeAmountTutorialPopupChannel)
       .Operation("EnableTutorial", &CharacterUpgradeMenu::EnableTutorial)
       .Operation("AddMoneyToCompleteTutorial", &CharacterUpgradeMenu::AddMoneyToCompleteTutorial);

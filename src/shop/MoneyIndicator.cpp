@@ -18,9 +18,9 @@ MoneyIndicator* MoneyIndicator::Instance() {
 }
 
 void MoneyIndicator::Describe(engine::Describer<MoneyIndicator>& d) {
-  d.Field("timer", &MoneyIndicator::timer)
-      .Field("canvas", &MoneyIndicator::canvas)
-      .Field("txtMoneyValue", &MoneyIndicator::txtMoneyValue)
+  d.Field("timer", &MoneyIndicator::timer, engine::Requirement::Required)
+      .Field("canvas", &MoneyIndicator::canvas, engine::Requirement::Required)
+      .Field("txtMoneyValue", &MoneyIndicator::txtMoneyValue, engine::Requirement::Required)
       .Field("thresholdStartTime", &MoneyIndicator::thresholdStartTime)
       .Field("listenToMoneyChange", &MoneyIndicator::listenToMoneyChange)
       .Operation("AddAmountToMoneyCanvas", &MoneyIndicator::AddAmountToMoneyCanvas)

@@ -18,10 +18,10 @@ Reception* Reception::Instance() {
 
 void Reception::Describe(engine::Describer<Reception>& d) {
   d.Field("_queue", &Reception::_queue, engine::Requirement::Required)
-      .Field("_cameraFollow", &Reception::_cameraFollow)
+      .Field("_cameraFollow", &Reception::_cameraFollow, engine::Requirement::Required)
       .Field("_pointTarget", &Reception::_pointTarget)
       .Field("_payDelayBetweenCustomers", &Reception::_payDelayBetweenCustomers)
-      .Field("_interactionPoint", &Reception::_interactionPoint)
+      .Field("_interactionPoint", &Reception::_interactionPoint, engine::Requirement::Required)
       .Operation("HandleAllCustomers", &Reception::HandleAllCustomers);
 }
 

@@ -21,7 +21,7 @@ ShrinkUpgradeMenu* s_instance = nullptr;
 ShrinkUpgradeMenu* ShrinkUpgradeMenu::Instance() { return s_instance; }
 
 void ShrinkUpgradeMenu::Describe(engine::Describer<ShrinkUpgradeMenu>& d) {
-  d.Field("_antUpgrade", &ShrinkUpgradeMenu::_antUpgrade)
+  d.Field("_antUpgrade", &ShrinkUpgradeMenu::_antUpgrade, engine::Requirement::Required)
       .Field("_showMultipleTutorialPopupChannel", &ShrinkUpgradeMenu::_showMultipleTutorialPopupChannel)
       .Field("_animalItems", &ShrinkUpgradeMenu::_animalItems)
       .Operation("EnableTutorial", &ShrinkUpgradeMenu::EnableTutorial)

@@ -4,7 +4,7 @@
 #include "shop/UpgradeArea.h"
 
 void UpgradeMenu::Describe(engine::Describer<UpgradeMenu>& d) {
-  d.Field("_parentMenu", &UpgradeMenu::_parentMenu)
+  d.Field("_parentMenu", &UpgradeMenu::_parentMenu, engine::Requirement::Required)
       .Operation("ShowMenu", &UpgradeMenu::ShowMenu)
       .Operation("HideMenu", &UpgradeMenu::HideMenu)
       .Operation("Close", &UpgradeMenu::Close);

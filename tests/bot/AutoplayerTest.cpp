@@ -17,6 +17,7 @@
 #include "core/TwGameCurrency.h"
 #include "progression/AreaStates.h"
 #include "progression/PurchasableArea.h"
+#include "support/KeeperRig.h"
 
 namespace bot::test {
 namespace {
@@ -24,9 +25,9 @@ namespace {
 // The keeper at (0, -6), a wall from x = -6 to 6 across z = 0 (a static collider, so the navigation
 // mesh leaves it out and the keeper's mover cannot cross it), a 30 m floor, and a pad for sale at
 // (0, 5) straight behind the wall.
-const char* kPadBehindWall = R"([
+const std::string kPadBehindWall = R"([
   {"id": "gm", "name": "GameManager", "components": [{"$type": "GameManager", "money": "#money",
-    "characterMovement": "#keeper"}]},
+    "characterMovement": "#keeper", )" + test_support::KeeperRigReferences({.movement = false}) + R"(}]},
   {"id": "money", "name": "Money", "components": [{"$type": "TwGameCurrency", "savingKey": "money",
     "initialAmount": 50, "_currencyChangedChannel": "@data/MoneyChanged.json"}]},
   {"id": "analytics", "name": "Analytics", "components": [{"$type": "AnalyticsManager"}]},
@@ -41,7 +42,8 @@ const char* kPadBehindWall = R"([
     {"$type": "BoxCollider", "isTrigger": true, "size": [2, 1, 2], "center": [0, 0.5, 0]},
     {"$type": "PurchasableArea", "_price": 30, "_parentLocked": "#locked", "_parentPurchasable": "#forSale",
      "_keySavingId": "pad1", "_keySavingRemainingPrice": "_price", "_keySavingState": "_state"}],
-   "children": [{"id": "locked", "name": "Locked"}, {"id": "forSale", "name": "ForSale"}]}
+   "children": [{"id": "locked", "name": "Locked"}, {"id": "forSale", "name": "ForSale"}]},)" +
+                                  test_support::KeeperRigObjects({.movement = false}) + R"(
 ])";
 
 struct PadRun {
@@ -56,6 +58,7 @@ PadRun RunPadScene(uint64_t seed) {
   BotWorld world(seed);
   PadRun out;
   world.Write("data/MoneyChanged.json", R"({"$type": "VoidEventChannelSO"})");
+  for (const auto& [path, text] : test_support::KeeperRigFiles()) world.Write(path, text);
   EXPECT_TRUE(world.Load("Pad", kPadBehindWall));
   engine::Scene& scene = world.Scene();
   RunObserver observer(scene, world.Analytics());
@@ -93,6 +96,7 @@ TEST(AutoplayerScenario, WithoutANavigationMeshItGivesUpAGoalItCannotGetNearerTo
   scene.replace(scene.find(floor), floor.size(), R"({"$type": "Joystick", "useKeys": false})");
   BotWorld world;
   world.Write("data/MoneyChanged.json", R"({"$type": "VoidEventChannelSO"})");
+  for (const auto& [path, text] : test_support::KeeperRigFiles()) world.Write(path, text);
   ASSERT_TRUE(world.Load("Pad", scene));
   Autoplayer player(world.Scene());
   world.Scene().AdvanceFixedSteps(1);
@@ -140,6 +144,7 @@ TEST(AutoplayerScenario, AKeeperCaughtAgainstAFenceTheMeshDoesNotKnowStepsOutAnd
    "children": [{"id": "locked2", "name": "Locked"}, {"id": "forSale2", "name": "ForSale"}]})");
   BotWorld world;
   world.Write("data/MoneyChanged.json", R"({"$type": "VoidEventChannelSO"})");
+  for (const auto& [path, text] : test_support::KeeperRigFiles()) world.Write(path, text);
   ASSERT_TRUE(world.Load("Fence", objects));
   engine::Scene& scene = world.Scene();
   Autoplayer player(scene);

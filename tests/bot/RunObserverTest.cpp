@@ -18,15 +18,18 @@
 #include "engine/services/AnalyticsSdk.h"
 #include "services/AnalyticsManager.h"
 #include "shop/MoneySpawner.h"
+#include "support/KeeperRig.h"
 
 namespace bot::test {
 namespace {
 
-const char* kBareGame = R"([
-  {"id": "gm", "name": "GameManager", "components": [{"$type": "GameManager", "money": "#money", "savingCooldown": 0}]},
+const std::string kBareGame = R"([
+  {"id": "gm", "name": "GameManager", "components": [{"$type": "GameManager", "money": "#money",
+   "savingCooldown": 0, )" + test_support::KeeperRigReferences() + R"(}]},
   {"id": "money", "name": "Money", "components": [{"$type": "TwGameCurrency", "savingKey": "money",
     "initialAmount": 40, "delayAddition": 0.3, "_currencyChangedChannel": "@data/MoneyChanged.json"}]},
-  {"id": "analytics", "name": "Analytics", "components": [{"$type": "AnalyticsManager"}]}
+  {"id": "analytics", "name": "Analytics", "components": [{"$type": "AnalyticsManager"}]},)" +
+                              test_support::KeeperRigObjects() + R"(
 ])";
 
 class RunObserverTest : public ::testing::Test {
@@ -37,6 +40,7 @@ class RunObserverTest : public ::testing::Test {
     world.Write("data/ReachedTarget.json", R"({"$type": "DraggableItemEventChannelSO"})");
     world.Write("data/Rope.json", R"({"$type": "RopeDraggableEventChannelSO"})");
     world.Write("data/Enter.json", R"({"$type": "DropPointEventChannelSO"})");
+    for (const auto& [path, text] : test_support::KeeperRigFiles()) world.Write(path, text);
     EXPECT_TRUE(world.Load("Bare", objects));
     Frames(1);  // start-up: the money is loaded
     money = world.Scene().FindComponent<Tidewell::TwGameCurrency>();
@@ -142,8 +146,11 @@ TEST(RunObserverCoins, CoinsPutOutMatchThePayoutsAskedFor) {
     BotWorld world;
     world.Write("data/MoneyChanged.json", R"({"$type": "VoidEventChannelSO"})");
     world.Write("scenes/templates/Coin.json", c.coin);
+    for (const auto& [path, text] : test_support::KeeperRigFiles()) world.Write(path, text);
     ASSERT_TRUE(world.Load("Coins", R"([
-      {"id": "gm", "name": "GameManager", "components": [{"$type": "GameManager", "money": "#money", "savingCooldown": 0}]},
+      {"id": "gm", "name": "GameManager", "components": [{"$type": "GameManager", "money": "#money",
+       "savingCooldown": 0, )" + test_support::KeeperRigReferences() + R"(}]},)" +
+                           test_support::KeeperRigObjects() + R"(,
       {"id": "money", "name": "Money", "components": [{"$type": "TwGameCurrency", "savingKey": "money",
         "_currencyChangedChannel": "@data/MoneyChanged.json"}]},
       {"id": "till", "name": "Till", "components": [
@@ -175,7 +182,7 @@ TEST(RunObserverCoins, CoinsPutOutMatchThePayoutsAskedFor) {
 
 // The bare game with a level manager (no level data: the counter only), the keeper's ropes, the
 // machine's drop point and one wild creature.
-const std::string kStallGame = std::string(kBareGame).substr(0, std::string(kBareGame).rfind(']')) + R"(,
+const std::string kStallGame = kBareGame.substr(0, kBareGame.rfind(']')) + R"(,
   {"id": "levels", "name": "LevelManager", "components": [{"$type": "LevelManager"}]},
   {"id": "keeper", "name": "Keeper", "components": [{"$type": "CharacterDrag",
     "_startDragChannel": "@data/StartDrag.json", "_onRopeAttachedItemChannel": "@data/Rope.json",
@@ -194,7 +201,7 @@ class RunObserverStall : public RunObserverTest {
   void BusyButStalled(double seconds) {
     engine::Scene& scene = world.Scene();
     DraggableAnimal* bug = scene.FindComponent<DraggableAnimal>();
-    CharacterDrag* drag = scene.FindComponent<CharacterDrag>();
+    CharacterDrag* drag = scene.FindObject("Keeper")->GetComponent<CharacterDrag>();
     DragDropPoint* drop = scene.FindComponent<DragDropPoint>();
     ASSERT_TRUE(bug && drag && drop && drag->_startDragChannel && drop->_draggableReachedTargetChannel);
     for (double t = 0; t < seconds; t += 5) {

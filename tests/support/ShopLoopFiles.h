@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "support/KeeperRig.h"
 #include "support/TempDir.h"
 
 namespace test_support {
@@ -29,6 +30,7 @@ inline void WriteShopLoopData(const std::filesystem::path& root) {
                 {"Level": 0, "Cost": 0, "Value": 4, "IsLockedByLevel": false, "LevelLock": 0}]}})");
   WriteFile(root, "data/Level1.json", R"({"$type": "LevelData", "MissionsData": {"$type": "LevelMissionsData"},
                 "AreasData": [{"AreaType": "Area1", "SpawnCount": 1, "AnimalType": "Ant", "RespawnInSec": 5}]})");
+  for (const auto& [path, text] : KeeperRigFiles()) WriteFile(root, path, text);
   WriteFile(root, "data/ReachedTarget.json", R"({"$type": "DraggableItemEventChannelSO"})");
   WriteFile(root, "data/OpenGarden.json", R"({"$type": "VoidEventChannelSO"})");
   WriteFile(root, "data/MoneyChanged.json", R"({"$type": "VoidEventChannelSO"})");
@@ -46,7 +48,8 @@ inline void WriteShopLoopData(const std::filesystem::path& root) {
 inline std::string ShopLoopObjects(float machineX) {
   return R"([
   {"id": "gm", "name": "GameManager", "components": [{"$type": "GameManager", "money": "#money",
-   "_characterStack": "#keeper", "characterMovement": "#keeper", "savingCooldown": 0}]},
+   "_characterStack": "#keeper", "characterMovement": "#keeper", "savingCooldown": 0, )" +
+         KeeperRigReferences({.movement = false, .stack = false}) + R"(}]},
   {"id": "money", "name": "Money", "components": [{"$type": "TwGameCurrency", "savingKey": "money",
    "_currencyChangedChannel": "@data/MoneyChanged.json"}]},
   {"id": "data", "name": "DataManager",
@@ -93,7 +96,8 @@ inline std::string ShopLoopObjects(float machineX) {
         {"$type": "ShrinkedArea", "_animalAreaType": "Area1", "_posAnimalSpawn": "#gardenSpot",
          "_spawnRadius": 0.5, "_delayEnableCollider": 0.1, "_keySavingIndex": "1",
          "_keySavingAnimalsCount": "count", "_onAnimalPlacedChannel": "@data/AnimalPlaced.json"}],
-      "children": [{"id": "gardenSpot", "name": "GardenSpot", "position": [0, 0, 0]}]}]}
+      "children": [{"id": "gardenSpot", "name": "GardenSpot", "position": [0, 0, 0]}]}]},)" +
+         KeeperRigObjects({.movement = false, .stack = false}) + R"(
 ])";
 }
 

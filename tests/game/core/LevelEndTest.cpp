@@ -21,6 +21,7 @@
 #include "shop/ShrinkSlot.h"
 #include "shop/ShrinkedAnimal.h"
 #include "shop/ShrinkedArea.h"
+#include "support/KeeperRig.h"
 
 namespace game::test {
 namespace {
@@ -63,9 +64,11 @@ class LevelEndTest : public DiskSceneFixture {
               "components": [{"$type": "ShrinkedAnimal"}]}})");
     WriteLevel("LevelA", "Ant");
     WriteLevel("LevelB", "Bee");
+    for (const auto& [path, text] : test_support::KeeperRigFiles()) Write(path, text);
     Write("scenes/Game.json", R"({"$scene": "Game", "objects": [
         {"id": "gm", "name": "GameManager", "components": [{"$type": "GameManager", "money": "#money",
-         "_characterStack": "#keeper", "savingCooldown": 5}]},
+         "_characterStack": "#keeper", "savingCooldown": 5,
+         )" + test_support::KeeperRigReferences({.stack = false}) + R"(}]},
         {"id": "money", "name": "Money", "components": [{"$type": "TwGameCurrency", "savingKey": "money",
          "_currencyChangedChannel": "@data/MoneyChanged.json"}]},
         {"id": "data", "name": "DataManager",
@@ -86,7 +89,8 @@ class LevelEndTest : public DiskSceneFixture {
          "_keySavingQueue": "machineQueue", "_keySavingUpgrades": "machineYields"}],
          "children": [{"id": "slot", "name": "Slot", "components": [{"$type": "ShrinkSlot",
                         "_posAnimalSpawn": "#pen"}]},
-                      {"id": "pen", "name": "Pen", "position": [0, 0, 4]}]}
+                      {"id": "pen", "name": "Pen", "position": [0, 0, 4]}]},)" +
+              test_support::KeeperRigObjects({.stack = false}) + R"(
       ]})");
     UseDiskAssets(/*withSqliteSave=*/false);
   }

@@ -14,6 +14,7 @@
 #include "engine/data/SceneLoader.h"
 #include "engine/services/SqliteSaveStore.h"
 #include "game/support/DiskSceneFixture.h"
+#include "support/KeeperRig.h"
 
 void RegisterLevelTypes(engine::TypeRegistry& r);
 
@@ -42,14 +43,17 @@ class LevelReloadScenarioTest : public DiskSceneFixture {
                 R"(", "components": [{"$type": "Level",
                     "_onPlayerLevelInitializedChannel": "@data/PlayerLevelInitialized.json"}]}})");
     }
+    for (const auto& [path, text] : test_support::KeeperRigFiles()) Write(path, text);
     Write("scenes/Game.json", R"({"$scene": "Game", "objects": [
-        {"id": "gm", "name": "GameManager", "components": [{"$type": "GameManager", "money": "#money"}]},
+        {"id": "gm", "name": "GameManager", "components": [{"$type": "GameManager", "money": "#money",
+         )" + test_support::KeeperRigReferences() + R"(}]},
         {"id": "money", "name": "Money", "components": [{"$type": "TwGameCurrency", "savingKey": "money",
          "_currencyChangedChannel": "@data/MoneyChanged.json"}]},
         {"id": "data", "name": "DataManager",
          "components": [{"$type": "DataManager", "_gameSettings": "@data/GameSettings.json"}]},
         {"id": "levels", "name": "LevelManager", "components": [{"$type": "LevelManager",
-         "keyLevel": "levelIndex", "keyLevelCompleted": "levelCompleted", "delayLoadNextLevel": 1.5}]}
+         "keyLevel": "levelIndex", "keyLevelCompleted": "levelCompleted", "delayLoadNextLevel": 1.5}]},)" +
+              test_support::KeeperRigObjects() + R"(
       ]})");
     UseDiskAssets();
   }

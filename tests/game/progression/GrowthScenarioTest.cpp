@@ -40,6 +40,7 @@
 #include "shop/ShrinkedAnimal.h"
 #include "shop/ShrinkedArea.h"
 #include "support/TempDir.h"
+#include "support/KeeperRig.h"
 
 namespace game::test {
 namespace {
@@ -84,10 +85,12 @@ class GrowthScenario : public DiskSceneFixture {
               {"$type": "ShrinkedAnimal"}]}})");
     // The keeper starts at the origin; the pad 4 m north, the second garden west of it (closed), the
     // first garden 6 m east, the zone's upgrade pad 5 m south of that garden. Children are local.
+    for (const auto& [path, text] : test_support::KeeperRigFiles()) Write(path, text);
     Write("scenes/Growth.json", R"({"$scene": "Growth", "objects": [
         {"id": "gm", "name": "GameManager", "components": [{"$type": "GameManager", "money": "#money",
          "_characterStack": "#keeper", "characterMovement": "#keeper", "characterWeapon": "#keeper",
-         "savingCooldown": 0}]},
+         "savingCooldown": 0, )" +
+          test_support::KeeperRigReferences({.weapon = false, .movement = false, .stack = false}) + R"(}]},
         {"id": "money", "name": "Money", "components": [{"$type": "TwGameCurrency", "savingKey": "money",
          "initialAmount": 1000, "_currencyChangedChannel": "@data/MoneyChanged.json"}]},
         {"id": "data", "name": "DataManager",
@@ -193,7 +196,8 @@ class GrowthScenario : public DiskSceneFixture {
                {"$type": "BoxCollider", "isTrigger": true, "size": [2, 2, 2], "center": [0, 1, 0]},
                {"$type": "PlayerInteractionPoint", "duration": 0.5}]}]},
            {"id": "space", "name": "Space", "active": false, "position": [0, 0, 9]},
-           {"id": "shelf", "name": "Shelf", "active": false, "position": [3, 0, 9]}]}
+           {"id": "shelf", "name": "Shelf", "active": false, "position": [3, 0, 9]}]},)" +
+          test_support::KeeperRigObjects({.weapon = false, .movement = false, .stack = false}) + R"(
       ]})");
     UseDiskAssets();
     scene.MutableServices().ads = &ads;

@@ -30,6 +30,7 @@
 #include "shop/ShrinkedAnimal.h"
 #include "shop/ShrinkedArea.h"
 #include "support/TempDir.h"
+#include "support/KeeperRig.h"
 
 namespace game::test {
 namespace {
@@ -65,9 +66,11 @@ class CustomerScenario : public DiskSceneFixture, public ::testing::WithParamInt
                "_speedRotationCollected": 10, "_speedMovementFollow": 0.1, "_speedRotationFollow": 10}]}})");
     // North is +z. Customers enter at the south edge and leave at the north edge; the garden is west,
     // the stand east, the reception north of the garden's queue; the keeper starts in the north-east.
+    for (const auto& [path, text] : test_support::KeeperRigFiles()) Write(path, text);
     Write("scenes/Shop.json", R"({"$scene": "Shop", "objects": [
         {"id": "gm", "name": "GameManager", "components": [{"$type": "GameManager", "money": "#money",
-         "characterMovement": "#keeper", "savingCooldown": 0}]},
+         "characterMovement": "#keeper", "savingCooldown": 0, )" +
+          test_support::KeeperRigReferences({.movement = false}) + R"(}]},
         {"id": "money", "name": "Money", "components": [{"$type": "TwGameCurrency", "savingKey": "money",
          "_currencyChangedChannel": "@data/MoneyChanged.json"}]},
         {"id": "data", "name": "DataManager",
@@ -119,7 +122,8 @@ class CustomerScenario : public DiskSceneFixture, public ::testing::WithParamInt
               {"id": "standSpot", "name": "CustomerSpot", "position": [-1.5, 0, 0]},
               {"id": "standRefill", "name": "RefillPoint", "position": [1.5, 0, 0], "components": [
                  {"$type": "BoxCollider", "isTrigger": true, "size": [1, 2, 1], "center": [0, 1, 0]},
-                 {"$type": "PlayerInteractionPoint", "duration": 0.5, "_useFillImage": false}]}]}]}
+                 {"$type": "PlayerInteractionPoint", "duration": 0.5, "_useFillImage": false}]}]}]},)" +
+          test_support::KeeperRigObjects({.movement = false}) + R"(
       ]})");
     UseDiskAssets(false);
     savedData.Save("_shrinkedArea11_count",

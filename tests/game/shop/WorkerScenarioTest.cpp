@@ -27,6 +27,7 @@
 #include "shop/ShrinkedArea.h"
 #include "shop/WorkerController.h"
 #include "support/ShopLoopFiles.h"
+#include "support/KeeperRig.h"
 
 namespace game::test {
 namespace {
@@ -34,9 +35,10 @@ namespace {
 // North is +z. The machine at (0, 0, -8) with its pen at (0, 0, -4) and the worker's point in front of
 // it at (0, 0, -1); the worker's two ant gardens west (first choice) and east; the keeper far north,
 // without a sensor, so that only the worker takes creatures from the pen.
-const char* kScene = R"({"$scene": "Workers", "objects": [
+const std::string kScene = R"({"$scene": "Workers", "objects": [
   {"id": "gm", "name": "GameManager", "components": [{"$type": "GameManager", "money": "#money",
-   "_characterStack": "#keeper", "characterMovement": "#keeper", "savingCooldown": 0}]},
+   "_characterStack": "#keeper", "characterMovement": "#keeper", "savingCooldown": 0, )" +
+                           test_support::KeeperRigReferences({.movement = false, .stack = false}) + R"(}]},
   {"id": "money", "name": "Money", "components": [{"$type": "TwGameCurrency", "savingKey": "money",
    "_currencyChangedChannel": "@data/MoneyChanged.json"}]},
   {"id": "data", "name": "DataManager",
@@ -110,7 +112,8 @@ const char* kScene = R"({"$scene": "Workers", "objects": [
          "_spawnRadius": 0.5, "_delayEnableCollider": 0.1, "_workerTarget": "#gardenEWorker",
          "_keySavingIndex": "2", "_keySavingAnimalsCount": "count", "_onAnimalPlacedChannel": "@data/AnimalPlaced.json"}],
       "children": [{"id": "gardenESpot", "name": "Spot"},
-                   {"id": "gardenEWorker", "name": "WorkerSpot", "position": [0, 0, 2.5]}]}]}
+                   {"id": "gardenEWorker", "name": "WorkerSpot", "position": [0, 0, 2.5]}]}]},)" +
+                           test_support::KeeperRigObjects({.movement = false, .stack = false}) + R"(
 ]})";
 
 constexpr const char* kWestKey = "_shrinkedArea11_count";
