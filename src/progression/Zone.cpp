@@ -100,7 +100,7 @@ void Zone::RestorePassedMilestones() {
     if (ZoneUnlockItem* item = milestone.ToUnlock.Get()) {
       item->Enable(passed);
     } else if (ZoneUpgradeItem* upgrade = milestone.ToUpgrade.Get(); upgrade && passed) {
-      upgrade->Unlock();
+      upgrade->Restore();  // no effect: nothing is being revealed, the shop is as it was left
     }
   }
 }

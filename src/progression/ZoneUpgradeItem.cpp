@@ -22,6 +22,10 @@ engine::Vec3 ZoneUpgradeItem::GetPosition() const {
 
 void ZoneUpgradeItem::Unlock() {
   if (UpgradeEffect) engine::Instantiate(GetScene(), *UpgradeEffect, GetPosition(), engine::Quat(1, 0, 0, 0));
+  Restore();
+}
+
+void ZoneUpgradeItem::Restore() {
   const engine::SceneObject* holder = UpgradableItem.Get();
   if (IUpgradable* upgradable = holder ? holder->GetComponent<IUpgradable>() : nullptr) upgradable->Upgrade();
 }

@@ -31,6 +31,8 @@ class ZoneUpgradeItem : public engine::Component, public IUnlockable {
 
   // Same as Unlock.
   void Upgrade() { Unlock(); }
+  // The upgrade alone, without the effect: a passed milestone put back when its zone is initialised.
+  void Restore();
 
   ::UnlockType GetUnlockType() const override { return ItemType; }
   engine::Vec3 GetPosition() const override;

@@ -23,7 +23,7 @@
 #include "engine/nav/NavMeshSystem.h"
 #include "engine/services/SqliteSaveStore.h"
 #include "engine/ui/Button.h"
-#include "game/support/GameFixture.h"
+#include "game/support/ShippedSceneFixture.h"
 #include "presentation/CameraManager.h"
 #include "presentation/CoinUIManager.h"
 #include "presentation/WaypointIndicationManager.h"
@@ -53,44 +53,14 @@
 namespace game::test {
 namespace {
 
-class Level1ContentTest : public GameFixture {
+class Level1ContentTest : public ShippedSceneFixture {
  protected:
-  Level1ContentTest() : sqlite(dir.Path() / "save.db") {
-    engine::Services& services = scene.MutableServices();
-    services.saveStore = &sqlite;
-    engine::InstallSceneLoader(services, assets);
-  }
+  Level1ContentTest() : ShippedSceneFixture("keeper-level1") {}
 
-  // The scene goes before the store it saves to.
-  void TearDown() override { scene.Unload(); }
-
-  void Load() {
-    engine::Diagnostics d;
-    ASSERT_TRUE(engine::LoadSceneByName(scene, assets, "MainScene", d)) << d.Format();
-    ASSERT_TRUE(d.Ok()) << d.Format();
-  }
-
-  template <class T>
-  T& Named(const std::string& name) {
-    engine::SceneObject* object = scene.FindObject(name);
-    EXPECT_NE(object, nullptr) << name;
-    T* component = object ? object->GetComponent<T>() : nullptr;
-    EXPECT_NE(component, nullptr) << name;
-    return *component;
-  }
-  bool Shown(const std::string& name) {
-    engine::SceneObject* object = scene.FindObject(name);
-    return object && object->ActiveInHierarchy();
-  }
+  void Load() { LoadMainScene(); }
 
   engine::SceneObject& Keeper() { return *scene.FindObject("Keeper"); }
   engine::Vec3 KeeperPosition() { return Keeper().GetTransform().Position(); }
-
-  template <class F>
-  bool StepUntil(F done, int maxSteps) {
-    for (int i = 0; i < maxSteps && !done(); ++i) scene.AdvanceFixedSteps(1);
-    return done();
-  }
 
   // Steers the stick towards (x, z) until the keeper is within `radius` of it or `done` holds.
   template <class F>
@@ -124,8 +94,6 @@ class Level1ContentTest : public GameFixture {
     EXPECT_FALSE(Shown("InstructionsPanel"));
   }
 
-  test_support::TempDir dir{"keeper-level1"};
-  engine::SqliteSaveStore sqlite;
 };
 
 TEST_F(Level1ContentTest, FirstStartHasItsAreasGardensMachineAndStationsInPlace) {
