@@ -2,6 +2,7 @@
 
 #include "engine/data/Registry.h"
 #include "presentation/BikeHudDisplay.h"
+#include "presentation/IconPictures.h"
 #include "presentation/MachineAnimationController.h"
 #include "presentation/MergeHandIndicator.h"
 #include "presentation/ParticlesControl.h"
@@ -23,4 +24,6 @@ void RegisterHudTypes(engine::TypeRegistry& r) {
   r.Component<PipeParticles>("PipeParticles");
   r.Component<MachineAnimationController>("MachineAnimationController");
   r.Component<BikeHudDisplay>("BikeHudDisplay");
+  r.Record<IconPicture>("IconPicture");
+  r.Component<IconPictures>("IconPictures");
 }

@@ -8,6 +8,7 @@
 #include "engine/core/Scene.h"
 #include "engine/data/Template.h"
 #include "engine/pool/ObjectPool.h"
+#include "presentation/IconPictures.h"
 #include "progression/LevelUpPopup.h"
 #include "shop/AccessoriesStand.h"
 
@@ -42,6 +43,9 @@ std::vector<IconModelSource> CollectIconModels(const engine::Scene& scene) {
     for (const LevelUpPopup* popup : scene.FindComponents<LevelUpPopup>(true)) {
       add(popup->_spriteAccessoriesStand, firstAccessory);
     }
+  }
+  for (const IconPictures* pictures : scene.FindComponents<IconPictures>(true)) {
+    for (const IconPicture& picture : pictures->_pictures) add(picture.Sprite, picture.Model);
   }
   return out;
 }

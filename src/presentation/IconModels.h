@@ -16,8 +16,8 @@ struct IconModelSource {
 
 // Every creature of the scene's catalogue under its Image (drawn from its shop template, else its wild
 // one), then every accessory the scene's stands hand out under AccessorySpriteId; the first accessory
-// also under the level-up popup's picture of the stands. Entries without an id or a model are left
-// out. Reads the scene only.
+// also under the level-up popup's picture of the stands; then the scene's IconPictures (what a level-up
+// reveals). Entries without an id or a model are left out. Reads the scene only.
 std::vector<IconModelSource> CollectIconModels(const engine::Scene& scene);
 
 // "accessories/" and the accessory template's name in lower case: "accessories/accessory".

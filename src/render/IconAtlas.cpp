@@ -131,7 +131,9 @@ std::vector<uint8_t> IconAtlas::DrawModel(const engine::Template& model, SceneRe
   const float turn = glm::radians(kTurnDegrees);
   const Vec3 facing(front.x * std::cos(turn) - front.z * std::sin(turn), 0,
                     front.x * std::sin(turn) + front.z * std::cos(turn));
-  if (!engine::Instantiate(stage, model, Vec3(0), CameraView::LookRotation(facing))) return {};
+  engine::SceneObject* root = engine::Instantiate(stage, model, Vec3(0), CameraView::LookRotation(facing));
+  if (!root) return {};
+  root->SetActive(true);  // a model kept hidden until the game reveals it (a worker) is drawn as revealed
   const Bounds bounds = VisibleMeshBounds(stage);
   if (bounds.Empty()) return {};
 
