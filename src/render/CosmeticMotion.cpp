@@ -86,14 +86,14 @@ CosmeticMotion::Entry& CosmeticMotion::EntryFor(const engine::SceneObject& objec
 
 void CosmeticMotion::NoteFeedback(const engine::FeedbackPlayer& feedback) {
   if (!feedback.IsPlaying()) return;
-  if (feedback.feedback == "shake") {
+  if (feedback.feedback == "cameraShake") {
     // Started anew on each play (its play time is what changes).
     const float age = static_cast<float>(now_ - feedback.LastPlayTime());
     if (age < shakeAge_) {
       shakeAge_ = std::max(age, 0.0f);
       shakeIntensity_ = std::clamp(feedback.intensity, 0.0f, 2.0f);
     }
-  } else if (feedback.feedback == "squash" || feedback.feedback == "pulse") {
+  } else if (feedback.feedback == "squash" || feedback.feedback == "pulse" || feedback.feedback == "shake") {
     pendingFeedback_ = &feedback;
   }
 }
@@ -107,7 +107,14 @@ bool CosmeticMotion::Adjust(const engine::SceneObject& object, Mat4& inOut) {
     const float span = f.duration > 0 ? f.duration : 0.25f;
     const float u = std::clamp(static_cast<float>(now_ - f.LastPlayTime()) / span, 0.0f, 1.0f);
     const float wave = std::sin(u * kPi) * std::clamp(f.intensity, 0.0f, 2.0f);
-    local = f.feedback == "pulse" ? glm::scale(Mat4(1), Vec3(1 + 0.2f * wave)) : SquashMatrix(0.2f * wave);
+    if (f.feedback == "pulse") {
+      local = glm::scale(Mat4(1), Vec3(1 + 0.2f * wave));
+    } else if (f.feedback == "squash") {
+      local = SquashMatrix(0.2f * wave);
+    } else {  // shake: a quick jitter sideways
+      const float t = static_cast<float>(now_);
+      local = glm::translate(Mat4(1), Vec3(std::sin(t * 83.0f), 0, std::sin(t * 71.0f + 0.7f)) * (0.08f * wave));
+    }
     any = true;
   }
   const std::string& name = object.Name();

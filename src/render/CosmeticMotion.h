@@ -20,8 +20,8 @@ namespace render {
 //                  stands, and a squash and stretch when it lands from a fall or is handed to a new
 //                  parent (stacked, put in a garden, picked up)
 //   "StackColumn"  a lean against the keeper's turn, on a spring: the stack sways behind him
-//   a playing FeedbackPlayer "squash" or "pulse" gives its object that squash or swell
-// A playing "shake" feedback also shakes the camera (CameraShake). The state of each object is kept
+//   a playing FeedbackPlayer "squash", "pulse" or "shake" gives its object that squash, swell or jitter
+// A playing "cameraShake" feedback shakes the camera (CameraShake) instead. The state of each object is kept
 // per handle slot with its generation, as the motion tracker does.
 class CosmeticMotion {
  public:
@@ -30,7 +30,7 @@ class CosmeticMotion {
   // The matrix to lay over `object`'s subtree, given the one its parent's subtree already has; false
   // when the object adds nothing (then `inOut` is left as it is).
   bool Adjust(const engine::SceneObject& object, Mat4& inOut);
-  // Notes a feedback on the object being visited: its squash or pulse, a shake for the camera.
+  // Notes a feedback on the object being visited: its squash, pulse or shake, or the camera's shake.
   void NoteFeedback(const engine::FeedbackPlayer& feedback);
   // The camera's offset this frame, world units (zero when nothing shakes).
   Vec3 CameraShake() const { return shake_; }
