@@ -27,6 +27,19 @@ constexpr float kLeanDamping = 7.0f;
 constexpr float kMaxLean = 0.3f;
 constexpr float kShakeSeconds = 0.35f;
 constexpr float kShakeAmplitude = 0.35f;  // world units at intensity 1
+constexpr int kSparksPerBurst = 26;
+constexpr size_t kMaxSparks = 400;
+constexpr float kSparkGravity = 9;
+constexpr float kSparkFade = 0.35f;  // last share of a spark's life spent fading
+const Color kSparkColors[] = {{1.0f, 0.82f, 0.23f, 1}, {1, 1, 1, 1}, {0.96f, 0.5f, 0.2f, 1}, {0.45f, 0.85f, 1, 1}};
+
+// A small hash stream for the sparks' spread: the look of a burst needs no game random source.
+float NextUnit(uint32_t& state) {
+  state ^= state << 13;
+  state ^= state >> 17;
+  state ^= state << 5;
+  return static_cast<float>(state >> 8) * (1.0f / 16777216.0f);
+}
 
 float YawOf(const Quat& q) {
   const Vec3 f = q * Vec3(0, 0, 1);
@@ -60,6 +73,12 @@ void CosmeticMotion::BeginFrame(double gameSeconds) {
   now_ = gameSeconds;
   started_ = true;
   pendingFeedback_ = nullptr;
+  for (Spark& spark : sparks_) {
+    spark.velocity.y -= kSparkGravity * dt_;
+    spark.position += spark.velocity * dt_;
+    spark.age += dt_;
+  }
+  std::erase_if(sparks_, [](const Spark& spark) { return spark.age >= spark.life; });
   shakeAge_ += dt_;
   if (shakeAge_ < kShakeSeconds && shakeIntensity_ > 0) {
     const float fade = 1 - shakeAge_ / kShakeSeconds;
@@ -85,6 +104,10 @@ CosmeticMotion::Entry& CosmeticMotion::EntryFor(const engine::SceneObject& objec
 }
 
 void CosmeticMotion::NoteFeedback(const engine::FeedbackPlayer& feedback) {
+  if (feedback.feedback == "burst") {
+    Burst(feedback);
+    return;
+  }
   if (!feedback.IsPlaying()) return;
   if (feedback.feedback == "cameraShake") {
     // Started anew on each play (its play time is what changes).
@@ -95,6 +118,48 @@ void CosmeticMotion::NoteFeedback(const engine::FeedbackPlayer& feedback) {
     }
   } else if (feedback.feedback == "squash" || feedback.feedback == "pulse" || feedback.feedback == "shake") {
     pendingFeedback_ = &feedback;
+  }
+}
+
+void CosmeticMotion::Burst(const engine::FeedbackPlayer& feedback) {
+  const engine::HandleTable::Id id = feedback.HandleId();
+  if (id.slot >= bursts_.size()) bursts_.resize(static_cast<size_t>(id.slot) + 1);
+  BurstSeen& seen = bursts_[id.slot];
+  if (seen.generation != id.generation) {
+    // First seen: plays from before are over, but for one just now (the object may have come into view
+    // with it).
+    const bool justPlayed = feedback.PlayCount() > 0 && now_ - feedback.LastPlayTime() <= dt_ + 1e-6;
+    seen = BurstSeen{id.generation, feedback.PlayCount() - (justPlayed ? 1 : 0)};
+  }
+  if (feedback.PlayCount() == seen.plays) return;
+  seen.plays = feedback.PlayCount();
+  const Vec3 origin = feedback.GetTransform().Position();
+  const float power = std::clamp(feedback.intensity, 0.2f, 2.0f);
+  for (int i = 0; i < kSparksPerBurst && sparks_.size() < kMaxSparks; ++i) {
+    const float angle = NextUnit(sparkSeed_) * 2 * kPi;
+    const float out = (1.5f + 2.5f * NextUnit(sparkSeed_)) * power;
+    const float up = (4.0f + 4.0f * NextUnit(sparkSeed_)) * power;
+    Spark spark;
+    spark.position = origin;
+    spark.velocity = Vec3(std::cos(angle) * out, up, std::sin(angle) * out);
+    spark.age = 0;
+    spark.life = 0.6f + 0.5f * NextUnit(sparkSeed_);
+    spark.size = (0.14f + 0.14f * NextUnit(sparkSeed_)) * std::sqrt(power);
+    spark.color = kSparkColors[i % 4];
+    sparks_.push_back(spark);
+  }
+}
+
+void CosmeticMotion::AddSparks(const Vec3& cameraRight, const Vec3& cameraUp, std::vector<QuadInstance>& out) const {
+  for (const Spark& spark : sparks_) {
+    QuadInstance q;
+    q.center = spark.position;
+    q.axisX = cameraRight * spark.size;
+    q.axisY = cameraUp * spark.size;
+    q.color = spark.color;
+    q.color.a *= std::clamp((spark.life - spark.age) / (spark.life * kSparkFade), 0.0f, 1.0f);
+    q.shape = QuadShape::Disc;
+    out.push_back(q);
   }
 }
 

@@ -21,7 +21,8 @@ namespace render {
 //                  parent (stacked, put in a garden, picked up)
 //   "StackColumn"  a lean against the keeper's turn, on a spring: the stack sways behind him
 //   a playing FeedbackPlayer "squash", "pulse" or "shake" gives its object that squash, swell or jitter
-// A playing "cameraShake" feedback shakes the camera (CameraShake) instead. The state of each object is kept
+// A playing "cameraShake" feedback shakes the camera (CameraShake) instead, and each play of a "burst"
+// throws a spray of sparks from its object (AddSparks): a sale, a purchase, a level-up. The state of each object is kept
 // per handle slot with its generation, as the motion tracker does.
 class CosmeticMotion {
  public:
@@ -32,9 +33,16 @@ class CosmeticMotion {
   bool Adjust(const engine::SceneObject& object, Mat4& inOut);
   // Notes a feedback on the object being visited: its squash, pulse or shake, or the camera's shake.
   void NoteFeedback(const engine::FeedbackPlayer& feedback);
+  // The live sparks as camera-facing discs, fading at the end of their lives.
+  void AddSparks(const Vec3& cameraRight, const Vec3& cameraUp, std::vector<QuadInstance>& out) const;
+  size_t SparkCount() const { return sparks_.size(); }
   // The camera's offset this frame, world units (zero when nothing shakes).
   Vec3 CameraShake() const { return shake_; }
-  void Clear() { entries_.clear(); }
+  void Clear() {
+    entries_.clear();
+    bursts_.clear();
+    sparks_.clear();
+  }
 
  private:
   struct Entry {
@@ -52,7 +60,21 @@ class CosmeticMotion {
     float seed = 0;  // breath offset, so a crowd does not breathe as one
   };
 
+  struct Spark {
+    Vec3 position;
+    Vec3 velocity;
+    float age;
+    float life;
+    float size;
+    Color color;
+  };
+  struct BurstSeen {
+    uint32_t generation = 0;
+    int32_t plays = 0;
+  };
+
   Entry& EntryFor(const engine::SceneObject& object, bool& fresh);
+  void Burst(const engine::FeedbackPlayer& feedback);
   bool ModelMotion(const engine::SceneObject& model, Mat4& local);
   bool StackSway(const engine::SceneObject& column, Mat4& local);
 
@@ -65,6 +87,9 @@ class CosmeticMotion {
   // Feedbacks noted on the object being visited, read by the next Adjust.
   const engine::FeedbackPlayer* pendingFeedback_ = nullptr;
   std::vector<Entry> entries_;
+  std::vector<BurstSeen> bursts_;  // per feedback handle slot: the plays already burst
+  std::vector<Spark> sparks_;
+  uint32_t sparkSeed_ = 0x9e3779b9u;
 };
 
 }  // namespace render

@@ -56,6 +56,10 @@ void SceneGatherer::Gather(const engine::Scene& scene, const CameraView& camera,
   if (motionOn_) cosmetic_.BeginFrame(scene.GetTime().FrameTime());
   for (const engine::SceneObject* root : scene.Roots()) Visit(*root, camera, out, nullptr);
   for (const engine::Outline* outline : outlines_) AddOutline(*outline, camera, out);
+  if (motionOn_) {
+    cosmetic_.AddSparks(camera.Right(), camera.Up(), out.billboards);
+    stats_.particles += cosmetic_.SparkCount();
+  }
   ResolveShadows(camera, out);
 }
 

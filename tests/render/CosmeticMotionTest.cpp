@@ -129,6 +129,30 @@ TEST_F(CosmeticMotionTest, FeedbackBodiesPlayOnlyWhilePlaying) {
   EXPECT_EQ(gatherer_.CameraShake(), Vec3(0, 0, 0));
 }
 
+TEST_F(CosmeticMotionTest, EachBurstPlayThrowsSparksThatFallAndFade) {
+  auto& burst = owner_->AddComponent<engine::FeedbackPlayer>();
+  burst.feedback = "burst";
+  Frame();
+  EXPECT_TRUE(list_.billboards.empty());
+  burst.Play();
+  Frame();
+  const size_t sparks = list_.billboards.size();
+  ASSERT_GT(sparks, 10u);
+  float highest = 0;
+  for (const QuadInstance& q : list_.billboards) highest = std::max(highest, q.center.y);
+  for (int i = 0; i < 10; ++i) Frame();
+  float later = 0;
+  for (const QuadInstance& q : list_.billboards) later = std::max(later, q.center.y);
+  EXPECT_GT(later, highest);  // thrown up first
+  EXPECT_EQ(list_.billboards.size(), sparks) << "one play, one spray";
+  for (int i = 0; i < 80; ++i) Frame();
+  EXPECT_TRUE(list_.billboards.empty()) << "all gone in well under 1.5 s";
+  burst.Play();
+  burst.Play();
+  Frame();
+  EXPECT_EQ(list_.billboards.size(), sparks) << "two plays in one frame: one spray";
+}
+
 TEST(CosmeticStackSway, TheStackLeansWhileTheKeeperTurnsAndSettles) {
   engine::Scene scene;
   engine::SceneObject& keeper = scene.CreateObject("Keeper");
