@@ -25,6 +25,8 @@ constexpr float kLeanPerTurn = 0.05f;     // radians of stack lean per radian / 
 constexpr float kLeanSpring = 60.0f;      // stiffness and damping of the stack's spring
 constexpr float kLeanDamping = 7.0f;
 constexpr float kMaxLean = 0.3f;
+constexpr float kAppearSeconds = 0.28f;
+constexpr float kAppearFrom = 0.55f;  // share of its size a thing pops in at
 constexpr float kShakeSeconds = 0.35f;
 constexpr float kShakeAmplitude = 0.35f;  // world units at intensity 1
 constexpr int kSparksPerBurst = 26;
@@ -72,6 +74,7 @@ void CosmeticMotion::BeginFrame(double gameSeconds) {
   dt_ = started_ ? std::clamp(static_cast<float>(gameSeconds - now_), 0.0f, kMaxStep) : 0.0f;
   now_ = gameSeconds;
   started_ = true;
+  ++frame_;
   pendingFeedback_ = nullptr;
   for (Spark& spark : sparks_) {
     spark.velocity.y -= kSparkGravity * dt_;
@@ -99,6 +102,8 @@ CosmeticMotion::Entry& CosmeticMotion::EntryFor(const engine::SceneObject& objec
     e = Entry{};
     e.generation = id.generation;
     e.seed = static_cast<float>(id.slot % 97) * 0.37f;
+    // What is there from the first frame on was not "just put there": only later arrivals pop in.
+    if (frame_ <= 1) e.lastFrame = frame_ - 1;
   }
   return e;
 }
@@ -187,6 +192,13 @@ bool CosmeticMotion::Adjust(const engine::SceneObject& object, Mat4& inOut) {
   if ((name == "Model" && ModelMotion(object, motion)) || (name == "StackColumn" && StackSway(object, motion))) {
     local = local * motion;
     any = true;
+  } else if (name == "Coin") {
+    bool fresh = false;
+    const float pop = AppearScale(EntryFor(object, fresh));
+    if (pop != 1) {
+      local = local * glm::scale(Mat4(1), Vec3(pop));
+      any = true;
+    }
   }
   if (!any) return false;
   const Mat4& world = object.GetTransform().LocalToWorld();
@@ -234,10 +246,22 @@ bool CosmeticMotion::ModelMotion(const engine::SceneObject& model, Mat4& local) 
   const float step = std::sin(e.phase);
   const float breath = (1 - walk) * kBreath * std::sin(static_cast<float>(now_) * 2.4f + e.seed);
   const float squash = kSquashDepth * e.squashStrength * SquashCurve(e.squashAge);
-  if (walk <= 0 && breath == 0 && squash == 0) return false;
+  const float pop = AppearScale(e);
+  if (walk <= 0 && breath == 0 && squash == 0 && pop == 1) return false;
   local = glm::translate(Mat4(1), Vec3(0, walk * kBounce * std::abs(step), 0)) *
-          glm::rotate(Mat4(1), walk * kRoll * step, Vec3(0, 0, 1)) * SquashMatrix(squash - breath);
+          glm::rotate(Mat4(1), walk * kRoll * step, Vec3(0, 0, 1)) * glm::scale(Mat4(1), Vec3(pop)) *
+          SquashMatrix(squash - breath);
   return true;
+}
+
+float CosmeticMotion::AppearScale(Entry& e) {
+  if (e.lastFrame != frame_ - 1 && e.lastFrame != frame_) e.appearAge = 0;
+  e.lastFrame = frame_;
+  e.appearAge += dt_;
+  if (e.appearAge >= kAppearSeconds) return 1;
+  // Up from kAppearFrom past full size and back: an ease-out with one small overshoot.
+  const float u = e.appearAge / kAppearSeconds;
+  return 1 - (1 - kAppearFrom) * (1 - u) * (1 - u) * std::cos(u * kPi * 1.5f);
 }
 
 bool CosmeticMotion::StackSway(const engine::SceneObject& column, Mat4& local) {

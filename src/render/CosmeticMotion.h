@@ -17,8 +17,9 @@ namespace render {
 // a world-space matrix to put in front of everything below an object:
 //   "Model"        (under whatever moves: creatures, people, the keeper) a walk cycle when its owner
 //                  moves over the ground (a bounce and a side-to-side roll), a slow breath when it
-//                  stands, and a squash and stretch when it lands from a fall or is handed to a new
-//                  parent (stacked, put in a garden, picked up)
+//                  stands, a squash and stretch when it lands from a fall or is handed to a new
+//                  parent (stacked, put in a garden, picked up), and a pop when it (re)appears
+//   "Coin"         the same pop when it appears (thrown out of a customer's pocket)
 //   "StackColumn"  a lean against the keeper's turn, on a spring: the stack sways behind him
 //   a playing FeedbackPlayer "squash", "pulse" or "shake" gives its object that squash, swell or jitter
 // A playing "cameraShake" feedback shakes the camera (CameraShake) instead, and each play of a "burst"
@@ -39,6 +40,7 @@ class CosmeticMotion {
   // The camera's offset this frame, world units (zero when nothing shakes).
   Vec3 CameraShake() const { return shake_; }
   void Clear() {
+    frame_ = 0;
     entries_.clear();
     bursts_.clear();
     sparks_.clear();
@@ -58,6 +60,8 @@ class CosmeticMotion {
     float lean = 0;  // stack sway, radians, and its rate
     float leanRate = 0;
     float seed = 0;  // breath offset, so a crowd does not breathe as one
+    int64_t lastFrame = -2;  // the frame it was last drawn in
+    float appearAge = 1e9f;
   };
 
   struct Spark {
@@ -76,9 +80,12 @@ class CosmeticMotion {
   Entry& EntryFor(const engine::SceneObject& object, bool& fresh);
   void Burst(const engine::FeedbackPlayer& feedback);
   bool ModelMotion(const engine::SceneObject& model, Mat4& local);
+  // The pop of an object that was not there the frame before: its scale, 1 once settled.
+  float AppearScale(Entry& e);
   bool StackSway(const engine::SceneObject& column, Mat4& local);
 
   double now_ = 0;
+  int64_t frame_ = 0;
   float dt_ = 0;
   bool started_ = false;
   float shakeIntensity_ = 0;

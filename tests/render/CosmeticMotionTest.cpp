@@ -99,6 +99,18 @@ TEST_F(CosmeticMotionTest, LandingAndHandingOverSquash) {
   EXPECT_LT(Height(Frame()), 0.92f);
 }
 
+TEST_F(CosmeticMotionTest, ComingBackIntoTheSceneItPopsIn) {
+  for (int i = 0; i < 30; ++i) Frame();
+  EXPECT_NEAR(Height(Frame()), 1, 0.04f);
+  owner_->SetActive(false);  // back to its pool
+  scene_.Tick(kFrame);
+  gatherer_.Gather(scene_, camera_, list_);
+  owner_->SetActive(true);  // taken out again
+  EXPECT_LT(Height(Frame()), 0.75f);
+  for (int i = 0; i < 30; ++i) Frame();
+  EXPECT_NEAR(Height(Frame()), 1, 0.04f);
+}
+
 TEST_F(CosmeticMotionTest, FeedbackBodiesPlayOnlyWhilePlaying) {
   auto& feedback = model_->AddComponent<engine::FeedbackPlayer>();
   feedback.feedback = "pulse";
