@@ -116,9 +116,14 @@ float SceneGatherer::BoundingRadius(engine::PrimitiveShape shape, const Mat4& mo
                           0.5f * glm::length(Vec3(model[2]))));
 }
 
-MeshDetail SceneGatherer::DetailFor(engine::PrimitiveShape shape, const Vec3& center, float radius,
+MeshDetail SceneGatherer::DetailFor(engine::PrimitiveShape shape, const Vec3& center, const Mat4& model,
                                     const CameraView& camera) {
   if (shape == engine::PrimitiveShape::Box || shape == engine::PrimitiveShape::Plane) return MeshDetail::Full;
+  // What the slices about the y axis must keep smooth is the shape's girth, not its length: a long thin
+  // leg is coarse at the size of its thickness. A sphere's silhouette takes its largest axis.
+  float girth = std::max(glm::length(Vec3(model[0])), glm::length(Vec3(model[2])));
+  if (shape == engine::PrimitiveShape::Sphere) girth = std::max(girth, glm::length(Vec3(model[1])));
+  const float radius = 0.5f * girth;
   const float depth = std::max(camera.Depth(center), camera.NearClip());
   return radius * camera.PixelsPerWorldUnit(depth) < kLowDetailPixels ? MeshDetail::Low : MeshDetail::Full;
 }
@@ -154,7 +159,7 @@ void SceneGatherer::AddMesh(const engine::MeshRenderer& mesh, const CameraView& 
   MeshInstance instance;
   if (!MakeInstance(model, mesh.color, instance)) return;
   out.meshes.Add(mesh.color.a < kOpaqueAlpha ? MeshPass::Transparent : MeshPass::Opaque, mesh.shape,
-                 DetailFor(mesh.shape, Vec3(model[3]), radius, camera), instance);
+                 DetailFor(mesh.shape, Vec3(model[3]), model, camera), instance);
   ++stats_.meshes;
 }
 
@@ -170,7 +175,7 @@ void SceneGatherer::AddOutline(const engine::Outline& outline, const CameraView&
     MeshInstance instance;
     if (!MakeInstance(model, outline.color, instance)) continue;
     instance.outlineWidth = outline.width;
-    out.meshes.Add(MeshPass::Outline, mesh->shape, DetailFor(mesh->shape, Vec3(model[3]), radius, camera),
+    out.meshes.Add(MeshPass::Outline, mesh->shape, DetailFor(mesh->shape, Vec3(model[3]), model, camera),
                    instance);
     ++stats_.outlines;
   }

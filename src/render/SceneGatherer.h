@@ -25,7 +25,7 @@ class CameraView;
 // Turns the scene's visual components into a DrawList, reading the scene only. One walk over the
 // active objects per frame (inactive subtrees are skipped whole):
 //   MeshRenderer    an instance of its shape at its object's world matrix, opaque or (alpha < 1)
-//                   transparent, from the coarse mesh when it covers few pixels; with castShadows and
+//                   transparent, from the coarse mesh when its girth covers few pixels; with castShadows and
 //                   once its object has moved, a blob shadow on the ground below it
 //   Outline         an outline instance for each visible renderer it names
 //   LineRenderer    a ribbon of its width facing the camera
@@ -84,8 +84,9 @@ class SceneGatherer {
   void ResolveShadows(const CameraView& camera, DrawList& out);
   // A sphere about the shape's centre holding all of it, world units.
   static float BoundingRadius(engine::PrimitiveShape shape, const Mat4& model);
-  // Low detail for round shapes that cover few pixels (the same answer for a mesh and its outline).
-  static MeshDetail DetailFor(engine::PrimitiveShape shape, const Vec3& center, float radius,
+  // Low detail for round shapes whose girth covers few pixels (the same answer for a mesh and its
+  // outline).
+  static MeshDetail DetailFor(engine::PrimitiveShape shape, const Vec3& center, const Mat4& model,
                               const CameraView& camera);
   float GroundBelow(const Vec3& position) const;
 
