@@ -336,7 +336,13 @@ bool GameWindow::Draw(double wallSeconds) {
   int pixelHeight = 0;
   window_.DrawableSize(pixelWidth, pixelHeight);
 
-  const CameraView camera = CameraView::FromScene(*scene_, surface);
+  CameraView camera = CameraView::FromScene(*scene_, surface);
+  // A shake from the last frame's feedbacks moves the eye only: the HUD's world canvases follow it.
+  if (const Vec3 shake = gatherer_.CameraShake(); shake != Vec3(0, 0, 0)) {
+    engine::CameraPose pose = camera.Pose();
+    pose.position += shake;
+    camera = CameraView(pose, camera.NearClip(), camera.FarClip(), surface);
+  }
   gatherer_.Gather(*scene_, camera, drawList_);
   sceneRenderer_.Draw(drawList_, camera, pixelWidth, pixelHeight);
 

@@ -150,6 +150,7 @@ std::vector<uint8_t> IconAtlas::DrawModel(const engine::Template& model, SceneRe
   const CameraView view = ViewAt(center, distance, radius);
 
   SceneGatherer gatherer;
+  gatherer.SetMotion(false);  // an icon is the model at rest
   DrawList list;
   gatherer.Gather(stage, view, list);
   list.shadows.clear();  // an icon floats: no blob on a ground it does not have

@@ -5,6 +5,7 @@
 #include <typeinfo>
 
 #include "engine/core/Scene.h"
+#include "engine/fx/FeedbackPlayer.h"
 #include "engine/fx/ParticleEffect.h"
 #include "engine/visual/LineRenderer.h"
 #include "engine/visual/MeshRenderer.h"
@@ -49,22 +50,43 @@ void SceneGatherer::Gather(const engine::Scene& scene, const CameraView& camera,
   stats_ = Stats{};
   planes_.clear();
   shadowCandidates_.clear();
-  for (const engine::SceneObject* root : scene.Roots()) Visit(*root, camera, out);
+  outlines_.clear();
+  movedOutlined_.clear();
+  outlinedDepth_ = 0;
+  if (motionOn_) cosmetic_.BeginFrame(scene.GetTime().FrameTime());
+  for (const engine::SceneObject* root : scene.Roots()) Visit(*root, camera, out, nullptr);
+  for (const engine::Outline* outline : outlines_) AddOutline(*outline, camera, out);
+  if (motionOn_) {
+    cosmetic_.AddSparks(camera.Right(), camera.Up(), out.billboards);
+    stats_.particles += cosmetic_.SparkCount();
+  }
   ResolveShadows(camera, out);
 }
 
-void SceneGatherer::Visit(const engine::SceneObject& object, const CameraView& camera, DrawList& out) {
+void SceneGatherer::Visit(const engine::SceneObject& object, const CameraView& camera, DrawList& out,
+                          const Mat4* adjust) {
   if (!object.ActiveInHierarchy() || object.IsDestroyed()) return;
   ++stats_.objects;
+  bool outlined = false;
+  if (motionOn_) {
+    for (const auto& component : object.Components()) {
+      const engine::Component& c = *component;
+      if (c.IsDestroyed() || !c.IsActiveAndEnabled()) continue;
+      if (typeid(c) == typeid(engine::FeedbackPlayer)) cosmetic_.NoteFeedback(static_cast<const engine::FeedbackPlayer&>(c));
+    }
+  }
+  Mat4 adjusted = adjust ? *adjust : Mat4(1);
+  if (motionOn_ && cosmetic_.Adjust(object, adjusted)) adjust = &adjusted;
   for (const auto& component : object.Components()) {
     const engine::Component& c = *component;
     if (c.IsDestroyed() || !c.IsActiveAndEnabled()) continue;
     // The renderer types are final: an exact type check is enough and cheaper than casts.
     const std::type_info& type = typeid(c);
     if (type == typeid(engine::MeshRenderer)) {
-      AddMesh(static_cast<const engine::MeshRenderer&>(c), camera, out);
+      AddMesh(static_cast<const engine::MeshRenderer&>(c), camera, out, adjust);
     } else if (type == typeid(engine::Outline)) {
-      AddOutline(static_cast<const engine::Outline&>(c), camera, out);
+      outlines_.push_back(static_cast<const engine::Outline*>(&c));
+      outlined = true;
     } else if (type == typeid(engine::LineRenderer)) {
       AddLine(static_cast<const engine::LineRenderer&>(c), camera, out);
     } else if (type == typeid(engine::SpriteRenderer)) {
@@ -73,7 +95,16 @@ void SceneGatherer::Visit(const engine::SceneObject& object, const CameraView& c
       AddParticles(static_cast<const engine::ParticleEffect&>(c), camera, out);
     }
   }
-  for (const engine::Transform* child : object.GetTransform().Children()) Visit(child->Object(), camera, out);
+  if (outlined) ++outlinedDepth_;
+  for (const engine::Transform* child : object.GetTransform().Children()) Visit(child->Object(), camera, out, adjust);
+  if (outlined) --outlinedDepth_;
+}
+
+Mat4 SceneGatherer::DrawnMatrix(const engine::MeshRenderer& mesh) const {
+  for (const auto& [moved, matrix] : movedOutlined_) {
+    if (moved == &mesh) return matrix;
+  }
+  return mesh.GetTransform().LocalToWorld();
 }
 
 float SceneGatherer::BoundingRadius(engine::PrimitiveShape shape, const Mat4& model) {
@@ -85,42 +116,50 @@ float SceneGatherer::BoundingRadius(engine::PrimitiveShape shape, const Mat4& mo
                           0.5f * glm::length(Vec3(model[2]))));
 }
 
-MeshDetail SceneGatherer::DetailFor(engine::PrimitiveShape shape, const Vec3& center, float radius,
+MeshDetail SceneGatherer::DetailFor(engine::PrimitiveShape shape, const Vec3& center, const Mat4& model,
                                     const CameraView& camera) {
   if (shape == engine::PrimitiveShape::Box || shape == engine::PrimitiveShape::Plane) return MeshDetail::Full;
+  // What the slices about the y axis must keep smooth is the shape's girth, not its length: a long thin
+  // leg is coarse at the size of its thickness. A sphere's silhouette takes its largest axis.
+  float girth = std::max(glm::length(Vec3(model[0])), glm::length(Vec3(model[2])));
+  if (shape == engine::PrimitiveShape::Sphere) girth = std::max(girth, glm::length(Vec3(model[1])));
+  const float radius = 0.5f * girth;
   const float depth = std::max(camera.Depth(center), camera.NearClip());
   return radius * camera.PixelsPerWorldUnit(depth) < kLowDetailPixels ? MeshDetail::Low : MeshDetail::Full;
 }
 
-void SceneGatherer::AddMesh(const engine::MeshRenderer& mesh, const CameraView& camera, DrawList& out) {
+void SceneGatherer::AddMesh(const engine::MeshRenderer& mesh, const CameraView& camera, DrawList& out,
+                            const Mat4* adjust) {
   if (!(mesh.color.a > 0)) return;
-  const Mat4& model = mesh.GetTransform().LocalToWorld();
-  const Vec3 position(model[3]);
+  const Mat4& pose = mesh.GetTransform().LocalToWorld();
+  const Vec3 position(pose[3]);
 
   // Ground and motion are noted for every mesh, seen or not: a shadow may fall into view, and a thing
   // that moved off screen keeps counting as moving.
   if (mesh.shape == engine::PrimitiveShape::Plane) {
-    const Vec3 up = SafeNormalize(Vec3(model[1]), Vec3(0, 0, 0));
-    if (up.y > 0.95f) planes_.push_back(GroundPlane{position, Vec3(model[0]) * 0.5f, Vec3(model[2]) * 0.5f});
+    const Vec3 up = SafeNormalize(Vec3(pose[1]), Vec3(0, 0, 0));
+    if (up.y > 0.95f) planes_.push_back(GroundPlane{position, Vec3(pose[0]) * 0.5f, Vec3(pose[2]) * 0.5f});
   } else if (mesh.castShadows && motion_.Moved(mesh, position)) {
-    const float footprint = 0.5f * std::max(glm::length(Vec3(model[0])), glm::length(Vec3(model[2])));
+    const float footprint = 0.5f * std::max(glm::length(Vec3(pose[0])), glm::length(Vec3(pose[2])));
     // Unit shapes are 1 high, but for the capsule's 2.
     const float halfHeight =
-        (mesh.shape == engine::PrimitiveShape::Capsule ? 1.0f : 0.5f) * glm::length(Vec3(model[1]));
+        (mesh.shape == engine::PrimitiveShape::Capsule ? 1.0f : 0.5f) * glm::length(Vec3(pose[1]));
     // The blob's centre is taken at the shape's bottom, so a standing capsule touches its shadow.
     shadowCandidates_.push_back(
         ShadowCandidate{position - Vec3(0, halfHeight, 0), footprint * kShadowGrowth});
   }
 
+  const Mat4 model = adjust ? *adjust * pose : pose;
+  if (adjust && outlinedDepth_ > 0) movedOutlined_.emplace_back(&mesh, model);
   const float radius = BoundingRadius(mesh.shape, model);
-  if (!camera.SphereVisible(position, radius)) {
+  if (!camera.SphereVisible(Vec3(model[3]), radius)) {
     ++stats_.culled;
     return;
   }
   MeshInstance instance;
   if (!MakeInstance(model, mesh.color, instance)) return;
   out.meshes.Add(mesh.color.a < kOpaqueAlpha ? MeshPass::Transparent : MeshPass::Opaque, mesh.shape,
-                 DetailFor(mesh.shape, position, radius, camera), instance);
+                 DetailFor(mesh.shape, Vec3(model[3]), model, camera), instance);
   ++stats_.meshes;
 }
 
@@ -130,13 +169,13 @@ void SceneGatherer::AddOutline(const engine::Outline& outline, const CameraView&
   outline.GetRenderers(outlined_);
   for (const engine::MeshRenderer* mesh : outlined_) {
     if (!mesh->IsVisible()) continue;
-    const Mat4& model = mesh->GetTransform().LocalToWorld();
+    const Mat4 model = DrawnMatrix(*mesh);
     const float radius = BoundingRadius(mesh->shape, model);
     if (!camera.SphereVisible(Vec3(model[3]), radius)) continue;
     MeshInstance instance;
     if (!MakeInstance(model, outline.color, instance)) continue;
     instance.outlineWidth = outline.width;
-    out.meshes.Add(MeshPass::Outline, mesh->shape, DetailFor(mesh->shape, Vec3(model[3]), radius, camera),
+    out.meshes.Add(MeshPass::Outline, mesh->shape, DetailFor(mesh->shape, Vec3(model[3]), model, camera),
                    instance);
     ++stats_.outlines;
   }

@@ -78,6 +78,7 @@ void CustomerController::Describe(engine::Describer<CustomerController>& d) {
       .Field("_navMeshAgent", &CustomerController::_navMeshAgent, engine::Requirement::Required)
       .Field("_minDistance", &CustomerController::_minDistance)
       .Field("_feedbackOnReachDestination", &CustomerController::_feedbackOnReachDestination)
+      .Field("_feedbackOnPay", &CustomerController::_feedbackOnPay)
       .Field("_shrinkedAnimalPlacedChannel", &CustomerController::_shrinkedAnimalPlacedChannel)
       .Field("_onAnimalSellChannel", &CustomerController::_onAnimalSellChannel)
       .Operation("EndWatchRareAnimal", &CustomerController::EndWatchRareAnimal)
@@ -383,8 +384,13 @@ void CustomerController::OnPurchaseSucceed(float payDelay) {
   if (_currentState != CustomerState::WaitingToPay) return;
   SetState(CustomerState::Paying);
   engine::PlayCue(*this, SoundCues::kCash, 0, payDelay);  // when this customer's turn to pay comes
+  if (_feedbackOnPay) Invoke(&CustomerController::PlayPayFeedback, payDelay);
   SpawnMoney(GetTotalBill(), payDelay);
   ReportSale();
+}
+
+void CustomerController::PlayPayFeedback() {
+  if (engine::FeedbackPlayer* feedback = _feedbackOnPay.Get()) feedback->Play();
 }
 
 void CustomerController::ReportSale() {

@@ -73,6 +73,7 @@ class CustomerController : public engine::Component {
   engine::Ref<engine::NavAgent> _navMeshAgent;
   float _minDistance = 1;  // metres of remaining path that count as arrived
   engine::Ref<engine::FeedbackPlayer> _feedbackOnReachDestination;  // may be absent
+  engine::Ref<engine::FeedbackPlayer> _feedbackOnPay;  // when the coins come out; may be absent
   ShrinkedAreaEventChannelSO* _shrinkedAnimalPlacedChannel = nullptr;
   AnimalTypeChannelSO* _onAnimalSellChannel = nullptr;
 
@@ -88,6 +89,7 @@ class CustomerController : public engine::Component {
   void OnAnimalPlaced(ShrinkedArea* shrinkedArea);
   void EndWatchRareAnimal();
   void ShowFinishedCanvas();
+  void PlayPayFeedback();
 
   // --- queues and walking ---
   void SetQueue(CustomersQueue* queue);

@@ -7,6 +7,7 @@
 #include "shop/AccessoryItem.h"
 #include "shop/AccessoryPositionType.h"
 #include "shop/CustomerController.h"
+#include "shop/CustomerLooks.h"
 #include "shop/CustomerState.h"
 #include "shop/CustomersManager.h"
 #include "shop/CustomersQueue.h"
@@ -40,6 +41,7 @@ void RegisterCustomerTypes(engine::TypeRegistry& r) {
 
   r.Component<CustomersQueue>("CustomersQueue");
   r.Component<CustomerController>("CustomerController");
+  r.Component<CustomerLooks>("CustomerLooks");
   r.Component<CustomersManager>("CustomersManager");
   r.Component<Reception, IInteractable>("Reception");
   r.Component<MoneySpawner>("MoneySpawner");

@@ -13,6 +13,7 @@
 #include "progression/TwMissionsManager.h"
 #include "shop/AccessoriesStand.h"
 #include "shop/CustomerController.h"
+#include "shop/CustomerLooks.h"
 #include "shop/ShopChannels.h"
 #include "shop/ShrinkedArea.h"
 #include "shop/ShrinkedRareArea.h"
@@ -51,6 +52,9 @@ void CustomersManager::Describe(engine::Describer<CustomersManager>& d) {
 void CustomersManager::Awake() {
   s_instance = this;
   _availableShrinkedAreas.clear();
+  // Seeded from a copy of the scene's source: the game's own next draw stays what it was.
+  engine::Random peek = GetRandom();
+  _looksRandom.Seed(peek.NextU32() ^ 0x6c6f6f6b73ull);  // "looks"
 }
 
 void CustomersManager::OnDestroy() {
@@ -191,6 +195,9 @@ void CustomersManager::SpawnSingleCustomer(AnimalType animalRequested) {
   engine::SceneObject* entrance = level ? level->CustomerEnterPoint() : nullptr;
   const engine::Quat rotation = entrance ? entrance->GetTransform().Rotation() : GetTransform().Rotation();
   object->GetTransform().SetPositionAndRotation(GetRandomSpawnPoint(), rotation);
+  if (CustomerLooks* looks = object->GetComponent<CustomerLooks>()) {
+    looks->Show(_looksRandom.Range(0, looks->Count()));
+  }
   object->SetActive(true);
   customer->Init(animalRequested, GetCustomersSpeedMultiple());
   _customers.emplace_back(customer);

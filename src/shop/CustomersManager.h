@@ -8,6 +8,7 @@
 #include "engine/core/Handle.h"
 #include "engine/core/Math.h"
 #include "engine/core/Object.h"
+#include "engine/core/Random.h"
 #include "engine/data/Registry.h"
 
 namespace engine {
@@ -106,4 +107,7 @@ class CustomersManager : public engine::Component {
   std::deque<AnimalType> _customersToSpawnHighPriority;
   int64_t _lastSpawnTime = 0;  // engine::Time ticks
   int32_t _maxShrinkedAreasCapacity = 0;
+  // Picks each customer's looks: a stream of its own seeded from the scene's source, so the game's
+  // draws stay as they were.
+  engine::Random _looksRandom;
 };

@@ -67,6 +67,8 @@ void ShrinkManager::Describe(engine::Describer<ShrinkManager>& d) {
       .Field("OnStartProcess", &ShrinkManager::OnStartProcess)
       .Field("OnEndProcess", &ShrinkManager::OnEndProcess)
       .Field("_feedbackOnEndProcess", &ShrinkManager::_feedbackOnEndProcess)
+      .Field("_feedbackOnEndLargeProcess", &ShrinkManager::_feedbackOnEndLargeProcess)
+      .Field("_largeAnimalMassScale", &ShrinkManager::_largeAnimalMassScale)
       .Field("_feedbackOnStartSpawn", &ShrinkManager::_feedbackOnStartSpawn)
       .Field("_feedbackOnSingleSpawn", &ShrinkManager::_feedbackOnSingleSpawn)
       .Field("_feedbackOnEndSpawn", &ShrinkManager::_feedbackOnEndSpawn)
@@ -299,6 +301,10 @@ void ShrinkManager::SetIndicatorFull(bool shown) {
 void ShrinkManager::OnSlotProcessEnd(ShrinkSlot* slot) {
   if (!slot) return;
   Play(_feedbackOnEndProcess);
+  if (const DataManager* data = DataManager::Instance();
+      data && data->GetAnimalData(slot->CurrentAnimal()).MassScale >= _largeAnimalMassScale) {
+    Play(_feedbackOnEndLargeProcess);
+  }
   OnEndProcess.Invoke();
   engine::StopCue(*this, SoundCues::kMachine);
   StartRoutine(SpawnRoutine(slot->CurrentAnimal(), engine::Ref<engine::SceneObject>(slot->SpawnPos()),

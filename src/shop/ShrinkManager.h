@@ -64,6 +64,10 @@ class ShrinkManager : public engine::Component, public GameModule {
   VoidEventChannelSO* _onShrinkManagerInitialized = nullptr;  // raised once, at the end of Init
   engine::Ref<engine::FeedbackPlayer> _feedbackOnStartProcess;  // each feedback is optional
   engine::Ref<engine::FeedbackPlayer> _feedbackOnEndProcess;
+  // Played besides the one above when the creature just finished is a large one: the catalogue's
+  // mass scale for it at least _largeAnimalMassScale.
+  engine::Ref<engine::FeedbackPlayer> _feedbackOnEndLargeProcess;
+  float _largeAnimalMassScale = 2;
   engine::Ref<engine::FeedbackPlayer> _feedbackOnStartSpawn;
   engine::Ref<engine::FeedbackPlayer> _feedbackOnSingleSpawn;
   engine::Ref<engine::FeedbackPlayer> _feedbackOnEndSpawn;

@@ -60,6 +60,21 @@ add_test(NAME keeper_screenshot_shows_icons
           "rope-slot:0.035,0.80,0.115,0.94:~40"
           "menu-row-panel:0.75,0.84,0.95,0.86:#e3dccb:20:0.9"
           "menu-row-icon:0.572,0.86,0.603,0.92:~45")
+# Gallery.json: every creature kind, wild and shrunk, with the keeper, a customer in each look, a worker
+# and the bike in the front row. The people stand still: each shirt in its own colour where it stands
+# (in shade, so loosely); the creatures wander, so their rows must only hold pictures, not grass.
+add_test(NAME keeper_screenshot_shows_gallery
+  COMMAND bash ${CMAKE_CURRENT_LIST_DIR}/screenshot_test.sh $<TARGET_FILE:keeper> $<TARGET_FILE:screenshot_check>
+          ${CMAKE_CURRENT_BINARY_DIR}/screenshot_Gallery.png "--scene Gallery --seconds 1"
+          "keeper-shirt:0.07,0.79,0.11,0.84:#2f80ed:80:0.1"
+          "red-look:0.215,0.80,0.245,0.84:#e74c3c:80:0.1"
+          "green-look:0.355,0.80,0.38,0.84:#27ae60:80:0.1"
+          "purple-look:0.49,0.80,0.515,0.84:#8e44ad:80:0.1"
+          "orange-look:0.625,0.80,0.655,0.84:#f39c12:80:0.1"
+          "wild-rows:0.1,0.15,0.9,0.5:~40"
+          "shrunk-row:0.1,0.52,0.9,0.7:~35"
+          "ground:0.4,0.93,0.6,0.99:#5a9e4b:45:0.9")
 set_tests_properties(keeper_screenshot_shows_scene_and_hud keeper_screenshot_shows_level1_keeper_and_money
   keeper_screenshot_portrait_popup_focus_and_dim keeper_screenshot_shows_icons keeper_screenshot_opens_on_the_title
+  keeper_screenshot_shows_gallery
   PROPERTIES LABELS e2e SKIP_RETURN_CODE 77 TIMEOUT 300)

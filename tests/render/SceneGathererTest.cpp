@@ -128,6 +128,16 @@ TEST_F(SceneGathererTest, RoundThingsThatCoverFewPixelsUseTheCoarseMeshOutlinesT
             1u);  // boxes have one detail
 }
 
+TEST_F(SceneGathererTest, ALongThinShapeIsCoarseByItsGirthNotItsLength) {
+  // 6 units long (a leg of a big creature) but 0.1 thick, near the camera: its slices would not show.
+  Mesh("leg", PrimitiveShape::Capsule).GetTransform().SetLocalScale(Vec3(0.1f, 3, 0.1f));
+  // As thick as it is long at the same place: round enough to need them.
+  Mesh("trunk", PrimitiveShape::Cylinder, Vec3(1, 0, 0)).GetTransform().SetLocalScale(Vec3(3, 3, 3));
+  Gather();
+  EXPECT_EQ(list_.meshes.Instances(MeshPass::Opaque, PrimitiveShape::Capsule, MeshDetail::Low).size(), 1u);
+  EXPECT_EQ(list_.meshes.Instances(MeshPass::Opaque, PrimitiveShape::Cylinder, MeshDetail::Full).size(), 1u);
+}
+
 TEST_F(SceneGathererTest, OutlinesCoverTheVisibleRenderersTheyName) {
   engine::MeshRenderer& body = Mesh("creature", PrimitiveShape::Capsule);
   engine::MeshRenderer& head = Mesh("head", PrimitiveShape::Sphere, Vec3(0, 1, 0), &body.GetTransform());

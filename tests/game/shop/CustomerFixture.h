@@ -53,8 +53,11 @@ inline void WriteCustomerAssets(const std::filesystem::path& root) {
          "_minDistance": 0.3, "_durationPickAnimal": 0.5,
          "_shrinkedAnimalPlacedChannel": "@data/AnimalPlaced.json", "_onAnimalSellChannel": "@data/AnimalSold.json"},
         {"$type": "MoneySpawner", "_coinRadius": 1.5, "_objectPooler": "#coins",
-         "_spawnRateAnimationCurve": [[0, 0.2, 0, 0]], "_posCurve": "#coinCurve", "_posSpawn": "#coinSpawn"}],
+         "_spawnRateAnimationCurve": [[0, 0.2, 0, 0]], "_posCurve": "#coinCurve", "_posSpawn": "#coinSpawn"},
+        {"$type": "CustomerLooks", "variants": ["#lookA", "#lookB", "#lookC"]}],
       "children": [
+        {"id": "lookA", "name": "Model"}, {"id": "lookB", "name": "Model", "active": false},
+        {"id": "lookC", "name": "Model", "active": false},
         {"id": "follow", "name": "Follow", "position": [0, 0, -1]},
         {"id": "hand", "name": "Hand", "position": [0.4, 1, 0]},
         {"id": "head", "name": "Head", "position": [0, 1.9, 0]},

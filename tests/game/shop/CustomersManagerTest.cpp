@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "game/shop/CustomerFixture.h"
+#include "shop/CustomerLooks.h"
 
 namespace game::test {
 namespace {
@@ -97,6 +98,26 @@ TEST_F(CustomersManagerTest, TwoGardensOfTheWantedTypeSkipAnEmptyOrCrowdedFirstO
   EXPECT_EQ(manager->GetShrinkedArea(AnimalType::Ant), &second) << "the first is full of customers";
   EXPECT_EQ(manager->GetShrinkedArea(AnimalType::Bee), &first) << "no garden of the type: the first open one";
   EXPECT_EQ(manager->GetShrinkedArea(AnimalType::LadyBug), &bugs);
+}
+
+TEST_F(CustomersManagerTest, EachCustomerShowsOneOfItsLooksAndTheLooksVary) {
+  BuildShop(true, [](CustomersManager& m) { m._minCustomers = 100; });
+  OpenGarden(AreaType::Area1, 12, engine::Vec3(0, 0, 0));
+  scene.AdvanceSeconds(7);
+  ASSERT_GE(manager->Customers().size(), 10u);
+  std::vector<int> shown(3, 0);
+  for (const auto& ref : manager->Customers()) {
+    const CustomerLooks* looks = ref->Object().GetComponent<CustomerLooks>();
+    ASSERT_NE(looks, nullptr);
+    int active = 0;
+    for (const auto& variant : looks->variants) active += variant->ActiveSelf() ? 1 : 0;
+    EXPECT_EQ(active, 1);
+    ASSERT_GE(looks->Shown(), 0);
+    ASSERT_LT(looks->Shown(), 3);
+    EXPECT_TRUE(looks->variants[static_cast<size_t>(looks->Shown())]->ActiveSelf());
+    ++shown[static_cast<size_t>(looks->Shown())];
+  }
+  for (int count : shown) EXPECT_GT(count, 0) << "ten customers in three looks: each look comes up";
 }
 
 }  // namespace
