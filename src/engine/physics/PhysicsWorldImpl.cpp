@@ -219,6 +219,7 @@ void PhysicsWorldImpl::AddCollider(Collider& c) {
   const int s = AllocCollider();
   ColliderSlot& cs = colliders[static_cast<size_t>(s)];
   cs.collider = &c;
+  cs.transform = &c.GetTransform();
   cs.id = c.HandleId();
   cs.serial = c.serial_;
   cs.mover = dynamic_cast<CharacterController*>(&c) != nullptr;
@@ -330,7 +331,7 @@ void PhysicsWorldImpl::ColliderChanged(Collider& c) {
 
 void PhysicsWorldImpl::RefreshCollider(int slot, float margin, const Vec3& motion) {
   ColliderSlot& cs = colliders[static_cast<size_t>(slot)];
-  const Transform& t = cs.collider->GetTransform();
+  const Transform& t = *cs.transform;
   Mat4 m;
   if (cs.rootPose && !t.Parent() && t.LocalRotation() == cs.rootRotation && t.LocalScale() == cs.rootScale) {
     // A root object that only moved: its matrix is the one held with the position as its
@@ -344,6 +345,7 @@ void PhysicsWorldImpl::RefreshCollider(int slot, float margin, const Vec3& motio
     cs.rootScale = t.LocalScale();
   }
   if (m == cs.matrix) return;
+  bool shifted = false;  // moved along: a sphere's or box's dimensions stay as they were
   if (m[0] == cs.matrix[0] && m[1] == cs.matrix[1] && m[2] == cs.matrix[2]) {
     // Moved without turning or scaling: the shape moves along as it is (its centre taken afresh from
     // the matrix, so that no error builds up).
@@ -354,6 +356,7 @@ void PhysicsWorldImpl::RefreshCollider(int slot, float margin, const Vec3& motio
     cs.world.b += shift;
     cs.bounds.min += shift;
     cs.bounds.max += shift;
+    shifted = true;
   } else {
     cs.collider->BuildWorldShape(m, cs.world);
     cs.bounds = cs.world.Aabb();
@@ -362,7 +365,8 @@ void PhysicsWorldImpl::RefreshCollider(int slot, float margin, const Vec3& motio
   tree.Update(cs.leaf, cs.bounds, margin, motion * kLookaheadSteps);
   if (cs.body >= 0) {
     // A rescaled part of a body: the body's shape is rebuilt before the next step.
-    if (!cs.trigger && DimsOf(cs.world) != cs.shapeDims) bodies[static_cast<size_t>(cs.body)].dirty = bodiesDirty = true;
+    if (!cs.trigger && (!shifted || cs.world.kind == ShapeKind::Capsule) && DimsOf(cs.world) != cs.shapeDims)
+      bodies[static_cast<size_t>(cs.body)].dirty = bodiesDirty = true;
     return;
   }
   if (!cs.object) return;
@@ -400,6 +404,7 @@ void PhysicsWorldImpl::AddBody(Rigidbody& r) {
   BodySlot& bs = bodies[static_cast<size_t>(s)];
   Transform& t = r.GetTransform();
   bs.body = &r;
+  bs.transform = &t;
   bs.id = r.HandleId();
   bs.serial = NextSerial();
   bs.depth = Depth(t);
@@ -847,7 +852,7 @@ void PhysicsWorldImpl::SyncStatics() {
 void PhysicsWorldImpl::SyncBodiesIn() {
   for (BodySlot& bs : bodies) {
     if (!bs.body || !bs.built) continue;
-    const Transform& t = bs.body->GetTransform();
+    const Transform& t = *bs.transform;
     const Vec3 p = t.Position();
     const Quat q = t.Rotation();
     const bool teleported = !SamePose(p, q, bs.syncedPosition, bs.syncedRotation);
@@ -925,7 +930,7 @@ void PhysicsWorldImpl::SyncBodiesOut() {
     BodySlot& bs = bodies[static_cast<size_t>(s)];
     if (!bs.body || !bs.built) continue;
     const btRigidBody& rb = *bs.rb;
-    Transform& t = bs.body->GetTransform();
+    Transform& t = *bs.transform;
     if (!bs.kinematic && rb.isActive()) {
       const btTransform& w = rb.getWorldTransform();
       bs.syncedPosition = ToVec(w.getOrigin());
