@@ -17,6 +17,8 @@ namespace engine::physics_detail {
 struct TreeLeaf {
   btDbvtNode* node = nullptr;
   int layer = -1;
+  // A copy of the node's volume, so that a collider moving within it need not visit the tree.
+  Bounds volume;
 };
 
 // The world's colliders by layer, one bounding-volume tree per layer, so that a query with a layer

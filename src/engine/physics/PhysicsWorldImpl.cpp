@@ -228,6 +228,7 @@ void PhysicsWorldImpl::AddCollider(Collider& c) {
   c.slot_ = s;
   cs.matrix = c.GetTransform().LocalToWorld();
   c.BuildWorldShape(cs.matrix, cs.world);
+  cs.center = c.center_;
   cs.bounds = cs.world.Aabb();
   tree.Insert(s, cs.layer, cs.bounds, cs.leaf);
   AttachCollider(s, cs.mover ? -1 : FindBodyFor(c));
@@ -316,6 +317,7 @@ void PhysicsWorldImpl::ColliderChanged(Collider& c) {
   cs.matrix = c.GetTransform().LocalToWorld();
   cs.rootPose = false;
   c.BuildWorldShape(cs.matrix, cs.world);
+  cs.center = c.center_;
   cs.bounds = cs.world.Aabb();
   tree.Remove(cs.leaf);
   tree.Insert(s, cs.layer, cs.bounds, cs.leaf);
@@ -349,7 +351,7 @@ void PhysicsWorldImpl::RefreshCollider(int slot, float margin, const Vec3& motio
   if (m[0] == cs.matrix[0] && m[1] == cs.matrix[1] && m[2] == cs.matrix[2]) {
     // Moved without turning or scaling: the shape moves along as it is (its centre taken afresh from
     // the matrix, so that no error builds up).
-    const Vec3 center = Vec3(m * Vec4(cs.collider->center_, 1));
+    const Vec3 center = Vec3(m * Vec4(cs.center, 1));
     const Vec3 shift = center - cs.world.center;
     cs.world.center = center;
     cs.world.a += shift;
@@ -359,6 +361,7 @@ void PhysicsWorldImpl::RefreshCollider(int slot, float margin, const Vec3& motio
     shifted = true;
   } else {
     cs.collider->BuildWorldShape(m, cs.world);
+    cs.center = cs.collider->center_;
     cs.bounds = cs.world.Aabb();
   }
   cs.matrix = m;
@@ -544,6 +547,7 @@ void PhysicsWorldImpl::RebuildBody(int slot) {
     if (cs.trigger) continue;
     cs.matrix = cs.collider->GetTransform().LocalToWorld();
     cs.collider->BuildWorldShape(cs.matrix, cs.world);
+    cs.center = cs.collider->center_;
     cs.bounds = cs.world.Aabb();
     tree.Update(cs.leaf, cs.bounds, kMovingMargin);
     EnsureShape(cs);

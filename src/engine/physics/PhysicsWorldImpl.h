@@ -75,6 +75,7 @@ struct PhysicsWorldImpl {
     bool objectInWorld = false;  // a mover's object sits out while nothing dynamic can meet it
     Quat rootRotation{1, 0, 0, 0};
     Vec3 rootScale{1, 1, 1};
+    Vec3 center{0, 0, 0};  // the collider's local centre as of the last full build of `world`
     Mat4 matrix{0.0f};  // the object's world matrix the shape was built from
     physics_detail::WorldShape world;
     Bounds bounds;
