@@ -214,9 +214,11 @@ void RopeActor::Step(float dt, const Vec3& gravity, const PhysicsWorldImpl& worl
   }
 
   // Attachments: static pins hold particles in place; dynamic ones couple them with a body.
-  std::vector<int> anchors;                       // statically pinned particles
-  std::vector<DynamicPin> pins;                   // one per body
-  std::vector<std::pair<int, size_t>> couplings;  // particle, pin
+  std::vector<int>& anchors = anchors_;
+  std::vector<DynamicPin> pins;  // one per pulled body
+  std::vector<std::pair<int, size_t>>& couplings = couplings_;
+  anchors.clear();
+  couplings.clear();
   attachments_.erase(std::remove_if(attachments_.begin(), attachments_.end(),
                                     [](const Ref<RopeAttachment>& a) { return !a; }),
                      attachments_.end());

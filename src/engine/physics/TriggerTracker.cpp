@@ -1,6 +1,7 @@
 #include "engine/physics/TriggerTracker.h"
 
 #include <algorithm>
+#include <array>
 
 #include "engine/physics/Collider.h"
 #include "engine/physics/PhysicsWorldImpl.h"
@@ -103,8 +104,10 @@ void TriggerTracker::Update(const PhysicsWorldImpl& world) {
   std::sort(current_.begin(), current_.end(), less);
 
   // Compare with the last step: exits, then enters, then stays.
-  std::vector<Event> enters;
-  std::vector<Event> stays;
+  std::vector<Event>& enters = enters_;
+  std::vector<Event>& stays = stays_;
+  enters.clear();
+  stays.clear();
   size_t i = 0;
   size_t j = 0;
   while (i < pairs_.size() || j < current_.size()) {
@@ -141,13 +144,23 @@ void Notify(Collider& receiver, Collider& other, TriggerTracker::Phase phase) {
   if (const Rigidbody* body = receiver.AttachedRigidbody(); body && &body->Object() != targets[0]) {
     targets[1] = &body->Object();
   }
-  std::vector<Ref<Component>> components;
+  // The components as they were before the first callback (one may add or remove some); held on the
+  // stack for the usual few.
+  constexpr size_t kHeld = 16;
+  std::array<Ref<Component>, kHeld> held;
+  std::vector<Ref<Component>> more;
   for (SceneObject* target : targets) {
     if (!target || target->IsDestroyed() || !target->ActiveInHierarchy()) continue;
-    components.clear();
-    for (const auto& c : target->Components()) components.emplace_back(c.get());
-    for (const Ref<Component>& ref : components) {
-      Component* c = ref.Get();
+    const auto& list = target->Components();
+    Ref<Component>* components = held.data();
+    if (list.size() > kHeld) {
+      more.resize(list.size());
+      components = more.data();
+    }
+    const size_t count = list.size();
+    for (size_t i = 0; i < count; ++i) components[i].Reset(list[i].get());
+    for (size_t i = 0; i < count; ++i) {
+      Component* c = components[i].Get();
       if (!c || !c->IsActiveAndEnabled()) continue;
       switch (phase) {
         case TriggerTracker::Phase::Enter:

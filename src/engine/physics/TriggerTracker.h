@@ -56,6 +56,8 @@ class TriggerTracker {
   std::vector<Event> removalExits_;  // overlaps ended by removing a collider
   std::vector<Pair> current_;        // scratch of Update
   std::vector<int> candidates_;      // scratch of Update
+  std::vector<Event> enters_;        // scratch of Update
+  std::vector<Event> stays_;         // scratch of Update
 };
 
 }  // namespace engine
