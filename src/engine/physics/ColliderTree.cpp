@@ -62,6 +62,10 @@ void ColliderTree::Query(const Bounds& bounds, uint32_t layerMask, std::vector<i
   }
 }
 
+bool ColliderTree::Meets(const TreeLeaf& leaf, const Bounds& bounds) {
+  return leaf.node && Intersect(leaf.node->volume, Volume(bounds));
+}
+
 void ColliderTree::Sweep(const Vec3& from, const Vec3& dir, float length, const Vec3& extent,
                          uint32_t layerMask, std::vector<int>& out) const {
   const btVector3 origin = Bt(from);

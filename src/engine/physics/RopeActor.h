@@ -111,6 +111,7 @@ class RopeActor final : public Component {
   std::vector<float> inverseMass_;                // scratch of Step
   std::vector<int> anchors_;                      // scratch of Step: statically pinned particles
   std::vector<std::pair<int, size_t>> couplings_; // scratch of Step: particle, pin
+  std::vector<int> nearby_;                       // scratch of Step: collider slots near the rope
   PhysicsWorld* world_ = nullptr;
 };
 
