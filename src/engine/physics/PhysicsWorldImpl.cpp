@@ -190,6 +190,7 @@ int PhysicsWorldImpl::AllocBody() {
 }
 
 void PhysicsWorldImpl::LayerSetupChanged() {
+  triggersFromScratch = true;
   for (size_t s = 0; s < colliders.size(); ++s) {
     if (colliders[s].object) {
       DestroyOwnObject(static_cast<int>(s));
@@ -231,6 +232,7 @@ void PhysicsWorldImpl::AddCollider(Collider& c) {
   cs.center = c.center_;
   cs.bounds = cs.world.Aabb();
   tree.Insert(s, cs.layer, cs.bounds, cs.leaf);
+  Touch(s);
   AttachCollider(s, cs.mover ? -1 : FindBodyFor(c));
 }
 
@@ -244,6 +246,7 @@ void PhysicsWorldImpl::AttachCollider(int slot, int body) {
   DestroyOwnObject(slot);
   cs.body = body;
   slotListsDirty = true;
+  Touch(slot);
   if (body >= 0) {
     BodySlot& bs = bodies[static_cast<size_t>(body)];
     bs.colliders.push_back(slot);
@@ -291,6 +294,7 @@ void PhysicsWorldImpl::RemoveCollider(Collider& c) {
   ColliderSlot& cs = colliders[static_cast<size_t>(s)];
   tracker.EndPairsOf(cs.serial);
   tree.Remove(cs.leaf);
+  Touch(s);
   if (cs.body >= 0) {
     BodySlot& bs = bodies[static_cast<size_t>(cs.body)];
     bs.colliders.erase(std::remove(bs.colliders.begin(), bs.colliders.end(), s), bs.colliders.end());
@@ -321,6 +325,7 @@ void PhysicsWorldImpl::ColliderChanged(Collider& c) {
   cs.bounds = cs.world.Aabb();
   tree.Remove(cs.leaf);
   tree.Insert(s, cs.layer, cs.bounds, cs.leaf);
+  Touch(s);
   if (cs.trigger) return;
   if (cs.body >= 0) {
     EnsureShape(cs);
@@ -347,6 +352,7 @@ void PhysicsWorldImpl::RefreshCollider(int slot, float margin, const Vec3& motio
     cs.rootScale = t.LocalScale();
   }
   if (m == cs.matrix) return;
+  Touch(slot);
   bool shifted = false;  // moved along: a sphere's or box's dimensions stay as they were
   if (m[0] == cs.matrix[0] && m[1] == cs.matrix[1] && m[2] == cs.matrix[2]) {
     // Moved without turning or scaling: the shape moves along as it is (its centre taken afresh from
@@ -550,6 +556,7 @@ void PhysicsWorldImpl::RebuildBody(int slot) {
     cs.center = cs.collider->center_;
     cs.bounds = cs.world.Aabb();
     tree.Update(cs.leaf, cs.bounds, kMovingMargin);
+    Touch(c);
     EnsureShape(cs);
     solids.push_back(c);
   }
@@ -819,6 +826,7 @@ void PhysicsWorldImpl::PurgeDeadAndRefreshLayers() {
     tree.Remove(cs.leaf);
     cs.layer = layer;
     tree.Insert(static_cast<int>(s), layer, cs.bounds, cs.leaf);
+    Touch(static_cast<int>(s));
     if (cs.object) {
       DestroyOwnObject(static_cast<int>(s));
       CreateOwnObject(static_cast<int>(s));

@@ -226,6 +226,11 @@ struct PhysicsWorldImpl {
   std::vector<std::unique_ptr<btCollisionShape>> retiredShapes;  // freed once no Bullet object can use them
 
   TriggerTracker tracker;
+  // Collider slots whose shape, place in the tree, layer, body or presence changed since the trigger
+  // overlaps were last found (repeats possible); overlaps of the others stand as they were.
+  std::vector<int> touchedSlots;
+  bool triggersFromScratch = true;  // the layer matrix changed: every trigger looks afresh
+  void Touch(int slot) { touchedSlots.push_back(slot); }
 
   mutable std::vector<int> queryScratch;
   mutable std::vector<int> nearScratch;
