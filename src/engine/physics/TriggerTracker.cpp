@@ -107,15 +107,21 @@ void TriggerTracker::Update(PhysicsWorldImpl& world) {
     world.tree.Query(t.bounds, world.Row(t.layer), candidates_);
     for (int o : candidates_) Consider(world, slot, o);
   };
-  if (world.triggersFromScratch) {
+  if (world.triggerSlots.empty()) {
+    // No trigger, no overlap (one that comes is touched and looks for itself).
+  } else if (world.triggersFromScratch) {
     world.triggersFromScratch = false;
     for (int slot : world.triggerSlots) {
       if (isTrigger(slot)) lookFrom(slot);
     }
   } else {
-    touched_.assign(colliders.size(), 0);
+    if (touched_.size() < colliders.size()) touched_.resize(colliders.size(), 0);
+    touchedList_.clear();
     for (int slot : world.touchedSlots) {
-      if (static_cast<size_t>(slot) < touched_.size()) touched_[static_cast<size_t>(slot)] = 1;
+      const auto s = static_cast<size_t>(slot);
+      if (s >= colliders.size() || touched_[s]) continue;
+      touched_[s] = 1;
+      touchedList_.push_back(slot);
     }
     // Overlaps of two untouched colliders, both still there, stand.
     auto stands = [&](int slot, uint64_t serial) {
@@ -128,10 +134,9 @@ void TriggerTracker::Update(PhysicsWorldImpl& world) {
     }
     // A touched collider is looked for from every trigger (what the tree would give that trigger),
     // and a touched trigger looks for itself.
-    for (size_t slot = 0; slot < touched_.size(); ++slot) {
-      if (!touched_[slot]) continue;
-      const int c = static_cast<int>(slot);
-      const PhysicsWorldImpl::ColliderSlot& cs = colliders[slot];
+    for (int c : touchedList_) {
+      touched_[static_cast<size_t>(c)] = 0;
+      const PhysicsWorldImpl::ColliderSlot& cs = colliders[static_cast<size_t>(c)];
       if (!cs.collider || !HandleTable::IsAlive(cs.id)) continue;
       for (int t : world.triggerSlots) {
         if (t == c || !isTrigger(t)) continue;
