@@ -8,6 +8,10 @@ btVector3 Bt(const Vec3& v) {
   return {v.x, v.y, v.z};
 }
 
+Vec3 ToVec(const btVector3& v) {
+  return {v.x(), v.y(), v.z()};
+}
+
 btDbvtVolume Volume(const Bounds& b) {
   return btDbvtVolume::FromMM(Bt(b.min), Bt(b.max));
 }
@@ -25,13 +29,20 @@ void ColliderTree::Insert(int slot, int layer, const Bounds& bounds, TreeLeaf& l
   leaf.node = tree.insert(Volume(bounds), nullptr);
   leaf.node->dataAsInt = slot;
   leaf.layer = layer;
+  leaf.volume = bounds;
   used_ |= 1u << layer;
 }
 
 void ColliderTree::Update(TreeLeaf& leaf, const Bounds& bounds, float margin, const Vec3& ahead) {
   if (!leaf.node) return;
+  const Bounds& held = leaf.volume;
+  if (held.min.x <= bounds.min.x && held.min.y <= bounds.min.y && held.min.z <= bounds.min.z &&
+      bounds.max.x <= held.max.x && bounds.max.y <= held.max.y && bounds.max.z <= held.max.z) {
+    return;  // still inside: the tree would keep the leaf as it is
+  }
   btDbvtVolume volume = Volume(bounds);
   trees_[static_cast<size_t>(leaf.layer)].update(leaf.node, volume, Bt(ahead), margin);
+  leaf.volume = {ToVec(leaf.node->volume.Mins()), ToVec(leaf.node->volume.Maxs())};
 }
 
 void ColliderTree::Remove(TreeLeaf& leaf) {
@@ -49,6 +60,10 @@ void ColliderTree::Query(const Bounds& bounds, uint32_t layerMask, std::vector<i
     const btDbvt& tree = trees_[static_cast<size_t>(__builtin_ctz(bits))];
     tree.collideTVNoStackAlloc(tree.m_root, volume, stack_, collect);
   }
+}
+
+bool ColliderTree::Meets(const TreeLeaf& leaf, const Bounds& bounds) {
+  return leaf.node && Intersect(leaf.node->volume, Volume(bounds));
 }
 
 void ColliderTree::Sweep(const Vec3& from, const Vec3& dir, float length, const Vec3& extent,

@@ -17,6 +17,8 @@ namespace engine::physics_detail {
 struct TreeLeaf {
   btDbvtNode* node = nullptr;
   int layer = -1;
+  // A copy of the node's volume, so that a collider moving within it need not visit the tree.
+  Bounds volume;
 };
 
 // The world's colliders by layer, one bounding-volume tree per layer, so that a query with a layer
@@ -40,6 +42,9 @@ class ColliderTree {
   // for `length`.
   void Sweep(const Vec3& from, const Vec3& dir, float length, const Vec3& extent, uint32_t layerMask,
              std::vector<int>& out) const;
+  // Whether a query for `bounds` would find this leaf (the leaf's own test; a query reaches every leaf
+  // that passes it).
+  static bool Meets(const TreeLeaf& leaf, const Bounds& bounds);
   // Rebalances a little; once per step.
   void Optimize();
   uint32_t UsedLayers() const { return used_; }

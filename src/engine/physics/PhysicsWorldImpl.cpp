@@ -190,6 +190,7 @@ int PhysicsWorldImpl::AllocBody() {
 }
 
 void PhysicsWorldImpl::LayerSetupChanged() {
+  triggersFromScratch = true;
   for (size_t s = 0; s < colliders.size(); ++s) {
     if (colliders[s].object) {
       DestroyOwnObject(static_cast<int>(s));
@@ -219,6 +220,7 @@ void PhysicsWorldImpl::AddCollider(Collider& c) {
   const int s = AllocCollider();
   ColliderSlot& cs = colliders[static_cast<size_t>(s)];
   cs.collider = &c;
+  cs.transform = &c.GetTransform();
   cs.id = c.HandleId();
   cs.serial = c.serial_;
   cs.mover = dynamic_cast<CharacterController*>(&c) != nullptr;
@@ -227,8 +229,10 @@ void PhysicsWorldImpl::AddCollider(Collider& c) {
   c.slot_ = s;
   cs.matrix = c.GetTransform().LocalToWorld();
   c.BuildWorldShape(cs.matrix, cs.world);
+  cs.center = c.center_;
   cs.bounds = cs.world.Aabb();
   tree.Insert(s, cs.layer, cs.bounds, cs.leaf);
+  Touch(s);
   AttachCollider(s, cs.mover ? -1 : FindBodyFor(c));
 }
 
@@ -242,6 +246,7 @@ void PhysicsWorldImpl::AttachCollider(int slot, int body) {
   DestroyOwnObject(slot);
   cs.body = body;
   slotListsDirty = true;
+  Touch(slot);
   if (body >= 0) {
     BodySlot& bs = bodies[static_cast<size_t>(body)];
     bs.colliders.push_back(slot);
@@ -289,6 +294,7 @@ void PhysicsWorldImpl::RemoveCollider(Collider& c) {
   ColliderSlot& cs = colliders[static_cast<size_t>(s)];
   tracker.EndPairsOf(cs.serial);
   tree.Remove(cs.leaf);
+  Touch(s);
   if (cs.body >= 0) {
     BodySlot& bs = bodies[static_cast<size_t>(cs.body)];
     bs.colliders.erase(std::remove(bs.colliders.begin(), bs.colliders.end(), s), bs.colliders.end());
@@ -315,9 +321,11 @@ void PhysicsWorldImpl::ColliderChanged(Collider& c) {
   cs.matrix = c.GetTransform().LocalToWorld();
   cs.rootPose = false;
   c.BuildWorldShape(cs.matrix, cs.world);
+  cs.center = c.center_;
   cs.bounds = cs.world.Aabb();
   tree.Remove(cs.leaf);
   tree.Insert(s, cs.layer, cs.bounds, cs.leaf);
+  Touch(s);
   if (cs.trigger) return;
   if (cs.body >= 0) {
     EnsureShape(cs);
@@ -330,7 +338,7 @@ void PhysicsWorldImpl::ColliderChanged(Collider& c) {
 
 void PhysicsWorldImpl::RefreshCollider(int slot, float margin, const Vec3& motion) {
   ColliderSlot& cs = colliders[static_cast<size_t>(slot)];
-  const Transform& t = cs.collider->GetTransform();
+  const Transform& t = *cs.transform;
   Mat4 m;
   if (cs.rootPose && !t.Parent() && t.LocalRotation() == cs.rootRotation && t.LocalScale() == cs.rootScale) {
     // A root object that only moved: its matrix is the one held with the position as its
@@ -344,25 +352,30 @@ void PhysicsWorldImpl::RefreshCollider(int slot, float margin, const Vec3& motio
     cs.rootScale = t.LocalScale();
   }
   if (m == cs.matrix) return;
+  Touch(slot);
+  bool shifted = false;  // moved along: a sphere's or box's dimensions stay as they were
   if (m[0] == cs.matrix[0] && m[1] == cs.matrix[1] && m[2] == cs.matrix[2]) {
     // Moved without turning or scaling: the shape moves along as it is (its centre taken afresh from
     // the matrix, so that no error builds up).
-    const Vec3 center = Vec3(m * Vec4(cs.collider->center_, 1));
+    const Vec3 center = Vec3(m * Vec4(cs.center, 1));
     const Vec3 shift = center - cs.world.center;
     cs.world.center = center;
     cs.world.a += shift;
     cs.world.b += shift;
     cs.bounds.min += shift;
     cs.bounds.max += shift;
+    shifted = true;
   } else {
     cs.collider->BuildWorldShape(m, cs.world);
+    cs.center = cs.collider->center_;
     cs.bounds = cs.world.Aabb();
   }
   cs.matrix = m;
   tree.Update(cs.leaf, cs.bounds, margin, motion * kLookaheadSteps);
   if (cs.body >= 0) {
     // A rescaled part of a body: the body's shape is rebuilt before the next step.
-    if (!cs.trigger && DimsOf(cs.world) != cs.shapeDims) bodies[static_cast<size_t>(cs.body)].dirty = bodiesDirty = true;
+    if (!cs.trigger && (!shifted || cs.world.kind == ShapeKind::Capsule) && DimsOf(cs.world) != cs.shapeDims)
+      bodies[static_cast<size_t>(cs.body)].dirty = bodiesDirty = true;
     return;
   }
   if (!cs.object) return;
@@ -400,6 +413,7 @@ void PhysicsWorldImpl::AddBody(Rigidbody& r) {
   BodySlot& bs = bodies[static_cast<size_t>(s)];
   Transform& t = r.GetTransform();
   bs.body = &r;
+  bs.transform = &t;
   bs.id = r.HandleId();
   bs.serial = NextSerial();
   bs.depth = Depth(t);
@@ -539,8 +553,10 @@ void PhysicsWorldImpl::RebuildBody(int slot) {
     if (cs.trigger) continue;
     cs.matrix = cs.collider->GetTransform().LocalToWorld();
     cs.collider->BuildWorldShape(cs.matrix, cs.world);
+    cs.center = cs.collider->center_;
     cs.bounds = cs.world.Aabb();
     tree.Update(cs.leaf, cs.bounds, kMovingMargin);
+    Touch(c);
     EnsureShape(cs);
     solids.push_back(c);
   }
@@ -810,6 +826,7 @@ void PhysicsWorldImpl::PurgeDeadAndRefreshLayers() {
     tree.Remove(cs.leaf);
     cs.layer = layer;
     tree.Insert(static_cast<int>(s), layer, cs.bounds, cs.leaf);
+    Touch(static_cast<int>(s));
     if (cs.object) {
       DestroyOwnObject(static_cast<int>(s));
       CreateOwnObject(static_cast<int>(s));
@@ -847,7 +864,7 @@ void PhysicsWorldImpl::SyncStatics() {
 void PhysicsWorldImpl::SyncBodiesIn() {
   for (BodySlot& bs : bodies) {
     if (!bs.body || !bs.built) continue;
-    const Transform& t = bs.body->GetTransform();
+    const Transform& t = *bs.transform;
     const Vec3 p = t.Position();
     const Quat q = t.Rotation();
     const bool teleported = !SamePose(p, q, bs.syncedPosition, bs.syncedRotation);
@@ -925,7 +942,7 @@ void PhysicsWorldImpl::SyncBodiesOut() {
     BodySlot& bs = bodies[static_cast<size_t>(s)];
     if (!bs.body || !bs.built) continue;
     const btRigidBody& rb = *bs.rb;
-    Transform& t = bs.body->GetTransform();
+    Transform& t = *bs.transform;
     if (!bs.kinematic && rb.isActive()) {
       const btTransform& w = rb.getWorldTransform();
       bs.syncedPosition = ToVec(w.getOrigin());

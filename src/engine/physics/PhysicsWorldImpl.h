@@ -27,6 +27,7 @@ class Joint;
 class Rigidbody;
 class RopeActor;
 class Scene;
+class Transform;
 
 namespace physics_detail {
 
@@ -63,56 +64,61 @@ struct PhysicsWorldImpl {
   // also their own Bullet object, those of a body are children of the body's shape. Triggers exist
   // only in the tree.
   struct ColliderSlot {
-    Collider* collider = nullptr;  // null: a free slot
-    HandleTable::Id id{};
-    uint64_t serial = 0;
+    // What a step reads and writes for a moved collider comes first, so that it shares cache lines.
+    const Transform* transform = nullptr;  // the collider's object's, held to save two lookups a step
+    Collider* collider = nullptr;          // null: a free slot
     int body = -1;  // the BodySlot it moves with; -1: static geometry or a mover
-    int layer = 0;
     bool trigger = false;
     bool mover = false;
-    physics_detail::WorldShape world;
-    Bounds bounds;
-    Mat4 matrix{0.0f};  // the object's world matrix the shape was built from
     // For a root object: the local rotation and scale `matrix` was made with.
     bool rootPose = false;
+    bool objectInWorld = false;  // a mover's object sits out while nothing dynamic can meet it
     Quat rootRotation{1, 0, 0, 0};
     Vec3 rootScale{1, 1, 1};
+    Vec3 center{0, 0, 0};  // the collider's local centre as of the last full build of `world`
+    Mat4 matrix{0.0f};  // the object's world matrix the shape was built from
+    physics_detail::WorldShape world;
+    Bounds bounds;
     physics_detail::TreeLeaf leaf;
-    std::unique_ptr<btCollisionShape> shape;
     Vec4 shapeDims{0.0f};  // what `shape` was built for
     std::unique_ptr<btCollisionObject> object;
-    bool objectInWorld = false;  // a mover's object sits out while nothing dynamic can meet it
+    HandleTable::Id id{};
+    uint64_t serial = 0;
+    int layer = 0;
+    std::unique_ptr<btCollisionShape> shape;
   };
 
   struct BodySlot {
+    // What a step reads and writes for a moved body comes first.
     Rigidbody* body = nullptr;  // null: a free slot
-    HandleTable::Id id{};
-    uint64_t serial = 0;
-    int depth = 0;  // ancestors of its object: parents write their poses first
-    int layer = 0;
-    std::unique_ptr<btRigidBody> rb;
-    std::unique_ptr<btCompoundShape> compound;
-    std::vector<int> colliders;  // attached collider slots (solid and trigger), in attach order
-    bool hasShape = false;
-    bool dirty = true;   // shape, mass or broadphase membership to rebuild before the next step
+    Transform* transform = nullptr;  // the body's object's
     bool built = false;  // the Bullet body has its shape and settings
+    bool kinematic = false;
     // In Bullet's world. Kinematic bodies sit out while no dynamic body can meet them (they only
     // matter to Bullet for pushing dynamic bodies), so that crowds of them cost Bullet nothing.
     bool inWorld = false;
     bool moveRequested = false;
     bool rotateRequested = false;
+    bool writeBack = false;  // this step moved it: refresh the transform and the colliders
+    // Outside Bullet's world a kinematic body keeps its pose (synced*) and velocity here; `stale`
+    // says the Bullet body has not caught up yet (see Flush).
+    bool stale = false;
+    bool hasShape = false;
     Vec3 movePosition{0, 0, 0};
     Quat moveRotation{1, 0, 0, 0};
     Vec3 syncedPosition{0, 0, 0};  // the pose last exchanged with the transform
     Quat syncedRotation{1, 0, 0, 0};
     Vec3 leafCenter{0, 0, 0};  // where its colliders' tree leaves were last refreshed (for their motion)
-    bool writeBack = false;    // this step moved it: refresh the transform and the colliders
-    bool kinematic = false;
-    // Outside Bullet's world a kinematic body keeps its pose (synced*) and velocity here; `stale`
-    // says the Bullet body has not caught up yet (see Flush).
-    bool stale = false;
     Vec3 linearVelocity{0, 0, 0};
     Vec3 angularVelocity{0, 0, 0};
+    std::vector<int> colliders;  // attached collider slots (solid and trigger), in attach order
+    std::unique_ptr<btRigidBody> rb;
+    HandleTable::Id id{};
+    uint64_t serial = 0;
+    int depth = 0;  // ancestors of its object: parents write their poses first
+    int layer = 0;
+    bool dirty = true;   // shape, mass or broadphase membership to rebuild before the next step
+    std::unique_ptr<btCompoundShape> compound;
   };
 
   struct JointSlot {
@@ -220,6 +226,11 @@ struct PhysicsWorldImpl {
   std::vector<std::unique_ptr<btCollisionShape>> retiredShapes;  // freed once no Bullet object can use them
 
   TriggerTracker tracker;
+  // Collider slots whose shape, place in the tree, layer, body or presence changed since the trigger
+  // overlaps were last found (repeats possible); overlaps of the others stand as they were.
+  std::vector<int> touchedSlots;
+  bool triggersFromScratch = true;  // the layer matrix changed: every trigger looks afresh
+  void Touch(int slot) { touchedSlots.push_back(slot); }
 
   mutable std::vector<int> queryScratch;
   mutable std::vector<int> nearScratch;

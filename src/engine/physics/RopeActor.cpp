@@ -214,9 +214,11 @@ void RopeActor::Step(float dt, const Vec3& gravity, const PhysicsWorldImpl& worl
   }
 
   // Attachments: static pins hold particles in place; dynamic ones couple them with a body.
-  std::vector<int> anchors;                       // statically pinned particles
-  std::vector<DynamicPin> pins;                   // one per body
-  std::vector<std::pair<int, size_t>> couplings;  // particle, pin
+  std::vector<int>& anchors = anchors_;
+  std::vector<DynamicPin> pins;  // one per pulled body
+  std::vector<std::pair<int, size_t>>& couplings = couplings_;
+  anchors.clear();
+  couplings.clear();
   attachments_.erase(std::remove_if(attachments_.begin(), attachments_.end(),
                                     [](const Ref<RopeAttachment>& a) { return !a; }),
                      attachments_.end());
@@ -310,14 +312,32 @@ void RopeActor::Step(float dt, const Vec3& gravity, const PhysicsWorldImpl& worl
   }
 
   // Solid colliders push the free particles out.
+  // One walk of the tree finds what lies near the whole rope; each particle then takes, in the same
+  // order, the colliders a walk for its own sphere would have found.
   if (collisionMask_ != 0) {
+    const Vec3 r(particleRadius_);
+    Bounds near;
+    bool any = false;
     for (size_t i = 0; i < static_cast<size_t>(n); ++i) {
       if (inverseMass_[i] == 0) continue;
+      const Vec3& p = predicted_[i];
+      near.min = any ? glm::min(near.min, p - r) : p - r;
+      near.max = any ? glm::max(near.max, p + r) : p + r;
+      any = true;
+    }
+    nearby_.clear();
+    if (any) world.tree.Query(near, collisionMask_, nearby_);
+    for (size_t i = 0; i < static_cast<size_t>(n) && !nearby_.empty(); ++i) {
+      if (inverseMass_[i] == 0) continue;
       Vec3& p = predicted_[i];
-      world.ForEachSolidNear(p, particleRadius_, collisionMask_,
-                             [&](const PhysicsWorldImpl::ColliderSlot& cs) {
-                               physics_detail::PushOutSphere(cs.world, p, particleRadius_);
-                             });
+      const Bounds box{p - r, p + r};
+      for (int s : nearby_) {
+        const PhysicsWorldImpl::ColliderSlot& cs = world.colliders[static_cast<size_t>(s)];
+        if (!physics_detail::ColliderTree::Meets(cs.leaf, box)) continue;
+        if (cs.trigger || !HandleTable::IsAlive(cs.id)) continue;
+        if (physics_detail::SphereOverlaps(p, particleRadius_, cs.world))
+          physics_detail::PushOutSphere(cs.world, p, particleRadius_);
+      }
     }
   }
 

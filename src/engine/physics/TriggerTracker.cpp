@@ -1,6 +1,7 @@
 #include "engine/physics/TriggerTracker.h"
 
 #include <algorithm>
+#include <array>
 
 #include "engine/physics/Collider.h"
 #include "engine/physics/PhysicsWorldImpl.h"
@@ -72,39 +73,95 @@ void TriggerTracker::Forget(const Collider* c) {
   events_.erase(std::remove_if(events_.begin(), events_.end(), mentions), events_.end());
 }
 
-void TriggerTracker::Update(const PhysicsWorldImpl& world) {
+void TriggerTracker::Consider(const PhysicsWorldImpl& world, int ts, int cs) {
+  const PhysicsWorldImpl::ColliderSlot& t = world.colliders[static_cast<size_t>(ts)];
+  const PhysicsWorldImpl::ColliderSlot& c = world.colliders[static_cast<size_t>(cs)];
+  if (ts == cs || !HandleTable::IsAlive(c.id)) return;
+  if (c.trigger && c.serial < t.serial) return;      // found from that trigger's side
+  if (t.body < 0 && c.body < 0 && !c.mover) return;  // neither moves
+  if (t.body >= 0 && t.body == c.body) return;       // parts of one body
+  if (&c.collider->Object() == &t.collider->Object()) return;
+  if (!physics_detail::Overlap(t.world, c.world)) return;
+  Pair pair;
+  const bool tFirst = t.serial < c.serial;
+  pair.lo = tFirst ? t.serial : c.serial;
+  pair.hi = tFirst ? c.serial : t.serial;
+  pair.a.Reset(tFirst ? t.collider : c.collider);
+  pair.b.Reset(tFirst ? c.collider : t.collider);
+  pair.slotA = tFirst ? ts : cs;
+  pair.slotB = tFirst ? cs : ts;
+  current_.push_back(std::move(pair));
+}
+
+void TriggerTracker::Update(PhysicsWorldImpl& world) {
   current_.clear();
   const auto& colliders = world.colliders;
-  for (int slot : world.triggerSlots) {
-    const auto s = static_cast<size_t>(slot);
-    const PhysicsWorldImpl::ColliderSlot& t = colliders[s];
-    if (!t.collider || !t.trigger || !HandleTable::IsAlive(t.id)) continue;
+  auto isTrigger = [&](int slot) {
+    const PhysicsWorldImpl::ColliderSlot& t = colliders[static_cast<size_t>(slot)];
+    return t.collider && t.trigger && HandleTable::IsAlive(t.id);
+  };
+  // A trigger finds what its bounds meet in the tree, of the layers it meets.
+  auto lookFrom = [&](int slot) {
+    const PhysicsWorldImpl::ColliderSlot& t = colliders[static_cast<size_t>(slot)];
     candidates_.clear();
     world.tree.Query(t.bounds, world.Row(t.layer), candidates_);
-    for (int o : candidates_) {
-      if (o == static_cast<int>(s)) continue;
-      const PhysicsWorldImpl::ColliderSlot& c = colliders[static_cast<size_t>(o)];
-      if (!HandleTable::IsAlive(c.id)) continue;
-      if (c.trigger && c.serial < t.serial) continue;      // found from that trigger's side
-      if (t.body < 0 && c.body < 0 && !c.mover) continue;  // neither moves
-      if (t.body >= 0 && t.body == c.body) continue;       // parts of one body
-      if (&c.collider->Object() == &t.collider->Object()) continue;
-      if (!physics_detail::Overlap(t.world, c.world)) continue;
-      Pair pair;
-      const bool tFirst = t.serial < c.serial;
-      pair.lo = tFirst ? t.serial : c.serial;
-      pair.hi = tFirst ? c.serial : t.serial;
-      pair.a.Reset(tFirst ? t.collider : c.collider);
-      pair.b.Reset(tFirst ? c.collider : t.collider);
-      current_.push_back(std::move(pair));
+    for (int o : candidates_) Consider(world, slot, o);
+  };
+  if (world.triggerSlots.empty()) {
+    // No trigger, no overlap (one that comes is touched and looks for itself).
+  } else if (world.triggersFromScratch) {
+    world.triggersFromScratch = false;
+    for (int slot : world.triggerSlots) {
+      if (isTrigger(slot)) lookFrom(slot);
+    }
+  } else {
+    if (touched_.size() < colliders.size()) touched_.resize(colliders.size(), 0);
+    touchedList_.clear();
+    for (int slot : world.touchedSlots) {
+      const auto s = static_cast<size_t>(slot);
+      if (s >= colliders.size() || touched_[s]) continue;
+      touched_[s] = 1;
+      touchedList_.push_back(slot);
+    }
+    // Overlaps of two untouched colliders, both still there, stand.
+    auto stands = [&](int slot, uint64_t serial) {
+      const PhysicsWorldImpl::ColliderSlot& cs = colliders[static_cast<size_t>(slot)];
+      return !touched_[static_cast<size_t>(slot)] && cs.collider && cs.serial == serial &&
+             HandleTable::IsAlive(cs.id);
+    };
+    for (const Pair& p : found_) {
+      if (stands(p.slotA, p.lo) && stands(p.slotB, p.hi)) current_.push_back(p);
+    }
+    // A touched collider is looked for from every trigger (what the tree would give that trigger),
+    // and a touched trigger looks for itself.
+    for (int c : touchedList_) {
+      touched_[static_cast<size_t>(c)] = 0;
+      const PhysicsWorldImpl::ColliderSlot& cs = colliders[static_cast<size_t>(c)];
+      if (!cs.collider || !HandleTable::IsAlive(cs.id)) continue;
+      for (int t : world.triggerSlots) {
+        if (t == c || !isTrigger(t)) continue;
+        const PhysicsWorldImpl::ColliderSlot& ts = colliders[static_cast<size_t>(t)];
+        if ((world.Row(ts.layer) & (1u << cs.layer)) == 0) continue;
+        if (!physics_detail::ColliderTree::Meets(cs.leaf, ts.bounds)) continue;
+        Consider(world, t, c);
+      }
+      if (isTrigger(c)) lookFrom(c);
     }
   }
+  world.touchedSlots.clear();
   auto less = [](const Pair& x, const Pair& y) { return x.lo != y.lo ? x.lo < y.lo : x.hi < y.hi; };
   std::sort(current_.begin(), current_.end(), less);
+  // (A pair of two touched triggers is found from both.)
+  current_.erase(std::unique(current_.begin(), current_.end(),
+                             [](const Pair& x, const Pair& y) { return x.lo == y.lo && x.hi == y.hi; }),
+                 current_.end());
+  found_ = current_;
 
   // Compare with the last step: exits, then enters, then stays.
-  std::vector<Event> enters;
-  std::vector<Event> stays;
+  std::vector<Event>& enters = enters_;
+  std::vector<Event>& stays = stays_;
+  enters.clear();
+  stays.clear();
   size_t i = 0;
   size_t j = 0;
   while (i < pairs_.size() || j < current_.size()) {
@@ -141,13 +198,23 @@ void Notify(Collider& receiver, Collider& other, TriggerTracker::Phase phase) {
   if (const Rigidbody* body = receiver.AttachedRigidbody(); body && &body->Object() != targets[0]) {
     targets[1] = &body->Object();
   }
-  std::vector<Ref<Component>> components;
+  // The components as they were before the first callback (one may add or remove some); held on the
+  // stack for the usual few.
+  constexpr size_t kHeld = 16;
+  std::array<Ref<Component>, kHeld> held;
+  std::vector<Ref<Component>> more;
   for (SceneObject* target : targets) {
     if (!target || target->IsDestroyed() || !target->ActiveInHierarchy()) continue;
-    components.clear();
-    for (const auto& c : target->Components()) components.emplace_back(c.get());
-    for (const Ref<Component>& ref : components) {
-      Component* c = ref.Get();
+    const auto& list = target->Components();
+    Ref<Component>* components = held.data();
+    if (list.size() > kHeld) {
+      more.resize(list.size());
+      components = more.data();
+    }
+    const size_t count = list.size();
+    for (size_t i = 0; i < count; ++i) components[i].Reset(list[i].get());
+    for (size_t i = 0; i < count; ++i) {
+      Component* c = components[i].Get();
       if (!c || !c->IsActiveAndEnabled()) continue;
       switch (phase) {
         case TriggerTracker::Phase::Enter:

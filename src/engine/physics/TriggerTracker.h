@@ -20,7 +20,8 @@ class TriggerTracker {
   enum class Phase : uint8_t { Enter, Stay, Exit };
 
   // After the step: this step's overlaps against the last step's.
-  void Update(const PhysicsWorldImpl& world);
+  // Only overlaps with a collider the world marks as touched are looked for again; the others stand.
+  void Update(PhysicsWorldImpl& world);
   // After the step, outside it: delivers the recorded events.
   void Dispatch();
   // The collider with this serial left the world: its overlaps end (exits at the next dispatch).
@@ -40,6 +41,8 @@ class TriggerTracker {
     uint64_t hi = 0;
     Ref<Collider> a;
     Ref<Collider> b;
+    int slotA = -1;  // the world's collider slots of a and b
+    int slotB = -1;
   };
   struct Event {
     Phase phase = Phase::Enter;
@@ -50,12 +53,22 @@ class TriggerTracker {
   void Deliver(const Event& e);
   // Drops the overlap of a and b (a created first) without an exit.
   void ForgetPair(const Collider* a, const Collider* b);
+  // The overlap of trigger slot t and slot c when it holds (the rules of which pairs count), into
+  // current_.
+  void Consider(const PhysicsWorldImpl& world, int t, int c);
 
   std::vector<Pair> pairs_;          // overlaps found by the last step, sorted by (lo, hi)
   std::vector<Event> events_;        // recorded by the last step, dispatched after it
   std::vector<Event> removalExits_;  // overlaps ended by removing a collider
+  // The overlaps found by the last step as found (pairs_ loses those that an exit or a removal ended
+  // in between): what stands for colliders that did not change.
+  std::vector<Pair> found_;
   std::vector<Pair> current_;        // scratch of Update
+  std::vector<uint8_t> touched_;     // scratch of Update, by collider slot (all clear between)
+  std::vector<int> touchedList_;     // scratch of Update
   std::vector<int> candidates_;      // scratch of Update
+  std::vector<Event> enters_;        // scratch of Update
+  std::vector<Event> stays_;         // scratch of Update
 };
 
 }  // namespace engine

@@ -161,6 +161,35 @@ TEST_F(PhysicsTrigger, StartingInsideAndTeleportsBeginAnOverlapAtTheNextStep) {
   EXPECT_EQ(Step(), "zone exit mover | mover exit zone") << "the trigger itself moved away";
 }
 
+TEST_F(PhysicsTrigger, OverlapsAtRestHoldUntilEitherSideChanges) {
+  // The zone and two things at rest in it: a solid mover and a trigger sphere on a body (a pair of
+  // triggers). Nothing moves for a while, then each side changes in its own way.
+  SceneObject& zone = Zone();
+  SceneObject& mover = Mover(Vec3(0.5f, 0, 0));
+  SceneObject& probe = At("probe", Vec3(-0.5f, 0, 0));
+  AddSphere(probe, 0.3f, true);
+  AddBody(probe, true);
+  probe.AddComponent<TriggerLog>(&log);
+  const std::string stays = "zone stay mover | mover stay zone | zone stay probe | probe stay zone";
+  EXPECT_EQ(Step(), "zone enter mover | mover enter zone | zone enter probe | probe enter zone");
+  for (int k = 0; k < 3; ++k) EXPECT_EQ(Step(), stays) << "at rest, step " << k;
+
+  SphereCollider& sphere = *mover.GetComponent<SphereCollider>();
+  sphere.SetEnabled(false);
+  sphere.SetEnabled(true);
+  EXPECT_EQ(Step(), "zone exit mover | mover exit zone | zone enter mover | mover enter zone | "
+                    "zone stay probe | probe stay zone")
+      << "switched off and on between steps";
+  probe.GetComponent<Rigidbody>()->MovePosition(Vec3(-0.6f, 0, 0));
+  EXPECT_EQ(Step(), stays) << "the probe moved within the zone";
+  zone.GetTransform().SetPosition(Vec3(-1.6f, 0, 0));
+  EXPECT_EQ(Step(), "zone exit mover | mover exit zone | zone stay probe | probe stay zone")
+      << "the zone moved off the mover, still around the probe";
+  probe.GetComponent<Rigidbody>()->MovePosition(Vec3(5, 0, 0));
+  EXPECT_EQ(Step(), "zone exit probe | probe exit zone");
+  EXPECT_EQ(Step(), "");
+}
+
 TEST_F(PhysicsTrigger, RemovingEitherSideEndsTheOverlapWithOneExit) {
   struct Case {
     const char* name;
