@@ -21,7 +21,7 @@
 #include "engine/services/AdsSdk.h"
 #include "engine/services/SqliteSaveStore.h"
 #include "engine/ui/TextLabel.h"
-#include "game/support/GameFixture.h"
+#include "game/support/ShippedSceneFixture.h"
 #include "presentation/BikeHudDisplay.h"
 #include "presentation/CameraManager.h"
 #include "presentation/PlayerInteractionPoint.h"
@@ -44,21 +44,12 @@ constexpr float kCrossingX = -8.0f, kCrossingZ = 3.0f;
 constexpr float kGapX = -15.0f, kGapZ = 5.0f;  // before the gap in the meadow's fence
 constexpr float kLadybugsGapX = 15.0f, kLadybugsGapZ = 5.0f;
 
-class BikeAreaScenarioTest : public GameFixture {
+class BikeAreaScenarioTest : public ShippedSceneFixture {
  protected:
-  BikeAreaScenarioTest() : sqlite(dir.Path() / "save.db") {
-    engine::Services& services = scene.MutableServices();
-    services.saveStore = &sqlite;
-    services.ads = &ads;
-    engine::InstallSceneLoader(services, assets);
-  }
-
-  void TearDown() override { scene.Unload(); }
+  BikeAreaScenarioTest() : ShippedSceneFixture("keeper-bike") { scene.MutableServices().ads = &ads; }
 
   void Load() {
-    engine::Diagnostics d;
-    ASSERT_TRUE(engine::LoadSceneByName(scene, assets, "MainScene", d)) << d.Format();
-    ASSERT_TRUE(d.Ok()) << d.Format();
+    LoadMainScene();
     scene.AdvanceSeconds(2);
     ASSERT_NE(BikeArea::Instance(), nullptr);
   }
@@ -73,25 +64,9 @@ class BikeAreaScenarioTest : public GameFixture {
     return hud && hud->Object().ActiveInHierarchy();
   }
   std::string ClockText() { return BikeHudDisplay::Instance()->_textRemainingTime->Text(); }
-  engine::Vec3 KeeperPosition() { return scene.FindObject("Keeper")->GetTransform().Position(); }
-
-  // Steers the stick towards (x, z) until the keeper is within `radius` of it.
+  // The fixture's walk, reported where the keeper stopped.
   bool WalkTo(float x, float z, float radius = 0.3f, int maxSteps = 2500) {
-    engine::Joystick& stick = *scene.FindObject("Joystick")->GetComponent<engine::Joystick>();
-    bool ok = false;
-    for (int i = 0; i < maxSteps; ++i) {
-      const engine::Vec3 p = KeeperPosition();
-      const float dx = x - p.x, dz = z - p.z;
-      const float distance = std::hypot(dx, dz);
-      if (distance <= radius) {
-        ok = true;
-        break;
-      }
-      stick.SetAxes(dx / distance, dz / distance);
-      scene.AdvanceFixedSteps(1);
-    }
-    stick.SetAxes(0, 0);
-    scene.AdvanceFixedSteps(1);
+    const bool ok = ShippedSceneFixture::WalkTo(x, z, radius, [] { return false; }, maxSteps);
     if (!ok) {
       ADD_FAILURE() << "the keeper stopped at (" << KeeperPosition().x << ", " << KeeperPosition().z
                     << ") on the way to (" << x << ", " << z << ") with " << Drag().CurrentDragCount() << " ropes out";
@@ -130,8 +105,6 @@ class BikeAreaScenarioTest : public GameFixture {
   // The ladder's ropes without the bike's.
   int32_t OwnRopes() { return Weapon().GetCurrentRopesAmount() - Weapon().AdditionalRopesAmount(); }
 
-  test_support::TempDir dir{"keeper-bike"};
-  engine::SqliteSaveStore sqlite;
   engine::ScriptedAds ads{engine::ScriptedAdsMode::RewardAtOnce};
 };
 

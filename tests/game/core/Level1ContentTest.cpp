@@ -59,34 +59,6 @@ class Level1ContentTest : public ShippedSceneFixture {
 
   void Load() { LoadMainScene(); }
 
-  engine::SceneObject& Keeper() { return *scene.FindObject("Keeper"); }
-  engine::Vec3 KeeperPosition() { return Keeper().GetTransform().Position(); }
-
-  // Steers the stick towards (x, z) until the keeper is within `radius` of it or `done` holds.
-  template <class F>
-  bool WalkTo(float x, float z, float radius, F done, int maxSteps = 1500) {
-    engine::Joystick& stick = Named<engine::Joystick>("Joystick");
-    bool ok = false;
-    for (int i = 0; i < maxSteps; ++i) {
-      const engine::Vec3 p = KeeperPosition();
-      const float dx = x - p.x;
-      const float dz = z - p.z;
-      const float distance = std::hypot(dx, dz);
-      if (done() || distance <= radius) {
-        ok = true;
-        break;
-      }
-      stick.SetAxes(dx / distance, dz / distance);
-      scene.AdvanceFixedSteps(1);
-    }
-    stick.SetAxes(0, 0);
-    scene.AdvanceFixedSteps(1);
-    return ok;
-  }
-  bool WalkTo(float x, float z, float radius = 0.6f) {
-    return WalkTo(x, z, radius, [] { return false; });
-  }
-
   // Closes the instructions popup through its button once the game has shown it.
   void CloseInstructions() {
     ASSERT_TRUE(StepUntil([&] { return Shown("InstructionsPanel"); }, 200)) << "the instructions popup never showed";

@@ -2,9 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <string>
 
 #include "engine/data/SceneLoader.h"
+#include "engine/input/Joystick.h"
 #include "engine/services/SqliteSaveStore.h"
 #include "game/support/GameFixture.h"
 #include "support/TempDir.h"
@@ -43,6 +45,34 @@ class ShippedSceneFixture : public GameFixture {
   bool Shown(const std::string& name) {
     engine::SceneObject* object = scene.FindObject(name);
     return object && object->ActiveInHierarchy();
+  }
+
+  engine::SceneObject& Keeper() { return *scene.FindObject("Keeper"); }
+  engine::Vec3 KeeperPosition() { return Keeper().GetTransform().Position(); }
+
+  // Steers the stick towards (x, z) until the keeper is within `radius` of it or `done` holds.
+  template <class F>
+  bool WalkTo(float x, float z, float radius, F done, int maxSteps = 1500) {
+    engine::Joystick& stick = Named<engine::Joystick>("Joystick");
+    bool ok = false;
+    for (int i = 0; i < maxSteps; ++i) {
+      const engine::Vec3 p = KeeperPosition();
+      const float dx = x - p.x;
+      const float dz = z - p.z;
+      const float distance = std::hypot(dx, dz);
+      if (done() || distance <= radius) {
+        ok = true;
+        break;
+      }
+      stick.SetAxes(dx / distance, dz / distance);
+      scene.AdvanceFixedSteps(1);
+    }
+    stick.SetAxes(0, 0);
+    scene.AdvanceFixedSteps(1);
+    return ok;
+  }
+  bool WalkTo(float x, float z, float radius = 0.6f) {
+    return WalkTo(x, z, radius, [] { return false; });
   }
 
   template <class F>
