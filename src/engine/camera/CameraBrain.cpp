@@ -4,7 +4,7 @@
 
 #include "engine/camera/MainCamera.h"
 #include "engine/camera/VirtualCamera.h"
-#include "engine/camera/VirtualCameraRegistry.h"
+#include "engine/camera/detail/VirtualCameraRegistry.h"
 #include "engine/core/Scene.h"
 #include "engine/core/Time.h"
 #include "engine/data/Registry.h"

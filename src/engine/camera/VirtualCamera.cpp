@@ -4,7 +4,7 @@
 #include <cmath>
 
 #include "engine/camera/CameraTargetGroup.h"
-#include "engine/camera/VirtualCameraRegistry.h"
+#include "engine/camera/detail/VirtualCameraRegistry.h"
 #include "engine/data/Registry.h"
 
 namespace engine {

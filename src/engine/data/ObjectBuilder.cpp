@@ -5,9 +5,9 @@
 
 #include "engine/core/Scene.h"
 #include "engine/data/AssetDatabase.h"
-#include "engine/data/ComponentTypeAccess.h"
 #include "engine/data/ResponseList.h"
 #include "engine/data/Template.h"
+#include "engine/data/detail/ComponentTypeAccess.h"
 
 namespace engine {
 

@@ -5,8 +5,8 @@
 
 #include "engine/core/Scene.h"
 #include "engine/data/Registry.h"
-#include "engine/nav/NavMeshImpl.h"
 #include "engine/nav/NavMeshSystem.h"
+#include "engine/nav/detail/NavMeshImpl.h"
 
 namespace engine {
 

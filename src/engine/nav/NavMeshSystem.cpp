@@ -10,9 +10,9 @@
 
 #include "engine/core/Random.h"
 #include "engine/nav/NavAgent.h"
-#include "engine/nav/NavMeshImpl.h"
 #include "engine/nav/NavObstacle.h"
 #include "engine/nav/NavSurface.h"
+#include "engine/nav/detail/NavMeshImpl.h"
 #include "engine/physics/BoxCollider.h"
 #include "engine/physics/CharacterController.h"
 #include "engine/physics/Collider.h"

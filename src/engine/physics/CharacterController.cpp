@@ -7,7 +7,7 @@
 #include "engine/data/Registry.h"
 #include "engine/physics/CapsuleCollider.h"
 #include "engine/physics/PhysicsWorld.h"
-#include "engine/physics/PhysicsWorldImpl.h"
+#include "engine/physics/detail/PhysicsWorldImpl.h"
 
 namespace engine {
 

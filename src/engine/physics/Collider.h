@@ -3,8 +3,8 @@
 #include <cstdint>
 
 #include "engine/core/Object.h"
-#include "engine/physics/PhysicsGeometry.h"
 #include "engine/physics/PhysicsTypes.h"
+#include "engine/physics/detail/PhysicsGeometry.h"
 
 namespace engine {
 

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "engine/physics/PhysicsWorldImpl.h"
+#include "engine/physics/detail/PhysicsWorldImpl.h"
 
 namespace engine {
 

@@ -6,9 +6,9 @@
 
 #include "engine/data/Registry.h"
 #include "engine/physics/PhysicsWorld.h"
-#include "engine/physics/PhysicsWorldImpl.h"
 #include "engine/physics/Rigidbody.h"
 #include "engine/physics/RopeAttachment.h"
+#include "engine/physics/detail/PhysicsWorldImpl.h"
 
 namespace engine {
 

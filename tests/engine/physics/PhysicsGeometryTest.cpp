@@ -6,7 +6,7 @@
 #include <cmath>
 
 #include "engine/core/Random.h"
-#include "engine/physics/PhysicsGeometry.h"
+#include "engine/physics/detail/PhysicsGeometry.h"
 
 namespace engine::test {
 namespace {

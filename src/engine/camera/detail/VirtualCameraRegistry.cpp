@@ -1,4 +1,4 @@
-#include "engine/camera/VirtualCameraRegistry.h"
+#include "engine/camera/detail/VirtualCameraRegistry.h"
 
 #include <algorithm>
 

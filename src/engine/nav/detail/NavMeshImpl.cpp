@@ -1,4 +1,4 @@
-#include "engine/nav/NavMeshImpl.h"
+#include "engine/nav/detail/NavMeshImpl.h"
 
 #include <DetourNavMeshBuilder.h>
 #include <Recast.h>

@@ -1,4 +1,4 @@
-#include "engine/physics/ColliderTree.h"
+#include "engine/physics/detail/ColliderTree.h"
 
 namespace engine::physics_detail {
 

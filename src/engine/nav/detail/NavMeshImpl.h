@@ -9,8 +9,8 @@
 #include <vector>
 
 #include "engine/core/Math.h"
-#include "engine/nav/NavCrowd.h"
 #include "engine/nav/NavTypes.h"
+#include "engine/nav/detail/NavCrowd.h"
 
 namespace engine {
 

@@ -1,4 +1,4 @@
-#include "engine/nav/NavCrowd.h"
+#include "engine/nav/detail/NavCrowd.h"
 
 #include <DetourCommon.h>
 

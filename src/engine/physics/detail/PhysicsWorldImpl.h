@@ -14,10 +14,10 @@
 
 #include "engine/core/Handle.h"
 #include "engine/core/Math.h"
-#include "engine/physics/ColliderTree.h"
-#include "engine/physics/PhysicsGeometry.h"
 #include "engine/physics/PhysicsTypes.h"
-#include "engine/physics/TriggerTracker.h"
+#include "engine/physics/detail/ColliderTree.h"
+#include "engine/physics/detail/PhysicsGeometry.h"
+#include "engine/physics/detail/TriggerTracker.h"
 
 namespace engine {
 

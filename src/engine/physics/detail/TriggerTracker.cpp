@@ -1,11 +1,11 @@
-#include "engine/physics/TriggerTracker.h"
+#include "engine/physics/detail/TriggerTracker.h"
 
 #include <algorithm>
 #include <array>
 
 #include "engine/physics/Collider.h"
-#include "engine/physics/PhysicsWorldImpl.h"
 #include "engine/physics/Rigidbody.h"
+#include "engine/physics/detail/PhysicsWorldImpl.h"
 
 namespace engine {
 

@@ -1,4 +1,4 @@
-#include "engine/physics/PhysicsGeometry.h"
+#include "engine/physics/detail/PhysicsGeometry.h"
 
 #include <algorithm>
 #include <cmath>

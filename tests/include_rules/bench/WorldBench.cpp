@@ -1,0 +1,2 @@
+#include "engine/core/Object.h"
+#include "engine/physics/detail/WorldImpl.h"  // expect: detail

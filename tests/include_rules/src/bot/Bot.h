@@ -1,0 +1,4 @@
+#pragma once
+#include "core/Game.h"
+#include "shop/Shop.h"
+#include "render/View.h"  // expect: layer

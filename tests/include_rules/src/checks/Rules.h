@@ -1,0 +1,3 @@
+#pragma once
+#include "core/Game.h"
+#include "bot/Bot.h"  // expect: layer

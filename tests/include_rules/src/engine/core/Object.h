@@ -1,0 +1,4 @@
+#pragma once
+#include <vector>
+#include "engine/core/Math.h"
+#include "Math.h"

@@ -1,0 +1,2 @@
+#include "engine/physics/detail/WorldImpl.h"
+#include "WorldImpl.h"

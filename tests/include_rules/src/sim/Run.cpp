@@ -1,0 +1,2 @@
+// expect: layer  (src/sim is in no layer)
+#include "bot/Bot.h"

@@ -1,0 +1,2 @@
+#include "core/Game.h"
+#include "engine/physics/detail/WorldImpl.h"  // expect: detail
