@@ -1,8 +1,8 @@
 // keeper-data validate [DIR]: loads every data asset ($type), template ($template) and scene ($scene)
 // under DIR (default ./assets) with the game's own loader, then runs the game's data rules (how the
-// catalogue, levels and missions fit together, core/DataChecks.h, and what each level looks like built
+// catalogue, levels and missions fit together, checks/DataChecks.h, and what each level looks like built
 // into its scene: wiring, the creatures its texts name, rare gardens, the creature met on arrival and
-// where the keeper can walk, core/SceneChecks.h), and prints every fault as
+// where the keeper can walk, checks/SceneChecks.h), and prints every fault as
 // "file:pointer: message [rule]". Exit 0 when clean, 2 when there are faults or the command line is
 // wrong (a message on stderr names what).
 // keeper-data types: lists the registered types and their fields, one per line, for tools and tests.
@@ -17,7 +17,7 @@
 #include <system_error>
 #include <vector>
 
-#include "core/DataChecks.h"
+#include "checks/DataChecks.h"
 #include "core/GameTypes.h"
 #include "engine/audio/Mixer.h"
 #include "engine/audio/SoundBank.h"

@@ -5,7 +5,7 @@
 #include <cctype>
 
 #include "core/CatalogueTypes.h"
-#include "core/DataChecks.h"
+#include "core/CreatureNames.h"
 #include "core/DataManager.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/TextLabel.h"

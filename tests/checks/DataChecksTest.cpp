@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "core/DataChecks.h"
+#include "checks/DataChecks.h"
 #include "core/GameTypes.h"
 #include "engine/data/AssetDatabase.h"
 #include "engine/data/Registry.h"

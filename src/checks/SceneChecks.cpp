@@ -1,4 +1,4 @@
-#include "core/SceneChecks.h"
+#include "checks/SceneChecks.h"
 
 #include <fmt/format.h>
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/DataChecks.h"
+#include "checks/DataChecks.h"
 
 // The validator's rules that need a level built. Each scene holding a level manager is built headless
 // (its components wake, nothing starts) once per LevelData of its GameSettings.Levels, with that level

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "core/CatalogueEnums.h"
+#include "core/CreatureNames.h"
 #include "engine/data/Diagnostics.h"
 
 namespace engine {
@@ -63,8 +64,6 @@ DataCheckContext CollectDataCheckInputs(engine::AssetDatabase& assets, const std
 // ("ladybug", "small caterpillars", "t-rexes") as whole words in any case, the longest name first, so
 // "SMALL CATERPILLARS" names CaterpillarSmall and not Caterpillar, and "RARE MANTIS" MantisRare.
 std::vector<AnimalType> CreaturesNamedIn(std::string_view text);
-// A creature's name as the game's texts write it ("small caterpillar").
-std::string CreatureDisplayName(AnimalType type);
 // "" when `type` lives in a wild area of settings.Levels[levelIndex] or is the rare variant of one that
 // does; otherwise the reason for a fault message: "a creature of level 1, not of level 2 (its wild areas
 // hold small caterpillar, mantis)".

@@ -1,4 +1,4 @@
-#include "core/DataChecks.h"
+#include "checks/DataChecks.h"
 
 #include <algorithm>
 #include <array>
@@ -13,7 +13,7 @@
 
 #include "catching/DraggableAnimal.h"
 #include "core/CatalogueTypes.h"
-#include "core/SceneChecks.h"
+#include "checks/SceneChecks.h"
 #include "core/UnusedTypesData.h"
 #include "engine/EngineTypes.h"
 #include "engine/audio/SoundBank.h"
@@ -263,25 +263,6 @@ void CheckAreaCreatures(const DataCheckContext& c, engine::Diagnostics& d) {
 
 // --- creature names ---
 
-// How the game's texts write each creature, by AnimalType value: singular, plural.
-constexpr std::array<std::array<const char*, 2>, kAnimalTypeCount> kCreatureNames = {{
-    {"ant", "ants"},
-    {"ladybug", "ladybugs"},
-    {"bee", "bees"},
-    {"frog", "frogs"},
-    {"mantis", "mantises"},
-    {"spider", "spiders"},
-    {"t-rex", "t-rexes"},
-    {"caterpillar", "caterpillars"},
-    {"small caterpillar", "small caterpillars"},
-    {"small spider", "small spiders"},
-    {"rare ant", "rare ants"},
-    {"snail", "snails"},
-    {"gecko", "geckos"},
-    {"rare mantis", "rare mantises"},
-    {"rare bee", "rare bees"},
-}};
-
 // Lower-case words, split at anything that is not a letter or a digit ("T-REXES" -> "t", "rexes").
 std::vector<std::string> Words(std::string_view text) {
   std::vector<std::string> words;
@@ -309,8 +290,9 @@ const std::vector<NamePattern>& NamePatterns() {
   static const std::vector<NamePattern> patterns = [] {
     std::vector<NamePattern> all;
     for (int32_t value = 0; value < kAnimalTypeCount; ++value) {
-      for (const char* name : kCreatureNames[static_cast<size_t>(value)]) {
-        all.push_back({static_cast<AnimalType>(value), Words(name)});
+      const auto type = static_cast<AnimalType>(value);
+      for (const std::string& name : {CreatureDisplayName(type), CreaturePluralName(type)}) {
+        all.push_back({type, Words(name)});
       }
     }
     std::stable_sort(all.begin(), all.end(), [](const NamePattern& a, const NamePattern& b) {
@@ -762,12 +744,6 @@ std::vector<AnimalType> CreaturesNamedIn(std::string_view text) {
     at += length > 0 ? length : 1;
   }
   return named;
-}
-
-std::string CreatureDisplayName(AnimalType type) {
-  const auto value = static_cast<int32_t>(type);
-  if (value < 0 || value >= kAnimalTypeCount) return AnimalName(type);
-  return kCreatureNames[static_cast<size_t>(value)][0];
 }
 
 std::string CreatureNotOfLevel(const GameSettings& settings, size_t levelIndex, AnimalType type) {
