@@ -28,9 +28,9 @@ The rules:
             src/engine/physics, Recast/Detour in src/engine/nav, SQLite in src/engine/services, SDL,
             OpenGL, ImGui and stb in src/render. The top layer (apps, tests, bench, fuzz) may include them.
 
-A quoted include is looked up as the compiler does: next to the including file, then in src/, then (for
-tests) in tests/ and (for apps) in the app's folder. Includes that resolve to nothing under src/ are not
-the concern of [layer] and [detail].
+An include is looked up as the compiler does: a quoted one next to the including file first, then any
+in src/ and (for tests) in tests/. [layer] and [detail] judge what resolves under src/; [library] what
+resolves to nothing in the tree.
 """
 
 import fnmatch
@@ -97,9 +97,9 @@ def module_tests(module):
     return "tests/" + module[len("src/"):]
 
 
-def resolve(root, path, header):
-    """The file (relative to root) a quoted include names, or None when it is not in the tree."""
-    bases = [os.path.dirname(path), "src"]
+def resolve(root, path, header, quoted):
+    """The file (relative to root) an include names, or None when it is not in the tree."""
+    bases = ([os.path.dirname(path)] if quoted else []) + ["src"]
     if under(path, "tests"):
         bases.append("tests")
     for base in bases:
@@ -112,27 +112,26 @@ def resolve(root, path, header):
 def check_line(root, path, header, quoted):
     """The faults of one include: (message, rule) pairs."""
     layer = layer_of(path)
+    written = f'"{header}"' if quoted else f"<{header}>"
     faults = []
-    if quoted:
-        target = resolve(root, path, header)
-        if target is None or not under(target, "src"):
-            return faults
+    target = resolve(root, path, header, quoted)
+    if target is not None and under(target, "src"):
         target_layer = layer_of(target)
         if target_layer and not may_include(layer, target_layer):
             allowed = next(a for n, _, a in LAYERS if n == layer)
             own = ", ".join([layer] + allowed)
-            faults.append((f'includes "{header}" of layer {target_layer}: {layer} includes only {own}', "layer"))
+            faults.append((f"includes {written} of layer {target_layer}: {layer} includes only {own}", "layer"))
         parts = target.split("/")
         if "detail" in parts[:-1]:
             module = "/".join(parts[:parts.index("detail")])
             tests = module_tests(module)
             if not (under(path, module) or under(path, tests)):
-                faults.append((f'includes "{header}", an internal header of {module}: only {module}/ and '
-                               f'{tests}/ include its detail/ headers', "detail"))
-    elif layer != "top":
+                faults.append((f"includes {written}, an internal header of {module}: only {module}/ and "
+                               f"{tests}/ include its detail/ headers", "detail"))
+    elif target is None and layer != "top":
         for library, patterns, folders in LIBRARIES:
             if any(fnmatch.fnmatchcase(header, p) for p in patterns) and not any(under(path, f) for f in folders):
-                faults.append((f"includes <{header}>: {library} is included only in {', '.join(folders)} "
+                faults.append((f"includes {written}: {library} is included only in {', '.join(folders)} "
                                f"(and by apps, tests, bench, fuzz)", "library"))
     return faults
 

@@ -6,3 +6,4 @@
 #include "checks/Rules.h"  // expect: layer
 #include "engine/physics/detail/WorldImpl.h"  // expect: detail
 #include <imgui.h>  // expect: library
+#include <bot/Bot.h>  // expect: layer
