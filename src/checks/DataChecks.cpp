@@ -12,8 +12,8 @@
 #include <unordered_set>
 
 #include "catching/DraggableAnimal.h"
-#include "core/CatalogueTypes.h"
 #include "checks/SceneChecks.h"
+#include "core/CatalogueTypes.h"
 #include "core/UnusedTypesData.h"
 #include "engine/EngineTypes.h"
 #include "engine/audio/SoundBank.h"
