@@ -1,6 +1,8 @@
 // keeper-sim: runs a scene (MainScene unless --scene) headless, one fixed step (0.02 s) per frame, as
 // fast as the machine allows, played by the autoplayer with the player's inputs only. Prints a
 // progress bar on a terminal and a summary at the end (--json: one JSON object on stdout).
+// The run itself (the services wired, the step loop, the summary) is the sim library (src/sim/); this
+// file reads the command line into its options and runs batches of seeds.
 //   keeper-sim --minutes 10 --seed 3 --json
 //   keeper-sim --save my.db --minutes 60      continues (and leaves) a save of your own
 //   keeper-sim --benchmark                    per-step timings, split into bot, scene and checks

@@ -166,14 +166,15 @@ void PrintText(const nlohmann::ordered_json& j) {
     return std::string(text);
   };
   for (const auto& l : j["levels"]) {
-    std::printf("  level %d from %s to %s: %lld missions (%lld jumped), sold %lld, %lld collected, first sale %s, "
-                "gate %s, longest stall %.1f s\n",
-                l["level_index"].get<int>(), clock(l["entered"]).c_str(), clock(l["left"]).c_str(),
-                static_cast<long long>(l["missions_completed"].get<int64_t>()),
-                static_cast<long long>(l["missions_jumped"].get<int64_t>()),
-                static_cast<long long>(l["sold"].get<int64_t>()),
-                static_cast<long long>(l["money_collected"].get<int64_t>()), clock(l["first_sold"]).c_str(),
-                clock(l["gate_open"]).c_str(), l["longest_stall_seconds"].get<double>());
+    std::printf(
+        "  level %d from %s to %s: %lld missions (%lld jumped), sold %lld, %lld collected, first sale %s, "
+        "gate %s, longest stall %.1f s\n",
+        l["level_index"].get<int>(), clock(l["entered"]).c_str(), clock(l["left"]).c_str(),
+        static_cast<long long>(l["missions_completed"].get<int64_t>()),
+        static_cast<long long>(l["missions_jumped"].get<int64_t>()),
+        static_cast<long long>(l["sold"].get<int64_t>()),
+        static_cast<long long>(l["money_collected"].get<int64_t>()), clock(l["first_sold"]).c_str(),
+        clock(l["gate_open"]).c_str(), l["longest_stall_seconds"].get<double>());
   }
   const auto& errors = j["errors"];
   if (errors.empty()) {

@@ -34,7 +34,8 @@ double PeakRssMb();
 // The run's summary (keeper-sim --json): the seed, the counters, the game's state at the end, the step
 // timings and the errors, `loadFaults` (the scene's, when it did not load) first.
 nlohmann::ordered_json Summary(uint64_t seed, const RunResult& r, engine::Scene& scene,
-                               const bot::RunObserver& observer, const std::vector<std::string>& loadFaults = {});
+                               const bot::RunObserver& observer,
+                               const std::vector<std::string>& loadFaults = {});
 // What --report adds to the summary: the session's moments, the levels left, the missions passed over,
 // the coins ledger and where the longest stall began.
 nlohmann::ordered_json Details(const bot::RunObserver& observer);

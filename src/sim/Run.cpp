@@ -53,11 +53,7 @@ class RunFolder {
   RunFolder& operator=(const RunFolder&) = delete;
 
   bool Ok() const { return !savePath_.empty(); }
-  const fs::path& SavePath() const { return savePath_; }
-  fs::path AnalyticsPath() const {
-    const fs::path parent = savePath_.parent_path();
-    return (parent.empty() ? fs::path(".") : parent) / "analytics.jsonl";
-  }
+  const fs::path& SavePath() const { return savePath_; }  // the analytics log goes beside it
 
  private:
   fs::path temp_;
@@ -165,7 +161,8 @@ int LoadScene(Session& session, const RunOptions& o, const SummaryOutput& summar
     std::fprintf(stderr, "keeper-sim: the scene '%s' has faults (%zu); nothing was run\n", o.scene.c_str(),
                  faults.Count());
     if (o.json) {
-      summaryOut.Print(Summary(o.seed, RunResult{}, session.Scene(), session.Observer(), FaultLines(faults, o.scene)));
+      summaryOut.Print(
+          Summary(o.seed, RunResult{}, session.Scene(), session.Observer(), FaultLines(faults, o.scene)));
     }
     return kFaults;
   }
@@ -201,7 +198,8 @@ RunResult Play(Session& session, const RunOptions& o, Timeline& timeline, bool p
     result.sceneMs.reserve(static_cast<size_t>(steps));
     result.checkMs.reserve(static_cast<size_t>(steps));
   }
-  const int64_t pauseSteps = o.pauseEvery > 0 ? std::max<int64_t>(1, std::llround(o.pauseEvery / kFixedStep)) : 0;
+  const int64_t pauseSteps =
+      o.pauseEvery > 0 ? std::max<int64_t>(1, std::llround(o.pauseEvery / kFixedStep)) : 0;
   TraceState trace;
   ProgressBar bar(progressBar);
   const double simulatedTotal = static_cast<double>(steps) * kFixedStep;

@@ -17,7 +17,7 @@ constexpr int kFaults = 1;       // it completed with errors, or the scene or so
 constexpr int kUsage = 2;        // a bad command line
 constexpr int kSaveRefused = 3;  // the save cannot be used (it is left as it is)
 
-constexpr double kFixedStep = 0.02;  // seconds of game time per frame
+constexpr double kFixedStep = 0.02;   // seconds of game time per frame
 constexpr double kTimelineEvery = 5;  // game seconds between timeline rows
 
 // One headless run of a scene, played by the bot as fast as the machine allows.
@@ -28,11 +28,11 @@ struct RunOptions {
   uint64_t seed = 1;
   std::string save;  // the save to continue and keep; empty: a fresh one in a temp folder, removed after
   bool bot = true;
-  bool botAds = false;  // the bot takes the rides rewarded videos pay for
+  bool botAds = false;    // the bot takes the rides rewarded videos pay for
   double pauseEvery = 0;  // game seconds between a pause and resume of the app; 0: never
   std::vector<engine::AssetOverride> overrides;  // data values changed for the run
-  bool debug = false;                             // the developer tools in the scene
-  std::optional<debugtools::DebugStart> start;    // with debug: written into the save before the first step
+  bool debug = false;                            // the developer tools in the scene
+  std::optional<debugtools::DebugStart> start;   // with debug: written into the save before the first step
   // What the run writes.
   bool json = false;       // the summary as one JSON object on stdout (and nothing else there)
   bool quiet = false;      // no progress bar and no text summary

@@ -20,9 +20,10 @@ engine::TypeRegistry& GameRegistry() {
 Session::Session(const SessionSetup& setup)
     : seed_(setup.seed),
       assets_(setup.assetsFolder, GameRegistry()),
-      services_(assets_, {.kind = engine::RunKind::Headless,
-                          .savePath = setup.savePath,
-                          .recordSound = setup.recordSound}) {}
+      services_(
+          assets_,
+          {.kind = engine::RunKind::Headless, .savePath = setup.savePath, .recordSound = setup.recordSound}) {
+}
 
 Session::~Session() {
   player_.reset();

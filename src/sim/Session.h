@@ -64,7 +64,8 @@ class Session {
     if (times) times->end = Clock::now();
   }
   void Frame(bool withBot = true) {
-    Frame(withBot, [] {}, nullptr);
+    Frame(
+        withBot, [] {}, nullptr);
   }
   // The player leaves: the game saves as it does on quitting, and the observer closes its records.
   void Quit();

@@ -58,14 +58,14 @@ void Timeline::Sample(engine::Scene& scene, const bot::RunObserver& observer, co
   }
   const bot::RunCounters& c = observer.Counters();
   char row[512];
-  std::snprintf(row, sizeof row, "%.2f,%d,%lld,%lld,%d,%d,%d,%lld,%d,%zu,%lld,%lld,%zu,%.2f,", t,
-                levels ? levels->CurrentLevelIndex() : 0,
-                static_cast<long long>(money ? money->CurrentAmount() : 0),
-                static_cast<long long>(c.moneyCollected), xp ? xp->CurrentXp() : 0, xp ? xp->CurrentLevel() : 0,
-                missions ? missions->CurrentMissionIndex() : -1, static_cast<long long>(c.sold),
-                stack ? stack->Count() : 0, machine ? machine->ShrinkedAnimals().size() : 0,
-                static_cast<long long>(gardensAmount), static_cast<long long>(gardensCapacity),
-                customers ? customers->Customers().size() : 0, observer.StalledSeconds());
+  std::snprintf(
+      row, sizeof row, "%.2f,%d,%lld,%lld,%d,%d,%d,%lld,%d,%zu,%lld,%lld,%zu,%.2f,", t,
+      levels ? levels->CurrentLevelIndex() : 0, static_cast<long long>(money ? money->CurrentAmount() : 0),
+      static_cast<long long>(c.moneyCollected), xp ? xp->CurrentXp() : 0, xp ? xp->CurrentLevel() : 0,
+      missions ? missions->CurrentMissionIndex() : -1, static_cast<long long>(c.sold),
+      stack ? stack->Count() : 0, machine ? machine->ShrinkedAnimals().size() : 0,
+      static_cast<long long>(gardensAmount), static_cast<long long>(gardensCapacity),
+      customers ? customers->Customers().size() : 0, observer.StalledSeconds());
   out_ << row << CsvField(player ? player->CurrentTask() : "") << "\n";
   lastT_ = t;
 }

@@ -35,16 +35,16 @@ std::string GameDetail(engine::Scene& scene, const bot::WorldView& v) {
       if (!g || !g->Object().ActiveInHierarchy()) continue;
       const auto landed = static_cast<int32_t>(g->ShrinkedAnimals().size());
       const CustomersQueue* queue = g->CustomerQueue();
-      d += " " + g->Object().Name() + " " + AnimalTypeName(g->AnimalType()) + " " + std::to_string(landed) + "+" +
-           std::to_string(g->CurrentAmount() - landed) + "/" + std::to_string(g->Capacity()) + " queue " +
-           std::to_string(queue ? queue->QueueCount() : 0) + ";";
+      d += " " + g->Object().Name() + " " + AnimalTypeName(g->AnimalType()) + " " + std::to_string(landed) +
+           "+" + std::to_string(g->CurrentAmount() - landed) + "/" + std::to_string(g->Capacity()) +
+           " queue " + std::to_string(queue ? queue->QueueCount() : 0) + ";";
     }
   }
   for (const Zone* zone : scene.FindComponents<Zone>()) {
     if (!zone->IsInitialized()) continue;
     d += " " + zone->Object().Name() + " m" + std::to_string(zone->MilestoneIndex()) + " " +
-         std::to_string(zone->CurrentMilestoneSellCounter()) + "/" + std::to_string(zone->CurrentMilestoneSellTarget()) +
-         (zone->IsUpgradeAvailable() ? " UP" : "") + ";";
+         std::to_string(zone->CurrentMilestoneSellCounter()) + "/" +
+         std::to_string(zone->CurrentMilestoneSellTarget()) + (zone->IsUpgradeAvailable() ? " UP" : "") + ";";
   }
   if (const ExperienceSystem* xp = ExperienceSystem::Instance()) {
     d += " xp " + std::to_string(xp->CurrentXp()) + " level " + std::to_string(xp->CurrentLevel()) + ";";

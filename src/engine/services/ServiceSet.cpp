@@ -40,7 +40,8 @@ ServiceSet::ServiceSet(AssetDatabase& assets, const ServiceSetup& setup) {
       analyticsFile_ = std::make_unique<JsonLinesAnalytics>(AnalyticsLogBeside(setup.savePath), gameTime);
       services_.analytics = analyticsFile_.get();
       // Ads wait for the player on the overlay unless the run is measured.
-      ads_ = std::make_unique<ScriptedAds>(setup.adsAtOnce ? ScriptedAdsMode::RewardAtOnce : ScriptedAdsMode::Manual);
+      ads_ = std::make_unique<ScriptedAds>(setup.adsAtOnce ? ScriptedAdsMode::RewardAtOnce
+                                                           : ScriptedAdsMode::Manual);
       break;
     case RunKind::Headless:
       analyticsFile_ = std::make_unique<JsonLinesAnalytics>(AnalyticsLogBeside(setup.savePath), gameTime);

@@ -37,9 +37,9 @@ enum class RunKind {
 struct ServiceSetup {
   RunKind kind = RunKind::Test;
   std::filesystem::path savePath{};  // the SQLite save; Window and Headless need one
-  bool adsAtOnce = false;          // Window: every ad plays to its end at once (a measured run)
-  bool recordSound = false;        // a RecordingAudio as the scene's sound
-  bool sceneLoader = false;        // Test: the scene loader too (the other kinds always have it)
+  bool adsAtOnce = false;            // Window: every ad plays to its end at once (a measured run)
+  bool recordSound = false;          // a RecordingAudio as the scene's sound
+  bool sceneLoader = false;          // Test: the scene loader too (the other kinds always have it)
 };
 
 // The services of one run, built in one place for its kind and owned here. Declare it before the
@@ -60,12 +60,12 @@ class ServiceSet {
   void SetClock(const Scene* scene) { clock_ = scene; }
 
   SaveStore& Store() { return *services_.saveStore; }
-  SqliteSaveStore* Sqlite() { return sqlite_.get(); }        // null with the save in memory
-  FailingSaveStore* Failing() { return failing_.get(); }     // Test in memory: inject failures here
-  MemorySaveStore* SavedData() { return memory_.get(); }     // and what its committed saves hold
+  SqliteSaveStore* Sqlite() { return sqlite_.get(); }         // null with the save in memory
+  FailingSaveStore* Failing() { return failing_.get(); }      // Test in memory: inject failures here
+  MemorySaveStore* SavedData() { return memory_.get(); }      // and what its committed saves hold
   RecordingAnalytics* Recorder() { return recorder_.get(); }  // Headless and Test
-  ScriptedAds* Ads() { return ads_.get(); }                  // Window and Headless
-  Input* GetInput() { return input_.get(); }                 // Window and Headless
+  ScriptedAds* Ads() { return ads_.get(); }                   // Window and Headless
+  Input* GetInput() { return input_.get(); }                  // Window and Headless
   RecordingAudio* RecordedSound() { return recordedSound_.get(); }
   Application& App() { return application_; }
 
