@@ -20,8 +20,7 @@
 #include "engine/data/Registry.h"
 #include "engine/data/SceneLoader.h"
 #include "engine/input/Input.h"
-#include "engine/services/AdsSdk.h"
-#include "engine/services/SqliteSaveStore.h"
+#include "engine/services/ServiceSet.h"
 
 namespace {
 
@@ -40,18 +39,10 @@ void BM_CentralSave(benchmark::State& state) {
     RegisterGameTypes(engine::TypeRegistry::Global());
     engine::AssetDatabase assets(fs::path(KEEPER_SOURCE_DIR) / "assets");
     const fs::path savePath = fs::path(dir) / "save.db";
-    engine::SqliteSaveStore store(savePath);
-    engine::ScriptedAds ads(engine::ScriptedAdsMode::RewardAtOnce);
-    engine::Input input;
-    engine::Application application;
-    engine::Services services;
-    services.assets = &assets;
-    services.saveStore = &store;
-    services.ads = &ads;
-    services.input = &input;
-    services.application = &application;
-    engine::InstallSceneLoader(services, assets);
-    engine::Scene scene(services, 1);
+    engine::ServiceSet services(assets, {.kind = engine::RunKind::Headless, .savePath = savePath});
+    engine::Input& input = *services.GetInput();
+    engine::Scene scene(services.Get(), 1);
+    services.SetClock(&scene);
     engine::Diagnostics diagnostics;
     if (!engine::LoadSceneByName(scene, assets, "MainScene", diagnostics)) {
       state.SkipWithError(diagnostics.Format().c_str());

@@ -15,6 +15,7 @@ The rules:
               checks      src/checks (the data validator)   engine, framework, game
               bot         src/bot (the autoplayer)          engine, framework, game
               render      src/render (window and HUD)       engine, framework, game
+              sim         src/sim (the headless run)        engine, framework, game, bot
               top         apps tests bench fuzz             anything
             checks, bot and render sit side by side and do not include each other; the game never
             includes any of them. A folder under src/ that is in no layer is itself a fault: add it to
@@ -47,6 +48,7 @@ LAYERS = [
     ("checks", ["src/checks"], ["engine", "framework", "game"]),
     ("bot", ["src/bot"], ["engine", "framework", "game"]),
     ("render", ["src/render"], ["engine", "framework", "game"]),
+    ("sim", ["src/sim"], ["engine", "framework", "game", "bot"]),
     ("top", ["apps", "tests", "bench", "fuzz"], None),  # None: anything
 ]
 TOP_FOLDERS = ["src", "apps", "tests", "bench", "fuzz"]

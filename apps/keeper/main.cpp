@@ -40,7 +40,7 @@
 #include "engine/data/SceneLoader.h"
 #include "engine/input/Input.h"
 #include "engine/services/AdsSdk.h"
-#include "engine/services/AnalyticsSdk.h"
+#include "engine/services/ServiceSet.h"
 #include "engine/services/SqliteSaveStore.h"
 #include "presentation/IconModels.h"
 #include "render/AdOverlay.h"
@@ -218,21 +218,17 @@ int Run(int argc, char** argv) {
     return code;
   };
 
-  const fs::path savePath = engine::SqliteSaveStore::ResolveSavePath(o.save);
-  engine::SqliteSaveStore saveStore(savePath);
+  // The save, its analytics log, ads, input. Ads wait for the player on the overlay; a --seconds run
+  // plays them out at once so that it measures and pictures the game, not an ad.
+  engine::ServiceSet services(assets, {.kind = engine::RunKind::Window,
+                                       .savePath = engine::SqliteSaveStore::ResolveSavePath(o.save),
+                                       .adsAtOnce = fixedRun});
+  engine::SqliteSaveStore& saveStore = *services.Sqlite();
   // Before anything reads it: a save the store refuses must not be played as an empty one.
   if (!saveStore.Prepare()) {
     return stopStart(saveStore.RefusalReason() + " Nothing was started.", kSaveRefused);
   }
-  const engine::Scene* clockOf = nullptr;  // the analytics' clock, once the scene exists
-  engine::JsonLinesAnalytics analytics(savePath.parent_path() / "analytics.jsonl",
-                                       [&clockOf] { return clockOf ? clockOf->GetTime().Now() : 0.0; });
-  // Ads wait for the player on the overlay; a --seconds run plays them out at once so that it measures
-  // and pictures the game, not an ad.
-  engine::ScriptedAds ads(fixedRun ? engine::ScriptedAdsMode::RewardAtOnce : engine::ScriptedAdsMode::Manual);
-  render::AdOverlay adOverlay(ads);
-  engine::Input input;
-  engine::Application application;
+  render::AdOverlay adOverlay(*services.Ads());
 
   // Sound: every cue synthesised now; the device plays it as the game time goes (a --seconds run,
   // faster than real time, is heard by nobody: it only records, with --audio-out).
@@ -256,7 +252,7 @@ int Run(int argc, char** argv) {
   settings.screenshotPath = o.screenshot;
   settings.framesReport = o.framesReport;
   settings.debugPanelOpen = o.debug;  // the tools' values are in it
-  render::GameWindow window(input, settings);
+  render::GameWindow window(*services.GetInput(), settings);
   render::SdlAudio speaker(mixer);  // after the window: it goes first, while SDL is still up
   window.AddOverlay(adOverlay);
   // Declared before the scene (so destroyed after it); the scene it starts new games in comes later.
@@ -268,19 +264,11 @@ int Run(int argc, char** argv) {
   });
   window.AddOverlay(notices);
 
-  engine::Services services;
-  services.assets = &assets;
-  services.saveStore = &saveStore;
-  services.analytics = &analytics;
-  services.ads = &ads;
-  services.haptics = &window.Haptics();
-  services.audio = &mixer;
-  services.input = &input;
-  services.application = &application;
-  engine::InstallSceneLoader(services, assets);
+  services.SetHaptics(&window.Haptics());
+  services.SetAudio(&mixer);
 
-  engine::Scene scene(services, o.seed);
-  clockOf = &scene;
+  engine::Scene scene(services.Get(), o.seed);
+  services.SetClock(&scene);
   playerSettings = std::make_unique<KeeperSettings>(saveStore, scene);
   window.SetSettingsHost(playerSettings.get());
   engine::Diagnostics faults;

@@ -24,8 +24,7 @@
 #include "engine/data/Registry.h"
 #include "engine/data/SceneLoader.h"
 #include "engine/nav/NavMeshSystem.h"
-#include "engine/services/AnalyticsSdk.h"
-#include "engine/services/MemorySaveStore.h"
+#include "engine/services/ServiceSet.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/TextLabel.h"
 #include "presentation/CameraManager.h"
@@ -184,27 +183,14 @@ class ObjectSites {
 
 // A scene built headless for the checks, with services of its own (an empty save, no window).
 struct HeadlessScene {
-  engine::MemorySaveStore store;
-  engine::RecordingAnalytics analytics;
-  engine::Application application;
+  engine::ServiceSet services;
   engine::Scene scene;
 
   explicit HeadlessScene(engine::AssetDatabase& assets)
-      : scene(ServicesOf(assets, store, analytics, application)) {}
+      : services(assets, {.kind = engine::RunKind::Test}), scene(services.Get()) {}
   ~HeadlessScene() { scene.Unload(); }
   HeadlessScene(const HeadlessScene&) = delete;
   HeadlessScene& operator=(const HeadlessScene&) = delete;
-
-  static engine::Services ServicesOf(engine::AssetDatabase& assets, engine::MemorySaveStore& store,
-                                     engine::RecordingAnalytics& analytics,
-                                     engine::Application& application) {
-    engine::Services services;
-    services.assets = &assets;
-    services.saveStore = &store;
-    services.analytics = &analytics;
-    services.application = &application;
-    return services;
-  }
 };
 
 // Null when the file does not build (loading has reported its faults already).

@@ -14,6 +14,7 @@
 #include "engine/data/Registry.h"
 #include "engine/data/SceneLoader.h"
 #include "engine/services/AnalyticsSdk.h"
+#include "engine/services/ServiceSet.h"
 #include "engine/services/SqliteSaveStore.h"
 #include "support/TempDir.h"
 
@@ -45,27 +46,20 @@ class BotWorld {
   }
 
   engine::Scene& Scene() { return scene_; }
-  engine::RecordingAnalytics& Analytics() { return analytics_; }
-  engine::SqliteSaveStore& Store() { return store_; }
+  engine::RecordingAnalytics& Analytics() { return *services_.Recorder(); }
+  engine::SqliteSaveStore& Store() { return *services_.Sqlite(); }
 
  private:
-  engine::Services MakeServices() {
+  const engine::Services& MakeServices() {
     RegisterGameTypes(engine::TypeRegistry::Global());
     std::filesystem::create_directories(dir_.Path() / "scenes");
-    engine::Services s;
-    s.assets = &assets_;
-    s.saveStore = &store_;
-    s.analytics = &analytics_;
-    s.application = &application_;
-    engine::InstallSceneLoader(s, assets_);
-    return s;
+    return services_.Get();
   }
 
   test_support::TempDir dir_{"keeper-bot"};
   engine::AssetDatabase assets_{dir_.Path()};
-  engine::SqliteSaveStore store_{dir_.Path() / "save.db"};
-  engine::RecordingAnalytics analytics_;
-  engine::Application application_;
+  engine::ServiceSet services_{
+      assets_, {.kind = engine::RunKind::Test, .savePath = dir_.Path() / "save.db", .sceneLoader = true}};
   engine::Scene scene_;
 };
 

@@ -18,6 +18,7 @@
 #include "engine/services/AnalyticsSdk.h"
 #include "engine/services/FailingSaveStore.h"
 #include "engine/services/MemorySaveStore.h"
+#include "engine/services/ServiceSet.h"
 
 namespace game::test {
 
@@ -62,20 +63,14 @@ class GameFixture : public ::testing::Test {
     return ref;
   }
 
-  engine::Services MakeServices() {
-    engine::Services services;
-    services.assets = &assets;
-    services.saveStore = &store;
-    services.analytics = &analytics;
-    services.application = &application;
-    return services;
-  }
+  engine::Services MakeServices() { return serviceSet.Get(); }
 
-  engine::Application application;
-  engine::MemorySaveStore savedData;          // what committed saves hold
-  engine::FailingSaveStore store{savedData};  // the scene's store: inject failures here
-  engine::RecordingAnalytics analytics;
   engine::AssetDatabase assets{AssetsRoot()};
+  engine::ServiceSet serviceSet{assets, {.kind = engine::RunKind::Test}};
+  engine::Application& application = serviceSet.App();
+  engine::MemorySaveStore& savedData = *serviceSet.SavedData();  // what committed saves hold
+  engine::FailingSaveStore& store = *serviceSet.Failing();       // the scene's store: inject failures here
+  engine::RecordingAnalytics& analytics = *serviceSet.Recorder();
   std::vector<std::unique_ptr<engine::DataAsset>> ownedAssets;
   engine::Scene scene{MakeServices(), kSeed};
 };

@@ -1,0 +1,2 @@
+// expect: layer  (src/misc is in no layer)
+#include "bot/Bot.h"

@@ -1,2 +1,0 @@
-// expect: layer  (src/sim is in no layer)
-#include "bot/Bot.h"
