@@ -39,6 +39,11 @@ constexpr size_t kMaxAreas = 4;
 
 LevelManager* LevelManager::Instance() { return s_instance; }
 
+::Level* LevelManager::LevelInPlay() {
+  const LevelManager* levelManager = Instance();
+  return levelManager ? levelManager->CurrentLevel() : nullptr;
+}
+
 void LevelManager::Describe(engine::Describer<LevelManager>& d) {
   d.Field("level", &LevelManager::level)
       .Field("keyLevel", &LevelManager::keyLevel)

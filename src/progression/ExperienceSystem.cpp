@@ -91,8 +91,7 @@ void ExperienceSystem::ValidateXpWithZones() {
 }
 
 int32_t ExperienceSystem::GetZonesXp() const {
-  const LevelManager* levelManager = LevelManager::Instance();
-  const Level* level = levelManager ? levelManager->CurrentLevel() : nullptr;
+  const Level* level = LevelManager::LevelInPlay();
   if (!level) return 0;
   int32_t total = 0;
   for (const engine::Ref<Zone>& ref : level->Zones()) {

@@ -483,7 +483,7 @@ void TwMissionsManager::SetMissionTextShown(bool shown, const std::string& text)
 // --- calls into other parts of the game ---
 
 void TwMissionsManager::SetCustomersSpawnBrain(bool enabled) {
-  _spawnBrainSwitchForTests = enabled;
+  _lastSpawnBrainSwitch = enabled;
   if (CustomersManager* customers = CustomersManager::Instance()) customers->_isSpawnBrainEnabled = enabled;
 }
 
@@ -523,8 +523,7 @@ void TwMissionsManager::CameraEnableMissionCamera() {
 }
 
 void TwMissionsManager::HideNextLevelPoint() {
-  const LevelManager* levelManager = LevelManager::Instance();
-  const ::Level* level = levelManager ? levelManager->CurrentLevel() : nullptr;
+  const ::Level* level = LevelManager::LevelInPlay();
   if (::NextLevelPoint* point = level ? level->NextLevelPoint() : nullptr) point->SetEnabled(false);
 }
 
