@@ -325,7 +325,8 @@ Entry* AssetDatabase::LoadFile(std::unordered_map<std::string, Entry>& cache, st
   }
   const auto replay = [&](Entry& entry) {
     d.Append(entry.faults);
-    if (!entry.Loaded() && !topLevel) d.Error(siteFile, sitePointer, "cannot load " + key + " (see its faults)");
+    if (!entry.Loaded() && !topLevel)
+      d.Error(siteFile, sitePointer, "cannot load " + key + " (see its faults)");
     return &entry;
   };
   if (const auto it = cache.find(key); it != cache.end()) return replay(it->second);

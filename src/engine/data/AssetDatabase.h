@@ -123,7 +123,8 @@ class AssetDatabase {
   template <class Entry>
   Entry* LoadFile(std::unordered_map<std::string, Entry>& cache, std::string_view path, Diagnostics& d,
                   const std::string& siteFile, const std::string& sitePointer, bool topLevel,
-                  void (AssetDatabase::*read)(Entry&, const std::string&, const nlohmann::json&, Diagnostics&));
+                  void (AssetDatabase::*read)(Entry&, const std::string&, const nlohmann::json&,
+                                              Diagnostics&));
   void ReadAsset(AssetEntry& entry, const std::string& key, const nlohmann::json& j, Diagnostics& local);
   void ReadTemplate(TemplateEntry& entry, const std::string& key, const nlohmann::json& j,
                     Diagnostics& local);
