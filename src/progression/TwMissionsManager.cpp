@@ -124,9 +124,8 @@ void TwMissionsManager::Init(const LevelMissionsData* missionsData) {
   _currentValue = 0;
   _pendingFinishes.clear();
 
-  engine::SaveStore* store = GetServices().saveStore;
   // Nothing below "no mission started" can be meant; past the last mission is legal (the missions are over).
-  _missionIndex = store ? store->LoadChecked(keySaving, int32_t{-1}, engine::SaveAtLeast{-1}) : -1;
+  _missionIndex = engine::LoadSaved(GetServices().saveStore, keySaving, int32_t{-1}, engine::SaveAtLeast{-1});
 
   WaypointDisablePointTowards();
 
