@@ -340,8 +340,7 @@ void RunObserver::Poll() {
     }
   }
   // The level's gardens (a scene without a level: every garden in it).
-  const LevelManager* levels = LevelManager::Instance();
-  const Level* level = levels ? levels->CurrentLevel() : nullptr;
+  const Level* level = LevelManager::LevelInPlay();
   std::vector<const ShrinkedArea*> gardens;
   if (level) {
     for (const auto& g : level->ShrinkedAreas()) {
@@ -370,8 +369,7 @@ void RunObserver::PollMoments() {
     if (const ExperienceSystem* xp = ExperienceSystem::Instance(); xp && xp->CurrentLevel() >= 2)
       Moment(moments_.playerLevel2);
   }
-  const LevelManager* levels = LevelManager::Instance();
-  const Level* level = levels ? levels->CurrentLevel() : nullptr;
+  const Level* level = LevelManager::LevelInPlay();
   if (const Gate* gate = level ? level->Gate() : nullptr; gate && !gate->IsLocked()) {
     Moment(moments_.gateOpen);
     if (LevelRecord* record = CurrentLevel()) Moment(record->gateOpen);

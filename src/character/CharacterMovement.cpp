@@ -8,10 +8,10 @@
 #include "character/TwCharacterDataItem.h"
 #include "core/CatalogueTypes.h"
 #include "engine/anim/Animator.h"
+#include "engine/core/Math.h"
 #include "engine/core/Services.h"
 #include "engine/input/Joystick.h"
 #include "engine/physics/CharacterController.h"
-#include "framework/TwMotion.h"
 
 namespace {
 
@@ -153,7 +153,7 @@ void CharacterMovement::ComputeStep(float deltaTime) {
 void CharacterMovement::ComputeFacing(float deltaTime) {
   const float length = Length(_movementVector);
   if (!(length > 0)) return;
-  _targetRotation = Tidewell::TwMotion::LookRotation(_movementVector);
+  _targetRotation = engine::LookRotation(_movementVector);
   _lerpedTime = deltaTime * rotationSpeed;
   if (!isAnalogRotation) _lerpedTime *= length / kRotationReferenceStep;
   _rotationToApply = character_detail::BlendRotation(GetTransform().Rotation(), _targetRotation, _lerpedTime);

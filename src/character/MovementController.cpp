@@ -1,8 +1,8 @@
 #include "character/MovementController.h"
 
 #include "character/CharacterMotion.h"
+#include "engine/core/Math.h"
 #include "engine/core/Time.h"
-#include "framework/TwMotion.h"
 
 void MovementController::Describe(engine::Describer<MovementController>& d) {
   d.Field("_speedMovementDefault", &MovementController::_speedMovementDefault)
@@ -64,7 +64,7 @@ void MovementController::RotateInAngle(float angle) {
 }
 
 void MovementController::CalcRotationTowards(const engine::Vec3& direction) {
-  if (glm::dot(direction, direction) > 0) _rotation = Tidewell::TwMotion::LookRotation(direction);
+  if (glm::dot(direction, direction) > 0) _rotation = engine::LookRotation(direction);
 }
 
 // Skipped only when an arrival was raised since the last reset, the mover is not following, repeat

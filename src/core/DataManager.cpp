@@ -208,8 +208,7 @@ bool DataManager::CanPlayerCatchAreaAnimal(AreaType area) const {
 }
 
 ShrinkedRareArea* DataManager::GetRareAnimalArea(AnimalType animalType) const {
-  const LevelManager* levelManager = LevelManager::Instance();
-  const Level* level = levelManager ? levelManager->CurrentLevel() : nullptr;
+  const Level* level = LevelManager::LevelInPlay();
   if (!level) return nullptr;
   for (const engine::Ref<ShrinkedRareArea>& ref : level->ShrinkedRareAreas()) {
     ShrinkedRareArea* rareArea = ref.Get();

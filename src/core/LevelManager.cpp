@@ -39,6 +39,11 @@ constexpr size_t kMaxAreas = 4;
 
 LevelManager* LevelManager::Instance() { return s_instance; }
 
+::Level* LevelManager::LevelInPlay() {
+  const LevelManager* levelManager = Instance();
+  return levelManager ? levelManager->CurrentLevel() : nullptr;
+}
+
 void LevelManager::Describe(engine::Describer<LevelManager>& d) {
   d.Field("level", &LevelManager::level)
       .Field("keyLevel", &LevelManager::keyLevel)
@@ -63,9 +68,8 @@ void LevelManager::ReportError(const std::string& message) const {
 // --- choosing and building the level ---
 
 void LevelManager::Init() {
-  engine::SaveStore* store = GetServices().saveStore;
   // The counter grows without bound (any level past the last loops round); only a negative one is wrong.
-  levelIndex = store ? store->LoadChecked(keyLevel, int32_t{0}, engine::SaveAtLeast{0}) : 0;
+  levelIndex = engine::LoadSaved(GetServices().saveStore, keyLevel, int32_t{0}, engine::SaveAtLeast{0});
 
   const DataManager* data = DataManager::Instance();
   const std::vector<::LevelData*> none;

@@ -78,6 +78,8 @@ class LevelManager : public engine::Component, public GameModule {
   // --- read-only state ---
   const ::LevelData* LevelData() const { return _levelData; }  // null until Init has picked a level
   ::Level* CurrentLevel() const { return _currentLevel.Get(); }  // null until Init has built a level
+  // The scene's level in play: Instance()'s current level; null without a manager or before its Init.
+  static ::Level* LevelInPlay();
   int32_t CurrentLevelIndex() const { return levelIndex; }        // the counter, growing without bound
   bool IsTutorialLevel() const { return levelIndex == 0; }
   // False only in the scene load right after a finished level.

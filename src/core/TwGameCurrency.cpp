@@ -37,8 +37,8 @@ void TwGameCurrency::SetCurrentAmount(int32_t value) {
 }
 
 void TwGameCurrency::Load() {
-  engine::SaveStore* store = GetServices().saveStore;
-  SetCurrentAmount(store ? store->LoadChecked(savingKey, initialAmount, engine::SaveAtLeast{0}) : initialAmount);
+  SetCurrentAmount(
+      engine::LoadSaved(GetServices().saveStore, savingKey, initialAmount, engine::SaveAtLeast{0}));
 }
 
 bool TwGameCurrency::WriteAmount(int32_t amount) {

@@ -2,8 +2,8 @@
 
 #include <algorithm>
 
+#include "engine/core/Math.h"
 #include "engine/core/Time.h"
-#include "framework/TwMotion.h"
 
 void MoveTowardsTarget::Describe(engine::Describer<MoveTowardsTarget>& d) {
   d.Field("distanceFromTarget", &MoveTowardsTarget::distanceFromTarget)
@@ -92,7 +92,7 @@ void MoveTowardsTarget::Update(float deltaTime) {
   // Turn along movement that came from elsewhere since the last frame.
   engine::Quat rotation = self.Rotation();
   const engine::Vec3 present = self.Position();
-  if (toRotate && present != lastPos) rotation = Tidewell::TwMotion::LookRotation(present - lastPos);
+  if (toRotate && present != lastPos) rotation = engine::LookRotation(present - lastPos);
 
   self.SetPositionAndRotation(position, rotation);
   _returnTime += engine::Time::ToTicks(deltaTime);

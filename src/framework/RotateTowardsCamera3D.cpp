@@ -7,13 +7,7 @@ void RotateTowardsCamera3D::Describe(engine::Describer<RotateTowardsCamera3D>& d
 }
 
 engine::SceneObject* RotateTowardsCamera3D::Camera() {
-  if (engine::SceneObject* camera = _transformCam.Get()) return camera;
-  engine::MainCamera* found = _mainCamera.Get();
-  if (!found) {
-    found = engine::MainCamera::Find(GetScene());
-    _mainCamera.Reset(found);
-  }
-  return found ? &found->Object() : nullptr;
+  return engine::MainCamera::ChosenOrMain(_transformCam, _mainCamera, GetScene());
 }
 
 void RotateTowardsCamera3D::FixedUpdate(float /*fixedDeltaTime*/) {

@@ -9,13 +9,6 @@
 
 namespace Tidewell {
 
-engine::Quat TwMotion::LookRotation(const engine::Vec3& direction) {
-  if (glm::dot(direction, direction) < 1e-12f) return engine::IdentityRotation();
-  const engine::Vec3 f = glm::normalize(direction);
-  const engine::Vec3 up = std::abs(f.y) > 0.9999f ? engine::Vec3(0, 0, 1) : engine::Vec3(0, 1, 0);
-  return glm::quatLookAtLH(f, up);
-}
-
 engine::Quat TwMotion::RotateTowards(const engine::Quat& from, const engine::Quat& to, float maxDegrees) {
   if (maxDegrees <= 0) return from;
   const float cosHalf = std::min(1.0f, std::abs(glm::dot(from, to)));

@@ -9,9 +9,6 @@ namespace Tidewell {
 // Small vector, rotation and timing helpers shared by the movers and widgets.
 class TwMotion {
  public:
-  // The rotation whose forward (+z) axis points along `direction`, with world up (+y); the identity
-  // for a zero direction. A direction straight up or down uses +z as its up.
-  static engine::Quat LookRotation(const engine::Vec3& direction);
   // Turns `from` towards `to` by at most `maxDegrees` (0 keeps `from`); `to` itself once it is closer.
   static engine::Quat RotateTowards(const engine::Quat& from, const engine::Quat& to, float maxDegrees);
   // Moves `from` towards `to` by at most `maxDistance` world units; `to` itself once it is closer.

@@ -1,13 +1,13 @@
 #include "framework/TwRotateTowardsCameraOnStart.h"
 
 #include "engine/camera/MainCamera.h"
-#include "framework/TwMotion.h"
+#include "engine/core/Math.h"
 
 namespace Tidewell {
 
 void TwRotateTowardsCameraOnStart::Start() {
   if (const engine::MainCamera* camera = engine::MainCamera::Find(GetScene())) {
-    GetTransform().SetRotation(TwMotion::LookRotation(camera->GetTransform().Forward()));
+    GetTransform().SetRotation(engine::LookRotation(camera->GetTransform().Forward()));
   }
 }
 

@@ -1,6 +1,6 @@
 #include "framework/TwRotateTowardsCameraOnUpdate.h"
 
-#include "framework/TwMotion.h"
+#include "engine/core/Math.h"
 
 namespace Tidewell {
 
@@ -9,18 +9,12 @@ void TwRotateTowardsCameraOnUpdate::Describe(engine::Describer<TwRotateTowardsCa
 }
 
 engine::SceneObject* TwRotateTowardsCameraOnUpdate::Camera() {
-  if (engine::SceneObject* camera = _transformCam.Get()) return camera;
-  engine::MainCamera* found = _mainCamera.Get();
-  if (!found) {
-    found = engine::MainCamera::Find(GetScene());
-    _mainCamera.Reset(found);
-  }
-  return found ? &found->Object() : nullptr;
+  return engine::MainCamera::ChosenOrMain(_transformCam, _mainCamera, GetScene());
 }
 
 void TwRotateTowardsCameraOnUpdate::Update(float /*deltaTime*/) {
   if (engine::SceneObject* camera = Camera()) {
-    GetTransform().SetRotation(TwMotion::LookRotation(camera->GetTransform().Forward()));
+    GetTransform().SetRotation(engine::LookRotation(camera->GetTransform().Forward()));
   }
 }
 

@@ -32,11 +32,6 @@ using Tidewell::TwMissionsManager;
 namespace {
 CameraManager* s_instance = nullptr;
 
-Level* CurrentLevel() {
-  const LevelManager* levelManager = LevelManager::Instance();
-  return levelManager ? levelManager->CurrentLevel() : nullptr;
-}
-
 template <class T>
 engine::SceneObject* ObjectAt(const std::vector<engine::Ref<T>>& list, size_t index) {
   T* item = index < list.size() ? list[index].Get() : nullptr;
@@ -218,7 +213,7 @@ void CameraManager::SetKeeperMovementAllowed(bool allowed) const {
 // --- follow targets ---
 
 engine::SceneObject* CameraManager::GetFollowTarget(PointType cameraPoint) const {
-  const Level* level = CurrentLevel();
+  const Level* level = LevelManager::LevelInPlay();
   switch (cameraPoint) {
     case PointType::DropPoint: {
       const ShrinkManager* machine = ShrinkManager::Instance();

@@ -1,7 +1,7 @@
 #pragma once
 
 // Something an interaction point triggers once the keeper has stood on it long enough (the upgrade
-// stations, and later the reception, the accessories stand and the bike station).
+// stations, the reception, the accessories stand and the bike station).
 class IInteractable {
  public:
   virtual ~IInteractable() = default;

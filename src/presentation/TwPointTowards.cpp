@@ -4,7 +4,7 @@
 #include <glm/geometric.hpp>
 #include <glm/gtc/quaternion.hpp>
 
-#include "framework/TwMotion.h"
+#include "engine/core/Math.h"
 
 namespace Tidewell {
 
@@ -107,7 +107,7 @@ void TwPointTowards::FixedUpdate(float fixedDeltaTime) {
   // Phase: turn. The look rotation keeps the arrow's own x and z quaternion parts (a turn about the
   // vertical axis only, for an upright arrow); renormalised so it stays a rotation.
   const engine::Quat current = self.Rotation();
-  engine::Quat look = TwMotion::LookRotation(direction / distance);
+  engine::Quat look = engine::LookRotation(direction / distance);
   look.x = current.x;
   look.z = current.z;
   _lookRotation = glm::normalize(look);

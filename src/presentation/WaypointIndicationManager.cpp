@@ -31,11 +31,6 @@ using Tidewell::TwMissionsManager;
 namespace {
 WaypointIndicationManager* s_instance = nullptr;
 
-Level* CurrentLevel() {
-  const LevelManager* levelManager = LevelManager::Instance();
-  return levelManager ? levelManager->CurrentLevel() : nullptr;
-}
-
 const MissionData* CurrentMission() {
   const TwMissionsManager* missions = TwMissionsManager::Instance();
   return missions ? missions->CurrentMission() : nullptr;
@@ -257,7 +252,7 @@ void WaypointIndicationManager::ToggleTargetObject(bool enabled) {
 // --- lookups ---
 
 ::PointTarget WaypointIndicationManager::GetPointTarget(PointType pointType) const {
-  const Level* level = CurrentLevel();
+  const Level* level = LevelManager::LevelInPlay();
   switch (pointType) {
     case PointType::DropPoint:
       return DropPointTarget();
@@ -320,7 +315,7 @@ std::vector<engine::Ref<engine::SceneObject>> WaypointIndicationManager::GetObje
     case PointType::Area2:
     case PointType::Area3:
     case PointType::Area4: {
-      const Level* level = CurrentLevel();
+      const Level* level = LevelManager::LevelInPlay();
       const Area* area = level ? level->GetArea(AreaOf(pointType, PointType::Area1)) : nullptr;
       return area ? area->ToEnableOnPointTarget() : std::vector<engine::Ref<engine::SceneObject>>{};
     }

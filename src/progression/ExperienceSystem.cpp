@@ -61,8 +61,7 @@ bool ExperienceSystem::IsAtTopLevel() const {
 // --- start ---
 
 void ExperienceSystem::Init() {
-  engine::SaveStore* store = GetServices().saveStore;
-  _currentXp = store ? store->LoadChecked(_keyXpSaving, int32_t{0}, engine::SaveAtLeast{0}) : 0;
+  _currentXp = engine::LoadSaved(GetServices().saveStore, _keyXpSaving, int32_t{0}, engine::SaveAtLeast{0});
   ValidateXpWithZones();
 
   // The first threshold the XP is below; past the whole table, the table's length.
@@ -91,8 +90,7 @@ void ExperienceSystem::ValidateXpWithZones() {
 }
 
 int32_t ExperienceSystem::GetZonesXp() const {
-  const LevelManager* levelManager = LevelManager::Instance();
-  const Level* level = levelManager ? levelManager->CurrentLevel() : nullptr;
+  const Level* level = LevelManager::LevelInPlay();
   if (!level) return 0;
   int32_t total = 0;
   for (const engine::Ref<Zone>& ref : level->Zones()) {

@@ -20,11 +20,6 @@ using Tidewell::TwMissionsManager;
 
 namespace {
 
-Level* CurrentLevel() {
-  const LevelManager* levelManager = LevelManager::Instance();
-  return levelManager ? levelManager->CurrentLevel() : nullptr;
-}
-
 bool Contains(const std::vector<int32_t>& list, int32_t value) {
   return std::find(list.begin(), list.end(), value) != list.end();
 }
@@ -83,7 +78,7 @@ void LevelEndGuide::FixedUpdate(float /*fixedDeltaTime*/) {
   if (_listOverSinceTicks < 0) _listOverSinceTicks = now;
   if (now - _listOverSinceTicks < engine::Time::ToTicks(_delayStart)) return;
 
-  Level* level = CurrentLevel();
+  Level* level = LevelManager::LevelInPlay();
   PortalPartDropPoint* portal = level->Portal();
   if (!portal || portal->IsCompleted()) {
     Guide(Step::GoThroughPortal, level->NextLevelPoint() ? Goal::Exit : Goal::None, nullptr,

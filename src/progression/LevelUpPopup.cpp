@@ -127,7 +127,7 @@ void LevelUpPopup::Hide() {
   if (_disableCharacterMovement) SetCharacterMovementAllowed(true);
 }
 
-// --- calls into parts that join later ---
+// --- calls into the unlock schedule and the keeper's movement ---
 
 void LevelUpPopup::GatherLevelUnlocks() {
   if (UnlockManager* unlocks = UnlockManager::Instance()) unlocks->InitLevelUnlocks();

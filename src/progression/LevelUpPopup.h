@@ -57,7 +57,7 @@ class LevelUpPopup : public engine::Component {
   void ShowCanvas();
   void HideAllSlots();
 
-  // Calls into the unlock schedule and the keeper's movement, which join later (one call each).
+  // Calls into the unlock schedule and the keeper's movement (nothing when they are absent).
   void GatherLevelUnlocks();
   void AddLevelUnlockItems();
   void StartUnlockItems();

@@ -44,8 +44,8 @@ void PortalPartDropPoint::Init() {
   }
 
   _collectedPartsIndexes.clear();
-  engine::SaveStore* store = GetServices().saveStore;
-  const engine::SaveIntList saved = store ? store->LoadChecked(_keySaving, engine::SaveIntList{}) : engine::SaveIntList{};
+  const engine::SaveIntList saved =
+      engine::LoadSaved(GetServices().saveStore, _keySaving, engine::SaveIntList{});
   for (const int32_t index : saved) {
     if (!HasSlot(index)) {
       ReportError(fmt::format("the save under '{}' names part {}, but the portal has {} slots; it is ignored",

@@ -74,12 +74,9 @@ void PurchasableArea::Describe(engine::Describer<PurchasableArea>& d) {
 // --- states ---
 
 void PurchasableArea::Init() {
-  PurchableAreaState saved = PurchableAreaState::Disabled;
-  if (engine::SaveStore* store = GetServices().saveStore) {
-    saved = store->LoadEnumChecked(StateKey(), PurchableAreaState::Disabled, [](PurchableAreaState state) {
-      return engine::SaveInRange{0, static_cast<int32_t>(PurchableAreaState::Purchased)}(static_cast<int32_t>(state));
-    });
-  }
+  PurchableAreaState saved =
+      engine::LoadSaved(GetServices().saveStore, StateKey(), PurchableAreaState::Disabled,
+                        engine::SaveEnumUpTo{PurchableAreaState::Purchased});
   if (saved == PurchableAreaState::Disabled && !_startsDisabled) saved = PurchableAreaState::Purchasable;
 
   switch (saved) {
@@ -117,11 +114,7 @@ void PurchasableArea::SetPurchasable(bool isInstant) {
   CancelInvoke(&PurchasableArea::CompletePurchase);
   _isPurchasing = false;
   Object().SetActive(true);
-  int32_t remaining = _price;
-  if (engine::SaveStore* store = GetServices().saveStore) {
-    remaining = store->LoadChecked(RemainingPriceKey(), _price, engine::SaveAtLeast{0});
-  }
-  SetPrice(remaining);
+  SetPrice(engine::LoadSaved(GetServices().saveStore, RemainingPriceKey(), _price, engine::SaveAtLeast{0}));
   SetActiveIfSet(_objEnableOnPurchase, false);
 
   CancelInvoke(&PurchasableArea::ShowPriceHolder);

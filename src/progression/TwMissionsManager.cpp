@@ -124,9 +124,8 @@ void TwMissionsManager::Init(const LevelMissionsData* missionsData) {
   _currentValue = 0;
   _pendingFinishes.clear();
 
-  engine::SaveStore* store = GetServices().saveStore;
   // Nothing below "no mission started" can be meant; past the last mission is legal (the missions are over).
-  _missionIndex = store ? store->LoadChecked(keySaving, int32_t{-1}, engine::SaveAtLeast{-1}) : -1;
+  _missionIndex = engine::LoadSaved(GetServices().saveStore, keySaving, int32_t{-1}, engine::SaveAtLeast{-1});
 
   WaypointDisablePointTowards();
 
@@ -483,7 +482,7 @@ void TwMissionsManager::SetMissionTextShown(bool shown, const std::string& text)
 // --- calls into other parts of the game ---
 
 void TwMissionsManager::SetCustomersSpawnBrain(bool enabled) {
-  _spawnBrainSwitchForTests = enabled;
+  _lastSpawnBrainSwitch = enabled;
   if (CustomersManager* customers = CustomersManager::Instance()) customers->_isSpawnBrainEnabled = enabled;
 }
 
@@ -523,8 +522,7 @@ void TwMissionsManager::CameraEnableMissionCamera() {
 }
 
 void TwMissionsManager::HideNextLevelPoint() {
-  const LevelManager* levelManager = LevelManager::Instance();
-  const ::Level* level = levelManager ? levelManager->CurrentLevel() : nullptr;
+  const ::Level* level = LevelManager::LevelInPlay();
   if (::NextLevelPoint* point = level ? level->NextLevelPoint() : nullptr) point->SetEnabled(false);
 }
 

@@ -140,8 +140,8 @@ class TwMissionsManager : public engine::Component, public GameModule {
   // True from the moment the next mission is chosen until it starts.
   bool IsDelayBeforeMissionStart() const { return _isDelayBeforeMissionStart; }
 
-  // Tests only: the last switch sent to the customers' spawn logic (the customers manager joins later).
-  std::optional<bool> SpawnBrainSwitchForTests() const { return _spawnBrainSwitchForTests; }
+  // The last switch the missions sent to the customers' spawn logic; none before the first.
+  std::optional<bool> LastSpawnBrainSwitch() const { return _lastSpawnBrainSwitch; }
 
   void Awake() override;
   void OnEnable() override;
@@ -180,7 +180,7 @@ class TwMissionsManager : public engine::Component, public GameModule {
   void ReportSavingError() const;
   void SetMissionTextShown(bool shown, const std::string& text);
 
-  // --- calls into other parts of the game; the ones not in the scene yet are single marked lines ---
+  // --- calls into other parts of the game, each through that part's instance when there is one ---
   void SetCustomersSpawnBrain(bool enabled);
   void ForceSpawnCustomers(const std::vector<AreaType>& areaTypes);
   void ValidateCustomersInShop(const std::vector<AreaType>& areaTypes);
@@ -208,7 +208,7 @@ class TwMissionsManager : public engine::Component, public GameModule {
   bool _isWaitingForInstructions = false;  // a first play waits for the instructions popup's close
   bool _isMissionShown = false;            // OnMissionStart ran for the mission that runs now
   std::vector<PendingFinish> _pendingFinishes;  // in scheduling order
-  std::optional<bool> _spawnBrainSwitchForTests;
+  std::optional<bool> _lastSpawnBrainSwitch;
 };
 
 }  // namespace Tidewell

@@ -19,11 +19,6 @@
 
 namespace {
 UnlockManager* s_instance = nullptr;
-
-::Level* CurrentLevel() {
-  const LevelManager* levelManager = LevelManager::Instance();
-  return levelManager ? levelManager->CurrentLevel() : nullptr;
-}
 }  // namespace
 
 UnlockManager* UnlockManager::Instance() { return s_instance; }
@@ -85,7 +80,7 @@ void UnlockManager::AddNewAnimalArea() {
   const AnimalEntry* animal = data ? data->GetAnimalByLevel(_level) : nullptr;
   if (!animal || animal->IsRare) return;
   const LevelManager* levelManager = LevelManager::Instance();
-  ::Level* level = CurrentLevel();
+  ::Level* level = LevelManager::LevelInPlay();
   if (!level || !levelManager->IsLevelContainsAnimalType(animal->Type)) return;
   if (Area* area = level->GetArea(data->GetAreaByAnimalType(animal->Type))) Add(area, *area);
 }
@@ -99,7 +94,7 @@ void UnlockManager::AddZoneItem(const Milestone& milestone) {
 }
 
 void UnlockManager::AddLevelItems() {
-  ::Level* level = CurrentLevel();
+  ::Level* level = LevelManager::LevelInPlay();
   if (!level) return;
   for (LevelUnlock& entry : level->MutableLevelUnlocks()) {
     if (entry.Level != _level) continue;

@@ -48,12 +48,9 @@ void UnlockableArea::Describe(engine::Describer<UnlockableArea>& d) {
 }
 
 void UnlockableArea::Init() {
-  UnlockableAreaState saved = UnlockableAreaState::Disabled;
-  if (engine::SaveStore* store = GetServices().saveStore) {
-    saved = store->LoadEnumChecked(StateKey(), UnlockableAreaState::Disabled, [](UnlockableAreaState state) {
-      return engine::SaveInRange{0, static_cast<int32_t>(UnlockableAreaState::Unlocked)}(static_cast<int32_t>(state));
-    });
-  }
+  const UnlockableAreaState saved =
+      engine::LoadSaved(GetServices().saveStore, StateKey(), UnlockableAreaState::Disabled,
+                        engine::SaveEnumUpTo{UnlockableAreaState::Unlocked});
   switch (saved) {
     case UnlockableAreaState::Disabled: SetDisabled(); break;
     case UnlockableAreaState::Locked: SetLocked(0); break;

@@ -84,8 +84,8 @@ void Zone::Init() {
   _isInitialized = true;
 
   engine::SaveStore* store = GetServices().saveStore;
-  _milestoneIndex = store ? store->LoadChecked(_keyLevel, int32_t{0}, engine::SaveAtLeast{0}) : 0;
-  _currentSellCounter = store ? store->LoadChecked(_keySavingCounter, int32_t{0}, engine::SaveAtLeast{0}) : 0;
+  _milestoneIndex = engine::LoadSaved(store, _keyLevel, int32_t{0}, engine::SaveAtLeast{0});
+  _currentSellCounter = engine::LoadSaved(store, _keySavingCounter, int32_t{0}, engine::SaveAtLeast{0});
 
   RestorePassedMilestones();
   CheckMilestone();
@@ -176,8 +176,7 @@ void Zone::DeleteSave() {
 }
 
 int32_t Zone::GetCurrentMilestoneIndex() const {
-  engine::SaveStore* store = GetServices().saveStore;
-  return store ? store->LoadChecked(_keyLevel, int32_t{0}, engine::SaveAtLeast{0}) : 0;
+  return engine::LoadSaved(GetServices().saveStore, _keyLevel, int32_t{0}, engine::SaveAtLeast{0});
 }
 
 int32_t Zone::GetTotalXpGained() const {

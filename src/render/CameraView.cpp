@@ -60,17 +60,10 @@ bool CameraView::SphereVisible(const Vec3& center, float radius) const {
   return true;
 }
 
-Quat CameraView::LookRotation(const Vec3& forward) {
-  if (glm::dot(forward, forward) < 1e-12f) return engine::IdentityRotation();
-  const Vec3 f = glm::normalize(forward);
-  const Vec3 up = std::abs(f.y) > 0.9999f ? Vec3(0, 0, 1) : Vec3(0, 1, 0);
-  return glm::quatLookAtLH(f, up);
-}
-
 engine::CameraPose CameraView::DefaultPose() {
   engine::CameraPose pose;
   pose.position = Vec3(0, 16, -14);
-  pose.rotation = LookRotation(Vec3(0, 0, 0) - pose.position);
+  pose.rotation = engine::LookRotation(Vec3(0, 0, 0) - pose.position);
   pose.fieldOfView = 50;
   return pose;
 }

@@ -37,8 +37,6 @@ class CameraView {
   static CameraView FromScene(const engine::Scene& scene, const Viewport& viewport);
   // A high three-quarter view of the origin, for scenes without a camera.
   static engine::CameraPose DefaultPose();
-  // The rotation whose +z axis points along `forward` with +y as close to world up as it can be.
-  static Quat LookRotation(const Vec3& forward);
 
   const Mat4& View() const { return view_; }
   const Mat4& Projection() const { return projection_; }

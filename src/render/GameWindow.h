@@ -50,7 +50,7 @@ struct GameWindowSettings {
 //      the application's pause, once; F11 fullscreen, F1 debug panel, Escape or the gamepad's Start:
 //      the pause menu, or back out of its settings panel; those three keys stay the window's) and the
 //      devices into the Input.
-//   2. The input driver hook (the autoplayer, when it exists) may add its own input; then the pause
+//   2. The input driver hook (the autoplayer under --bot) may add its own input; then the pause
 //      menu (while open) or the overlays read the keys and gamepad buttons they answer to.
 //   3. The PointerRouter hands world-space widget presses to the UiSystem and drives the joystick.
 //   4. The scene's frame: Tick(wall seconds, at most kMaxFrameSeconds), or exactly kFixedFrameSeconds
@@ -78,8 +78,9 @@ class GameWindow {
   // run ends. Returns the process exit code: 0, or 1 when the screenshot could not be written.
   int Run(engine::Scene& scene);
 
-  // Hooks for parts that do not exist yet: overlays drawn over the HUD (the ads stand-in's screens),
-  // and a driver that feeds input each frame (the autoplayer). The overlay must outlive the window.
+  // Overlays drawn over the HUD, in the order added (the ads stand-in's screens, the notices), and a
+  // driver that feeds input each frame (the sound pump and the autoplayer). The overlay must outlive
+  // the window.
   void AddOverlay(HudOverlay& overlay) { overlays_.push_back(&overlay); }
   void SetInputDriver(InputDriver driver) { inputDriver_ = std::move(driver); }
   // Where the models come from whose pictures the HUD shows for their sprite ids: asked before the

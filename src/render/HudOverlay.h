@@ -6,7 +6,7 @@
 namespace render {
 
 // A layer drawn over the HUD each frame, for screens that are not part of the scene's UI model: the
-// ads stand-in's interstitial and rewarded-video screens come here when that stand-in exists.
+// ads stand-in's interstitial and rewarded-video screens, the notices panel.
 // Overlays draw with ImGui (their own windows take the pointer as ImGui's windows do) and live in this
 // library. While one is modal the game hears no pointer presses and the scene's time does not run.
 class HudOverlay {

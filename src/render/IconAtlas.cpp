@@ -78,7 +78,7 @@ Bounds VisibleMeshBounds(const engine::Scene& stage) {
 engine::CameraPose PoseAt(const Vec3& center, float distance) {
   engine::CameraPose pose;
   pose.position = center + kToCamera * distance;
-  pose.rotation = CameraView::LookRotation(-kToCamera);
+  pose.rotation = engine::LookRotation(-kToCamera);
   pose.fieldOfView = kFieldOfView;
   return pose;
 }
@@ -131,7 +131,7 @@ std::vector<uint8_t> IconAtlas::DrawModel(const engine::Template& model, SceneRe
   const float turn = glm::radians(kTurnDegrees);
   const Vec3 facing(front.x * std::cos(turn) - front.z * std::sin(turn), 0,
                     front.x * std::sin(turn) + front.z * std::cos(turn));
-  engine::SceneObject* root = engine::Instantiate(stage, model, Vec3(0), CameraView::LookRotation(facing));
+  engine::SceneObject* root = engine::Instantiate(stage, model, Vec3(0), engine::LookRotation(facing));
   if (!root) return {};
   root->SetActive(true);  // a model kept hidden until the game reveals it (a worker) is drawn as revealed
   const Bounds bounds = VisibleMeshBounds(stage);

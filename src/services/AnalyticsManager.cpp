@@ -186,7 +186,6 @@ int32_t AnalyticsManager::LevelIndex() const {
 }
 
 bool AnalyticsManager::IsLoadedSavedGame() const {
-  if (_loadedSavedGameForTests) return *_loadedSavedGameForTests;
   const LevelManager* levels = LevelManager::Instance();
   return levels && levels->IsLoadedSavedGame();
 }

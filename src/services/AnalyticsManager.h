@@ -77,9 +77,6 @@ class AnalyticsManager : public engine::Component, public GameModule {
   std::string CurrentLevelString() const;
   bool IsInitialized() const { return _isInitialized; }
 
-  // Tests only: stands in for the level manager's IsLoadedSavedGame.
-  void SetLoadedSavedGameForTests(bool loaded) { _loadedSavedGameForTests = loaded; }
-
   // A duration of `seconds` (>= 0) as reported: to the nearest ten, ties to the even ten (45 -> 40,
   // 55 -> 60).
   static int32_t RoundToTens(int32_t seconds);
@@ -91,7 +88,7 @@ class AnalyticsManager : public engine::Component, public GameModule {
  private:
   // The level manager's level index (0 without a level manager).
   int32_t LevelIndex() const;
-  // Whether the level manager loaded a saved game (a test may force the answer).
+  // Whether the level manager loaded a saved game (false without a level manager).
   bool IsLoadedSavedGame() const;
   // The missions manager's mission index, -1 before the first mission or without missions.
   int32_t MissionIndex() const;
@@ -107,5 +104,4 @@ class AnalyticsManager : public engine::Component, public GameModule {
   bool _isInitialized = false;
   bool isFirstMissionStart = true;  // the next mission start is the first of this run
   bool _levelStartedBeforeInit = false;
-  std::optional<bool> _loadedSavedGameForTests;
 };

@@ -20,11 +20,6 @@
 
 namespace {
 CustomersManager* s_instance = nullptr;
-
-Level* CurrentLevel() {
-  LevelManager* levels = LevelManager::Instance();
-  return levels ? levels->CurrentLevel() : nullptr;
-}
 }  // namespace
 
 CustomersManager* CustomersManager::Instance() {
@@ -191,7 +186,7 @@ void CustomersManager::SpawnSingleCustomer(AnimalType animalRequested) {
   engine::SceneObject* object = pool ? pool->Get() : nullptr;
   CustomerController* customer = object ? object->GetComponent<CustomerController>() : nullptr;
   if (!customer) return;
-  Level* level = CurrentLevel();
+  Level* level = LevelManager::LevelInPlay();
   engine::SceneObject* entrance = level ? level->CustomerEnterPoint() : nullptr;
   const engine::Quat rotation = entrance ? entrance->GetTransform().Rotation() : GetTransform().Rotation();
   object->GetTransform().SetPositionAndRotation(GetRandomSpawnPoint(), rotation);
@@ -218,12 +213,12 @@ engine::Vec3 CustomersManager::ScatterAround(engine::SceneObject* marker, float 
 }
 
 engine::Vec3 CustomersManager::GetRandomSpawnPoint() {
-  Level* level = CurrentLevel();
+  Level* level = LevelManager::LevelInPlay();
   return ScatterAround(level ? level->CustomerEnterPoint() : nullptr, _spawnPointRandomRange);
 }
 
 engine::Vec3 CustomersManager::GetRandomLeavePoint() {
-  Level* level = CurrentLevel();
+  Level* level = LevelManager::LevelInPlay();
   return ScatterAround(level ? level->CustomerExitPoint() : nullptr, _leavePointRandomRange);
 }
 
@@ -267,7 +262,7 @@ ShrinkedArea* CustomersManager::GetShrinkedArea(AnimalType animalType) {
 }
 
 AccessoriesStand* CustomersManager::GetRandomAvailableStand(AreaType area) const {
-  const Level* level = CurrentLevel();
+  const Level* level = LevelManager::LevelInPlay();
   if (!level) return nullptr;
   for (const auto& ref : level->AccessoriesStands()) {
     AccessoriesStand* stand = ref.Get();
@@ -280,7 +275,7 @@ AccessoriesStand* CustomersManager::GetRandomAvailableStand(AreaType area) const
 }
 
 ShrinkedRareArea* CustomersManager::GetAvailableRareAnimal(AreaType areaType) const {
-  const Level* level = CurrentLevel();
+  const Level* level = LevelManager::LevelInPlay();
   if (!level) return nullptr;
   for (const auto& ref : level->ShrinkedRareAreas()) {
     ShrinkedRareArea* rare = ref.Get();

@@ -174,8 +174,7 @@ void ShrinkManager::Save() {
 
   // 2 and 3. Every garden and rare garden the level lists (each reports its own failures, and skips
   // itself while closed).
-  LevelManager* levelManager = LevelManager::Instance();
-  if (const ::Level* level = levelManager ? levelManager->CurrentLevel() : nullptr) {
+  if (const ::Level* level = LevelManager::LevelInPlay()) {
     for (const engine::Ref<ShrinkedArea>& garden : level->ShrinkedAreas()) {
       if (ShrinkedArea* g = garden.Get()) g->Save();
     }

@@ -89,8 +89,7 @@ void ShrinkedRareArea::InitOnUnlock() {
 }
 
 void ShrinkedRareArea::SpawnBigAnimalInArea(bool useEffects) {
-  LevelManager* levels = LevelManager::Instance();
-  ::Level* level = levels ? levels->CurrentLevel() : nullptr;
+  ::Level* level = LevelManager::LevelInPlay();
   if (Area* area = level ? level->GetArea(_areaType) : nullptr) {
     area->StartSpawnRareAnimal(useEffects, _bigAnimalSpawnDelay, _bigAnimalCameraDuration);
   }

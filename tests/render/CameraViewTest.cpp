@@ -17,7 +17,7 @@ constexpr Viewport kScreen{1280, 720};
 CameraView HighCamera() {
   engine::CameraPose pose;
   pose.position = Vec3(0, 10, -10);
-  pose.rotation = CameraView::LookRotation(-pose.position);
+  pose.rotation = engine::LookRotation(-pose.position);
   pose.fieldOfView = 60;
   return CameraView(pose, 0.1f, 500, kScreen);
 }

@@ -31,4 +31,15 @@ MainCamera* MainCamera::Find(const Scene& scene) {
   return nullptr;
 }
 
+SceneObject* MainCamera::ChosenOrMain(const Ref<SceneObject>& chosen, Ref<MainCamera>& cache,
+                                      const Scene& scene) {
+  if (SceneObject* object = chosen.Get()) return object;
+  MainCamera* found = cache.Get();
+  if (!found) {
+    found = Find(scene);
+    cache.Reset(found);
+  }
+  return found ? &found->Object() : nullptr;
+}
+
 }  // namespace engine

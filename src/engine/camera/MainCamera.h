@@ -25,6 +25,10 @@ class MainCamera final : public Component {
   // The first active and enabled main camera of the scene, null when none. Walks the scene: callers
   // that need it every frame keep the answer in a Ref.
   static MainCamera* Find(const Scene& scene);
+  // The object a component turns to: `chosen` while it is alive, else the scene's main camera's object,
+  // looked up once and kept in `cache` (looked up again once that camera is gone); null when neither.
+  static SceneObject* ChosenOrMain(const Ref<SceneObject>& chosen, Ref<MainCamera>& cache,
+                                   const Scene& scene);
 };
 
 }  // namespace engine

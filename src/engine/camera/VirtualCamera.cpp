@@ -23,12 +23,6 @@ Vec3 AimPoint(const SceneObject& object, float& radius) {
   return object.GetTransform().Position();
 }
 
-// The rotation whose +z axis points along `direction` (unit length), with world up.
-Quat LookRotation(const Vec3& direction) {
-  const Vec3 up = std::abs(direction.y) > 0.9999f ? Vec3(0, 0, 1) : Vec3(0, 1, 0);
-  return glm::quatLookAtLH(direction, up);
-}
-
 }  // namespace
 
 void VirtualCamera::Describe(Describer<VirtualCamera>& d) {
@@ -64,7 +58,7 @@ CameraPose VirtualCamera::ComputePose() const {
   if (const SceneObject* target = lookAt.Get()) {
     float radius = 0;
     const Vec3 toTarget = AimPoint(*target, radius) - pose.position;
-    if (glm::dot(toTarget, toTarget) > 1e-12f) pose.rotation = LookRotation(glm::normalize(toTarget));
+    if (glm::dot(toTarget, toTarget) > 1e-12f) pose.rotation = LookRotation(toTarget);
   }
   return pose;
 }

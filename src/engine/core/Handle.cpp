@@ -1,5 +1,7 @@
 #include "engine/core/Handle.h"
 
+#include "engine/core/Assert.h"
+
 namespace engine {
 
 std::vector<uint32_t> HandleTable::generations_{0};  // slot 0 is never handed out
@@ -18,6 +20,8 @@ HandleTable::Id HandleTable::Acquire() {
 }
 
 void HandleTable::Release(Id id) {
+  // An object kills its own handle once (Trackable::Kill); a dead id here was released elsewhere.
+  KEEPER_ASSERT(IsAlive(id), "releasing a handle that is not alive");
   if (!IsAlive(id)) return;
   --live_;
   uint32_t& gen = generations_[id.slot];

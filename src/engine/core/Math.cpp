@@ -1,5 +1,7 @@
 #include "engine/core/Math.h"
 
+#include <cmath>
+
 namespace engine {
 
 Quat EulerDegrees(const Vec3& degrees) {
@@ -24,6 +26,13 @@ Vec3 ToEulerDegrees(const Quat& q) {
     y = std::atan2(-m[0][2], m[0][0]);
   }
   return glm::degrees(Vec3(x, y, z));
+}
+
+Quat LookRotation(const Vec3& direction) {
+  if (glm::dot(direction, direction) < 1e-12f) return IdentityRotation();
+  const Vec3 f = glm::normalize(direction);
+  const Vec3 up = std::abs(f.y) > 0.9999f ? Vec3(0, 0, 1) : Vec3(0, 1, 0);
+  return glm::quatLookAtLH(f, up);
 }
 
 }  // namespace engine

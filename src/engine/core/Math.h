@@ -21,5 +21,8 @@ inline Quat IdentityRotation() { return Quat(1, 0, 0, 0); }
 // Rotation from Euler angles in degrees (applied z, then x, then y, as level designers expect).
 Quat EulerDegrees(const Vec3& degrees);
 Vec3 ToEulerDegrees(const Quat& q);
+// The rotation whose +z axis points along `direction` (any length), with world up (+z as up when `direction`
+// is vertical); the identity for a zero direction.
+Quat LookRotation(const Vec3& direction);
 
 }  // namespace engine

@@ -78,9 +78,7 @@ Vec3 Transform::InverseTransformPoint(const Vec3& world) const {
 void Transform::LookAt(const Vec3& target) {
   const Vec3 dir = target - Position();
   if (glm::dot(dir, dir) < 1e-12f) return;
-  const Vec3 f = glm::normalize(dir);
-  const Vec3 up = std::abs(f.y) > 0.9999f ? Vec3(0, 0, 1) : Vec3(0, 1, 0);
-  SetRotation(glm::quatLookAtLH(f, up));
+  SetRotation(LookRotation(dir));
 }
 
 Transform* Transform::Find(const std::string& name) const {

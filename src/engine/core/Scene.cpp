@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "engine/core/Assert.h"
 #include "engine/services/AudioSdk.h"
 
 namespace engine {
@@ -151,6 +152,7 @@ void Scene::RefreshSubtree(SceneObject& root) {
 void Scene::BeginBuild() { ++buildDepth_; }
 
 void Scene::EndBuild() {
+  KEEPER_ASSERT(buildDepth_ > 0, "EndBuild without a matching BeginBuild");
   if (buildDepth_ == 0 || --buildDepth_ > 0) return;
   for (auto& o : objects_) {
     if (o) o->building_ = false;
@@ -163,7 +165,8 @@ void Scene::EndBuild() {
 // --- destruction ---
 
 void Scene::Destroy(SceneObject& object) {
-  if (object.destroyed_) return;
+  KEEPER_ASSERT(object.scene_ == this, "destroying an object of another scene");
+  if (object.destroyed_) return;  // already gone: a quiet no-op
   ++destroyRequests_;
   std::vector<SceneObject*> nodes;
   CollectSubtree(object, nodes);
@@ -179,7 +182,8 @@ void Scene::Destroy(SceneObject& object) {
 }
 
 void Scene::Destroy(Component& component) {
-  if (component.destroyed_) return;
+  KEEPER_ASSERT(component.object_->scene_ == this, "destroying a component of another scene");
+  if (component.destroyed_) return;  // already gone: a quiet no-op
   ++destroyRequests_;
   component.destroyed_ = true;
   component.Kill();
@@ -232,6 +236,8 @@ void Scene::DestroyPending() {
     for (SceneObject* r : nested) {
       if (!r->released_) pendingDestroy_.push_back(r);
     }
+    KEEPER_ASSERT(!nodes.empty() || !single.empty(),
+                  "a destroyed object waits for an ancestor that is not pending");
     if (nodes.empty() && single.empty()) break;  // cannot happen: a nested root's ancestor is pending too
     std::vector<Component*> comps;
     for (Component* c : single) {
@@ -334,6 +340,7 @@ void Scene::SweepRoutines() {
   for (auto it = routines_.begin(); it != routines_.end(); ++it) {
     RoutineState* st = it->get();
     if ((st->stopped || st->done) && !st->running) {
+      KEEPER_ASSERT(st->owner->runningRoutines_ > 0, "a routine ends that its owner does not count");
       --st->owner->runningRoutines_;
       st->handle.destroy();
       it->reset();
@@ -489,6 +496,7 @@ void Scene::FixedStep() {
 }
 
 void Scene::TickScaled(int64_t scaledTicks, double realSeconds) {
+  KEEPER_ASSERT(!inFrame_, "a frame started inside a frame of the same scene");
   inFrame_ = true;
   ++time_.frameCount_;
   time_.realSeconds_ += realSeconds;

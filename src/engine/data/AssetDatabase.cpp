@@ -311,20 +311,25 @@ DataAsset* AssetDatabase::LoadAssetAt(std::string_view path, const ReadContext& 
   return LoadAssetFile(path, *site.diagnostics, site.file, site.pointer, false);
 }
 
-DataAsset* AssetDatabase::LoadAssetFile(std::string_view path, Diagnostics& d, const std::string& siteFile,
-                                        const std::string& sitePointer, bool topLevel) {
+template <class Entry>
+Entry* AssetDatabase::LoadFile(std::unordered_map<std::string, Entry>& cache, std::string_view path,
+                               Diagnostics& d, const std::string& siteFile, const std::string& sitePointer,
+                               bool topLevel,
+                               void (AssetDatabase::*read)(Entry&, const std::string&, const nlohmann::json&,
+                                                           Diagnostics&)) {
   std::string key;
   std::string error;
   if (!ResolvePath(path, key, error)) {
     d.Error(siteFile, sitePointer, error);
     return nullptr;
   }
-  if (const auto it = assets_.find(key); it != assets_.end()) {
-    d.Append(it->second.faults);
-    if (!it->second.asset && !topLevel)
+  const auto replay = [&](Entry& entry) {
+    d.Append(entry.faults);
+    if (!entry.Loaded() && !topLevel)
       d.Error(siteFile, sitePointer, "cannot load " + key + " (see its faults)");
-    return it->second.asset.get();
-  }
+    return &entry;
+  };
+  if (const auto it = cache.find(key); it != cache.end()) return replay(it->second);
   nlohmann::json j;
   std::string where;
   if (!ReadJson(key, j, error, &where)) {
@@ -333,20 +338,22 @@ DataAsset* AssetDatabase::LoadAssetFile(std::string_view path, Diagnostics& d, c
       d.Error(siteFile, sitePointer, error);
       return nullptr;
     }
-    AssetEntry& failed = assets_[key];
+    Entry& failed = cache[key];
     failed.faults.push_back({key, where, error});
-    d.Append(failed.faults);
-    if (!topLevel) d.Error(siteFile, sitePointer, "cannot load " + key + " (see its faults)");
-    return nullptr;
+    return replay(failed);
   }
   // Registered before its fields are read: an asset that refers back to it (a cycle) finds it.
-  AssetEntry& entry = assets_[key];
+  Entry& entry = cache[key];
   Diagnostics local;
-  ReadAsset(entry, key, j, local);
+  (this->*read)(entry, key, j, local);
   entry.faults = local.All();
-  d.Append(entry.faults);
-  if (!entry.asset && !topLevel) d.Error(siteFile, sitePointer, "cannot load " + key + " (see its faults)");
-  return entry.asset.get();
+  return replay(entry);
+}
+
+DataAsset* AssetDatabase::LoadAssetFile(std::string_view path, Diagnostics& d, const std::string& siteFile,
+                                        const std::string& sitePointer, bool topLevel) {
+  AssetEntry* entry = LoadFile(assets_, path, d, siteFile, sitePointer, topLevel, &AssetDatabase::ReadAsset);
+  return entry ? entry->asset.get() : nullptr;
 }
 
 void AssetDatabase::ReadAsset(AssetEntry& entry, const std::string& key, const nlohmann::json& j,
@@ -440,38 +447,9 @@ const Template* AssetDatabase::LoadTemplateAt(std::string_view path, const ReadC
 const Template* AssetDatabase::LoadTemplateFile(std::string_view path, Diagnostics& d,
                                                 const std::string& siteFile, const std::string& sitePointer,
                                                 bool topLevel) {
-  std::string key;
-  std::string error;
-  if (!ResolvePath(path, key, error)) {
-    d.Error(siteFile, sitePointer, error);
-    return nullptr;
-  }
-  if (const auto it = templates_.find(key); it != templates_.end()) {
-    d.Append(it->second.faults);
-    if (!it->second.value && !topLevel)
-      d.Error(siteFile, sitePointer, "cannot load " + key + " (see its faults)");
-    return it->second.value.get();
-  }
-  nlohmann::json j;
-  std::string where;
-  if (!ReadJson(key, j, error, &where)) {
-    if (IsMissing(error)) {
-      d.Error(siteFile, sitePointer, error);
-      return nullptr;
-    }
-    TemplateEntry& failed = templates_[key];
-    failed.faults.push_back({key, where, error});
-    d.Append(failed.faults);
-    if (!topLevel) d.Error(siteFile, sitePointer, "cannot load " + key + " (see its faults)");
-    return nullptr;
-  }
-  TemplateEntry& entry = templates_[key];
-  Diagnostics local;
-  ReadTemplate(entry, key, j, local);
-  entry.faults = local.All();
-  d.Append(entry.faults);
-  if (!entry.value && !topLevel) d.Error(siteFile, sitePointer, "cannot load " + key + " (see its faults)");
-  return entry.value.get();
+  TemplateEntry* entry =
+      LoadFile(templates_, path, d, siteFile, sitePointer, topLevel, &AssetDatabase::ReadTemplate);
+  return entry ? entry->value.get() : nullptr;
 }
 
 void AssetDatabase::ReadTemplate(TemplateEntry& entry, const std::string& key, const nlohmann::json& j,

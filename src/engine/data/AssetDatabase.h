@@ -105,16 +105,26 @@ class AssetDatabase {
   struct AssetEntry {
     std::unique_ptr<DataAsset> asset;  // null: the file could not be loaded
     std::vector<Diagnostic> faults;    // the file's own faults, replayed to every later caller
+    bool Loaded() const { return asset != nullptr; }
   };
   struct TemplateEntry {
     std::unique_ptr<Template> value;
     std::vector<Diagnostic> faults;
+    bool Loaded() const { return value != nullptr; }
   };
 
   DataAsset* LoadAssetFile(std::string_view path, Diagnostics& d, const std::string& siteFile,
                            const std::string& sitePointer, bool topLevel);
   const Template* LoadTemplateFile(std::string_view path, Diagnostics& d, const std::string& siteFile,
                                    const std::string& sitePointer, bool topLevel);
+  // The entry of the file at `path` in `cache`, read with `read` the first time; its faults are replayed
+  // to `d` at every call, and the site is told when the file could not be loaded (unless `topLevel`).
+  // Null when the path does not resolve or the file is missing (reported at the site).
+  template <class Entry>
+  Entry* LoadFile(std::unordered_map<std::string, Entry>& cache, std::string_view path, Diagnostics& d,
+                  const std::string& siteFile, const std::string& sitePointer, bool topLevel,
+                  void (AssetDatabase::*read)(Entry&, const std::string&, const nlohmann::json&,
+                                              Diagnostics&));
   void ReadAsset(AssetEntry& entry, const std::string& key, const nlohmann::json& j, Diagnostics& local);
   void ReadTemplate(TemplateEntry& entry, const std::string& key, const nlohmann::json& j,
                     Diagnostics& local);

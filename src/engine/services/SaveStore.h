@@ -429,5 +429,25 @@ struct SaveSizeUpTo {
   }
   std::string Check(size_t size) const;
 };
+// An enumeration whose values run from 0 to `last`: "below 0", "above <last>".
+template <SaveEnumType E>
+struct SaveEnumUpTo {
+  E last;
+  std::string operator()(E value) const {
+    return SaveInRange{0, static_cast<int32_t>(last)}(static_cast<int32_t>(value));
+  }
+};
+
+// LoadChecked (LoadEnumChecked for an enumeration) through a store that may be missing (a scene run
+// without saving): `defaultValue` when `store` is null.
+template <class T, class... Valid>
+T LoadSaved(SaveStore* store, std::string_view key, T defaultValue, Valid&&... valid) {
+  if (!store) return defaultValue;
+  if constexpr (SaveEnumType<T>) {
+    return store->LoadEnumChecked(key, std::move(defaultValue), std::forward<Valid>(valid)...);
+  } else {
+    return store->LoadChecked(key, std::move(defaultValue), std::forward<Valid>(valid)...);
+  }
+}
 
 }  // namespace engine

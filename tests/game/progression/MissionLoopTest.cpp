@@ -184,7 +184,7 @@ TEST_F(MissionLoopTest, TheTutorialPhaseBelongsToTheFirstPlayOfTheFirstLevelOnly
     SCOPED_TRACE(counter);
     Launch({counter, 0, 1, 1}, 1);
     EXPECT_EQ(LevelManager::Instance()->IsTutorialLevel(), counter == 0);
-    EXPECT_EQ(missions->SpawnBrainSwitchForTests(), customersOn);
+    EXPECT_EQ(missions->LastSpawnBrainSwitch(), customersOn);
     Relaunch();
   }
 }

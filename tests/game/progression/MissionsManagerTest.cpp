@@ -294,7 +294,7 @@ TEST_F(MissionsManagerTest, CustomersAreSwitchedOnAtStartOnlyOnceTheFlaggedMissi
     savedData.DeleteKey("missionIndex");
     if (c.saved) savedData.Save("missionIndex", *c.saved);
     StartLevel();
-    EXPECT_EQ(missions->SpawnBrainSwitchForTests(), c.expectedOn);
+    EXPECT_EQ(missions->LastSpawnBrainSwitch(), c.expectedOn);
     Relaunch();
   }
 }
@@ -419,10 +419,10 @@ TEST_F(MissionsManagerTest, TheRewardButtonBeforeTheEndDelayStillAppliesTheEnded
   missions->GetReward();  // the reward button, tapped before the end delay has passed
   missions->GetReward();  // and again: the reward was given
   EXPECT_EQ(missions->CurrentMissionIndex(), 1);
-  EXPECT_EQ(missions->SpawnBrainSwitchForTests(), false);
+  EXPECT_EQ(missions->LastSpawnBrainSwitch(), false);
 
   scene.AdvanceSeconds(1.0);  // the end delay of mission 0
-  EXPECT_EQ(missions->SpawnBrainSwitchForTests(), true);
+  EXPECT_EQ(missions->LastSpawnBrainSwitch(), true);
   EXPECT_EQ(tutorialFinishedRaised, 1);
   EXPECT_EQ(missions->CurrentMissionIndex(), 1);
   scene.AdvanceSeconds(1.0);
@@ -559,7 +559,7 @@ TEST_F(MissionsManagerTest, ScenarioATutorialListRunsFromTheInstructionsToItsEnd
   missionsData.Missions = {catchAnts, sellOne, upgradeRopes};
 
   StartLevel();
-  EXPECT_EQ(missions->SpawnBrainSwitchForTests(), false);
+  EXPECT_EQ(missions->LastSpawnBrainSwitch(), false);
   missions->ProceedValue(MissionType::CatchAnimal, AreaType::Area1);  // before the instructions: ignored
   scene.AdvanceSeconds(1.0);
   ASSERT_EQ(popupsShown, 1);
@@ -586,10 +586,10 @@ TEST_F(MissionsManagerTest, ScenarioATutorialListRunsFromTheInstructionsToItsEnd
   EXPECT_EQ(missions->CurrentValue(), 0);
   missions->ProceedValue(MissionType::SellAnimal, AnimalType::Bee);
   scene.AdvanceSeconds(1.48);
-  EXPECT_EQ(missions->SpawnBrainSwitchForTests(), false);
+  EXPECT_EQ(missions->LastSpawnBrainSwitch(), false);
   EXPECT_EQ(tutorialFinishedRaised, 0);
   scene.AdvanceSeconds(0.02);
-  EXPECT_EQ(missions->SpawnBrainSwitchForTests(), true);
+  EXPECT_EQ(missions->LastSpawnBrainSwitch(), true);
   EXPECT_EQ(tutorialFinishedRaised, 1);
 
   // Mission 2 starts 3 s after that (its own extra second), and one rope upgrade ends the list.

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "core/GameManager.h"
+#include "core/LevelManager.h"
 #include "engine/services/AnalyticsSdk.h"
 #include "game/support/GameFixture.h"
 #include "services/AnalyticsManager.h"
@@ -162,7 +163,7 @@ TEST_F(AnalyticsManagerTest, MissionStartAndCompletionResetAndReportTheMissionCo
 
 TEST_F(AnalyticsManagerTest, AfterASavedGameTheFirstMissionStartIsSkippedButItsCompletionIsReported) {
   AnalyticsManager& manager = SpawnAnalytics();
-  manager.SetLoadedSavedGameForTests(true);
+  Spawn<LevelManager>("Levels");  // a level manager that did not build its level afresh: a saved game
   manager.OnGameplayStarted();
   analytics.Clear();
   manager.OnLevelStarted();  // a saved game: nothing at all

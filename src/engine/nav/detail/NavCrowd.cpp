@@ -77,7 +77,7 @@ int NavCrowd::Add(const Vec3& pos, const NavWalkerParams& params) {
 }
 
 void NavCrowd::Remove(int slot) {
-  if (slot < 0 || static_cast<size_t>(slot) >= walkers_.size() || !walkers_[static_cast<size_t>(slot)]) return;
+  if (!Holds(slot)) return;
   walkers_[static_cast<size_t>(slot)].reset();
   free_.push_back(slot);
   active_.erase(std::lower_bound(active_.begin(), active_.end(), slot));

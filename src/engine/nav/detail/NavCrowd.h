@@ -18,6 +18,7 @@
 #include <memory>
 #include <vector>
 
+#include "engine/core/Assert.h"
 #include "engine/core/Math.h"
 
 namespace engine {
@@ -84,7 +85,10 @@ class NavCrowd {
   // Forgets the target: the walker brakes to a halt.
   void ResetTarget(int slot);
 
-  const Walker& Get(int slot) const { return *walkers_[static_cast<size_t>(slot)]; }
+  const Walker& Get(int slot) const {
+    KEEPER_ASSERT(Holds(slot), "a walker slot that is out of range or free");
+    return *walkers_[static_cast<size_t>(slot)];
+  }
   // The polygon the walker stands on (as of the corridor's last catching up with it).
   dtPolyRef Poly(int slot) const;
   // Metres left along the corners ahead: exact when they reach the end, a lower bound otherwise.
@@ -95,7 +99,13 @@ class NavCrowd {
   int Count() const { return static_cast<int>(active_.size()); }
 
  private:
-  Walker& Edit(int slot) { return *walkers_[static_cast<size_t>(slot)]; }
+  Walker& Edit(int slot) {
+    KEEPER_ASSERT(Holds(slot), "a walker slot that is out of range or free");
+    return *walkers_[static_cast<size_t>(slot)];
+  }
+  bool Holds(int slot) const {
+    return slot >= 0 && static_cast<size_t>(slot) < walkers_.size() && walkers_[static_cast<size_t>(slot)];
+  }
   void Plan(Walker& w);
   void CatchUp(Walker& w);
   void BuildRoute(Walker& w);
