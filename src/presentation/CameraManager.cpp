@@ -25,12 +25,14 @@
 #include "shop/ShrinkManager.h"
 #include "shop/ShrinkedArea.h"
 
+#include "engine/core/InstanceSlot.h"
+
 using Tidewell::MissionData;
 using Tidewell::MissionType;
 using Tidewell::TwMissionsManager;
 
 namespace {
-CameraManager* s_instance = nullptr;
+constinit engine::InstanceSlot<CameraManager> s_instance;
 
 Level* CurrentLevel() {
   const LevelManager* levelManager = LevelManager::Instance();
@@ -50,7 +52,7 @@ CharacterMovement* Keeper() {
 }  // namespace
 
 CameraManager* CameraManager::Instance() {
-  return s_instance;
+  return s_instance.Get();
 }
 
 void CameraManager::Describe(engine::Describer<CameraManager>& d) {
@@ -91,11 +93,11 @@ PointType CameraManager::GetMissionCameraPoint(const MissionData& mission) {
 // --- lifecycle ---
 
 void CameraManager::Awake() {
-  s_instance = this;
+  s_instance.Claim(this);
 }
 
 void CameraManager::OnDestroy() {
-  if (s_instance == this) s_instance = nullptr;
+  s_instance.Release(this);
 }
 
 // --- entries ---

@@ -24,12 +24,14 @@
 #include "shop/ShrinkedArea.h"
 #include "shop/ShrinkedRareArea.h"
 
+#include "engine/core/InstanceSlot.h"
+
 using Tidewell::MissionData;
 using Tidewell::MissionType;
 using Tidewell::TwMissionsManager;
 
 namespace {
-WaypointIndicationManager* s_instance = nullptr;
+constinit engine::InstanceSlot<WaypointIndicationManager> s_instance;
 
 Level* CurrentLevel() {
   const LevelManager* levelManager = LevelManager::Instance();
@@ -106,7 +108,7 @@ ShrinkMachineUpgradeArea* LevelShrinkUpgradeArea(const Level* level) {
 }
 
 WaypointIndicationManager* WaypointIndicationManager::Instance() {
-  return s_instance;
+  return s_instance.Get();
 }
 
 void WaypointIndicationManager::Describe(engine::Describer<WaypointIndicationManager>& d) {
@@ -147,7 +149,7 @@ PointType WaypointIndicationManager::GetMissionPointType(const MissionData& miss
 // --- lifecycle ---
 
 void WaypointIndicationManager::Awake() {
-  s_instance = this;
+  s_instance.Claim(this);
 }
 
 void WaypointIndicationManager::Start() {
@@ -162,7 +164,7 @@ void WaypointIndicationManager::OnDestroy() {
     line->OnReachedTarget.Remove({this, &WaypointIndicationManager::OnReachedTarget});
     line->OnGetAwayFromTarget.Remove({this, &WaypointIndicationManager::OnGetAwayFromTarget});
   }
-  if (s_instance == this) s_instance = nullptr;
+  s_instance.Release(this);
 }
 
 // --- operations ---

@@ -17,8 +17,10 @@
 #include "progression/ZoneUpgradeItem.h"
 #include "services/AdsManager.h"
 
+#include "engine/core/InstanceSlot.h"
+
 namespace {
-UnlockManager* s_instance = nullptr;
+constinit engine::InstanceSlot<UnlockManager> s_instance;
 
 ::Level* CurrentLevel() {
   const LevelManager* levelManager = LevelManager::Instance();
@@ -26,7 +28,7 @@ UnlockManager* s_instance = nullptr;
 }
 }  // namespace
 
-UnlockManager* UnlockManager::Instance() { return s_instance; }
+UnlockManager* UnlockManager::Instance() { return s_instance.Get(); }
 
 void UnlockManager::Describe(engine::Describer<UnlockManager>& d) {
   d.Field("_delayEnable", &UnlockManager::_delayEnable)
@@ -35,10 +37,10 @@ void UnlockManager::Describe(engine::Describer<UnlockManager>& d) {
       .Operation("StartUnlockItems", &UnlockManager::StartUnlockItems);
 }
 
-void UnlockManager::Awake() { s_instance = this; }
+void UnlockManager::Awake() { s_instance.Claim(this); }
 
 void UnlockManager::OnDestroy() {
-  if (s_instance == this) s_instance = nullptr;
+  s_instance.Release(this);
 }
 
 std::vector<IUnlockable*> UnlockManager::CurrentUnlockables() const {
