@@ -57,11 +57,10 @@ int64_t NewOnes(const std::set<uint64_t>& before, const std::set<uint64_t>& now)
 
 template <class Channel, class Method>
 void Listen(Channel* channel, RunObserver* self, Method method, std::vector<const void*>& seen,
-            std::vector<std::function<void()>>& detach) {
+            engine::Subscriptions& subscriptions) {
   if (!channel || std::find(seen.begin(), seen.end(), channel) != seen.end()) return;
   seen.push_back(channel);
-  channel->RegisterListener(self, method);
-  detach.push_back([channel, self, method] { channel->UnregisterListener(self, method); });
+  subscriptions.Add(channel->Subscribe(self, method));
 }
 
 }  // namespace
@@ -87,8 +86,7 @@ void RunObserver::Progress() {
 }
 
 void RunObserver::Detach() {
-  for (auto& undo : detach_) undo();
-  detach_.clear();
+  subscriptions_.Reset();
   listened_.clear();
   money_.Reset(nullptr);
 }
@@ -115,13 +113,14 @@ void RunObserver::Attach() {
   attachedLoad_ = scene_.LoadCount();
   std::vector<const void*>& seen = listened_;
   for (CharacterDrag* drag : scene_.FindComponents<CharacterDrag>(true)) {
-    Listen(drag->_startDragChannel, this, &RunObserver::OnStartDrag, seen, detach_);
+    Listen(drag->_startDragChannel, this, &RunObserver::OnStartDrag, seen, subscriptions_);
   }
   for (AnimalDropPoint* point : scene_.FindComponents<AnimalDropPoint>(true)) {
-    Listen(point->_draggableReachedTargetChannel, this, &RunObserver::OnReachedDropTarget, seen, detach_);
+    Listen(point->_draggableReachedTargetChannel, this, &RunObserver::OnReachedDropTarget, seen,
+           subscriptions_);
   }
   for (ShrinkedArea* garden : scene_.FindComponents<ShrinkedArea>(true)) {
-    Listen(garden->_onAnimalPlacedChannel, this, &RunObserver::OnAnimalPlaced, seen, detach_);
+    Listen(garden->_onAnimalPlacedChannel, this, &RunObserver::OnAnimalPlaced, seen, subscriptions_);
   }
 
   const GameManager* gm = GameManager::Instance();
@@ -133,19 +132,10 @@ void RunObserver::Attach() {
   ledgerBroken_ = dropsBroken_ = channelBroken_ = false;
   if (money) {
     moneyAtLoad_ = announcedMoney_ = money->CurrentAmount();
-    Listen(money->_currencyChangedChannel, this, &RunObserver::OnMoneyChanged, seen, detach_);
-    const engine::Ref<Tidewell::TwGameCurrency> ref(money);
-    const auto add = [&](engine::Event<int32_t> Tidewell::TwGameCurrency::*event,
-                         void (RunObserver::*method)(int32_t)) {
-      (money->*event).Add(engine::Callback<int32_t>(this, method));
-      detach_.push_back([ref, event, this, method] {
-        if (Tidewell::TwGameCurrency* m = ref.Get())
-          (m->*event).Remove(engine::Callback<int32_t>(this, method));
-      });
-    };
-    add(&Tidewell::TwGameCurrency::OnCredited, &RunObserver::OnCredited);
-    add(&Tidewell::TwGameCurrency::OnToppedUp, &RunObserver::OnToppedUp);
-    add(&Tidewell::TwGameCurrency::OnPaid, &RunObserver::OnPaid);
+    Listen(money->_currencyChangedChannel, this, &RunObserver::OnMoneyChanged, seen, subscriptions_);
+    subscriptions_.Add(money->OnCredited.Subscribe({this, &RunObserver::OnCredited}));
+    subscriptions_.Add(money->OnToppedUp.Subscribe({this, &RunObserver::OnToppedUp}));
+    subscriptions_.Add(money->OnPaid.Subscribe({this, &RunObserver::OnPaid}));
   }
 
   const ShrinkManager* machine = ShrinkManager::Instance();
@@ -165,7 +155,7 @@ void RunObserver::Attach() {
   }
   customers_.clear();
   for (CustomerController* customer : scene_.FindComponents<CustomerController>(true)) {
-    Listen(customer->_onAnimalSellChannel, this, &RunObserver::OnAnimalSold, listened_, detach_);
+    Listen(customer->_onAnimalSellChannel, this, &RunObserver::OnAnimalSold, listened_, subscriptions_);
   }
   if (const CustomersManager* customers = CustomersManager::Instance())
     customers_ = KeysOf(customers->Customers());
@@ -187,17 +177,9 @@ void RunObserver::Attach() {
 
 void RunObserver::AttachSpawner(MoneySpawner* spawner) {
   if (!spawner || !spawners_.insert(KeyOf(spawner->Object())).second) return;
-  const engine::Ref<MoneySpawner> ref(spawner);
-  spawner->OnSpawnRequested.Add(engine::Callback<int32_t>(this, &RunObserver::OnSpawnRequested));
-  spawner->OnCoinSpawned.Add(engine::Callback<int32_t>(this, &RunObserver::OnCoinSpawned));
-  spawner->OnSpawnCompleted.Add(engine::Callback<>(this, &RunObserver::OnSpawnCompleted));
-  detach_.push_back([ref, this] {
-    if (MoneySpawner* s = ref.Get()) {
-      s->OnSpawnRequested.Remove(engine::Callback<int32_t>(this, &RunObserver::OnSpawnRequested));
-      s->OnCoinSpawned.Remove(engine::Callback<int32_t>(this, &RunObserver::OnCoinSpawned));
-      s->OnSpawnCompleted.Remove(engine::Callback<>(this, &RunObserver::OnSpawnCompleted));
-    }
-  });
+  subscriptions_.Add(spawner->OnSpawnRequested.Subscribe({this, &RunObserver::OnSpawnRequested}));
+  subscriptions_.Add(spawner->OnCoinSpawned.Subscribe({this, &RunObserver::OnCoinSpawned}));
+  subscriptions_.Add(spawner->OnSpawnCompleted.Subscribe({this, &RunObserver::OnSpawnCompleted}));
 }
 
 void RunObserver::AfterFrame() {
@@ -310,7 +292,7 @@ void RunObserver::Poll() {
       counters_.customersSpawned += n;
       for (const auto& customer : customers->Customers()) {
         if (!customer) continue;
-        Listen(customer->_onAnimalSellChannel, this, &RunObserver::OnAnimalSold, listened_, detach_);
+        Listen(customer->_onAnimalSellChannel, this, &RunObserver::OnAnimalSold, listened_, subscriptions_);
         AttachSpawner(customer->_moneySpawner.Get());
       }
     }

@@ -13,6 +13,8 @@
 #include "core/CatalogueEnums.h"
 #include "engine/core/Handle.h"
 
+#include "engine/core/Callback.h"
+
 namespace engine {
 class RecordingAnalytics;
 class Scene;
@@ -162,7 +164,7 @@ class RunObserver {
 
   // This load's attachments and ledgers.
   int attachedLoad_ = -1;
-  std::vector<std::function<void()>> detach_;
+  engine::Subscriptions subscriptions_;  // what Attach listens to; reset by Detach
   std::vector<const void*> listened_;  // the channels listened to in this load
   engine::Ref<Tidewell::TwGameCurrency> money_;
   int64_t moneyAtLoad_ = 0;

@@ -39,11 +39,11 @@ std::string Area::GetImageOverride() const {
 }
 
 void Area::OnEnable() {
-  if (_startDragChannel) _startDragChannel->RegisterListener(this, &Area::OnItemDrag);
+  if (_startDragChannel) _subscriptions.Add(_startDragChannel->Subscribe(this, &Area::OnItemDrag));
 }
 
 void Area::OnDisable() {
-  if (_startDragChannel) _startDragChannel->UnregisterListener(this, &Area::OnItemDrag);
+  _subscriptions.Reset();
 }
 
 // --- set-up and filling ---

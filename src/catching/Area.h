@@ -101,4 +101,5 @@ class Area : public engine::Component, public IUnlockable {
   bool _isSpawnedItems = false;
   const engine::Template* _animalTemplate = nullptr;
   engine::Ref<DraggableAnimal> item;
+  engine::Subscriptions _subscriptions;  // the channels heard while enabled
 };

@@ -18,8 +18,10 @@
 #include "services/AdPlacements.h"
 #include "services/AdsManager.h"
 
+#include "engine/core/InstanceSlot.h"
+
 namespace {
-BikeArea* s_instance = nullptr;
+constinit engine::InstanceSlot<BikeArea> s_instance;
 
 void SetShown(const engine::Ref<engine::SceneObject>& object, bool shown) {
   if (engine::SceneObject* o = object.Get()) o->SetActive(shown);
@@ -31,7 +33,7 @@ CharacterStates* KeeperStates() {
 }
 }  // namespace
 
-BikeArea* BikeArea::Instance() { return s_instance; }
+BikeArea* BikeArea::Instance() { return s_instance.Get(); }
 
 void BikeArea::Describe(engine::Describer<BikeArea>& d) {
   d.Field("_activationDuration", &BikeArea::_activationDuration)
@@ -56,7 +58,7 @@ void BikeArea::Describe(engine::Describer<BikeArea>& d) {
 // The flag is read on creation: the central save may run in the first frame after a level change,
 // before this station's start, and must write it back rather than delete it.
 void BikeArea::Awake() {
-  s_instance = this;
+  s_instance.Claim(this);
   engine::SaveStore* store = GetServices().saveStore;
   _isAlreadyUsed = store && store->KeyExists(keySaving);
 }
@@ -64,7 +66,7 @@ void BikeArea::Awake() {
 void BikeArea::OnDestroy() {
   ListenToStates(false);
   ListenToDropPoints(false);
-  if (s_instance == this) s_instance = nullptr;
+  s_instance.Release(this);
 }
 
 void BikeArea::Start() {
@@ -220,22 +222,20 @@ void BikeArea::DisableBike() {
 }
 
 void BikeArea::ListenToStates(bool listen) {
-  if (!_characterStateChangedEventChannel || listen == _isListeningToStates) return;
-  _isListeningToStates = listen;
-  if (listen) {
-    _characterStateChangedEventChannel->RegisterListener(this, &BikeArea::OnCharacterStateChanged);
-  } else {
-    _characterStateChangedEventChannel->UnregisterListener(this, &BikeArea::OnCharacterStateChanged);
+  if (!listen) {
+    _statesSubscription.Reset();
+  } else if (_characterStateChangedEventChannel && !_statesSubscription) {
+    _statesSubscription =
+        _characterStateChangedEventChannel->Subscribe(this, &BikeArea::OnCharacterStateChanged);
   }
 }
 
 void BikeArea::ListenToDropPoints(bool listen) {
-  if (!_onPlayerEnterDraggableDropPoint || listen == _isListeningToDropPoints) return;
-  _isListeningToDropPoints = listen;
-  if (listen) {
-    _onPlayerEnterDraggableDropPoint->RegisterListener(this, &BikeArea::OnPlayerEnterDropPoint);
-  } else {
-    _onPlayerEnterDraggableDropPoint->UnregisterListener(this, &BikeArea::OnPlayerEnterDropPoint);
+  if (!listen) {
+    _dropPointsSubscription.Reset();
+  } else if (_onPlayerEnterDraggableDropPoint && !_dropPointsSubscription) {
+    _dropPointsSubscription =
+        _onPlayerEnterDraggableDropPoint->Subscribe(this, &BikeArea::OnPlayerEnterDropPoint);
   }
 }
 

@@ -110,6 +110,6 @@ class BikeArea : public engine::Component, public IInteractable, public GameModu
   bool _isAlreadyUsed = false;  // saved
   bool _isBikeState = false;
   bool _isAvailableForWatchingAd = false;
-  bool _isListeningToStates = false;
-  bool _isListeningToDropPoints = false;
+  engine::Subscription _statesSubscription;
+  engine::Subscription _dropPointsSubscription;
 };

@@ -41,17 +41,18 @@ void CharacterDrag::Awake() {
 }
 
 void CharacterDrag::OnEnable() {
-  if (_onRopeAttachedItemChannel) _onRopeAttachedItemChannel->RegisterListener(this, &CharacterDrag::OnRopeAttachedItem);
-  if (_startDragChannel) _startDragChannel->RegisterListener(this, &CharacterDrag::OnStartDragItem);
-  if (_onRopeDetachedItemChannel) _onRopeDetachedItemChannel->RegisterListener(this, &CharacterDrag::OnRopeDetachedItem);
-  if (_onEnterDropPointEventChannel) _onEnterDropPointEventChannel->RegisterListener(this, &CharacterDrag::DropAllItems);
+  if (_onRopeAttachedItemChannel)
+    _subscriptions.Add(_onRopeAttachedItemChannel->Subscribe(this, &CharacterDrag::OnRopeAttachedItem));
+  if (_startDragChannel)
+    _subscriptions.Add(_startDragChannel->Subscribe(this, &CharacterDrag::OnStartDragItem));
+  if (_onRopeDetachedItemChannel)
+    _subscriptions.Add(_onRopeDetachedItemChannel->Subscribe(this, &CharacterDrag::OnRopeDetachedItem));
+  if (_onEnterDropPointEventChannel)
+    _subscriptions.Add(_onEnterDropPointEventChannel->Subscribe(this, &CharacterDrag::DropAllItems));
 }
 
 void CharacterDrag::OnDisable() {
-  if (_onRopeAttachedItemChannel) _onRopeAttachedItemChannel->UnregisterListener(this, &CharacterDrag::OnRopeAttachedItem);
-  if (_startDragChannel) _startDragChannel->UnregisterListener(this, &CharacterDrag::OnStartDragItem);
-  if (_onRopeDetachedItemChannel) _onRopeDetachedItemChannel->UnregisterListener(this, &CharacterDrag::OnRopeDetachedItem);
-  if (_onEnterDropPointEventChannel) _onEnterDropPointEventChannel->UnregisterListener(this, &CharacterDrag::DropAllItems);
+  _subscriptions.Reset();
 }
 
 void CharacterDrag::UpdateRopes() {

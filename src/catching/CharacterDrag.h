@@ -98,4 +98,5 @@ class CharacterDrag : public engine::Component {
   std::vector<engine::Ref<DraggableItem>> draggableItems;
   const RopeData* _currentRopeData = nullptr;
   int32_t _currentRopesCount = 0;
+  engine::Subscriptions _subscriptions;  // the channels heard while enabled
 };

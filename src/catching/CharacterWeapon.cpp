@@ -61,19 +61,17 @@ void CharacterWeapon::Awake() {
 }
 
 void CharacterWeapon::OnEnable() {
-  if (_healthEmptyChannel) _healthEmptyChannel->RegisterListener(this, &CharacterWeapon::ShootTarget);
-  if (_startDragChannel) _startDragChannel->RegisterListener(this, &CharacterWeapon::OnTargetDragStart);
+  if (_healthEmptyChannel)
+    _subscriptions.Add(_healthEmptyChannel->Subscribe(this, &CharacterWeapon::ShootTarget));
+  if (_startDragChannel)
+    _subscriptions.Add(_startDragChannel->Subscribe(this, &CharacterWeapon::OnTargetDragStart));
   if (Tidewell::TwCharacterDataItem<float>* levels = RopesAmountLevels()) {
-    levels->OnLevelChanged.Add(engine::Callback<>(this, &CharacterWeapon::OnRopesAmountLevelChanged));
+    _subscriptions.Add(levels->OnLevelChanged.Subscribe({this, &CharacterWeapon::OnRopesAmountLevelChanged}));
   }
 }
 
 void CharacterWeapon::OnDisable() {
-  if (_healthEmptyChannel) _healthEmptyChannel->UnregisterListener(this, &CharacterWeapon::ShootTarget);
-  if (_startDragChannel) _startDragChannel->UnregisterListener(this, &CharacterWeapon::OnTargetDragStart);
-  if (Tidewell::TwCharacterDataItem<float>* levels = RopesAmountLevels()) {
-    levels->OnLevelChanged.Remove(engine::Callback<>(this, &CharacterWeapon::OnRopesAmountLevelChanged));
-  }
+  _subscriptions.Reset();
 }
 
 Tidewell::TwCharacterDataItem<float>* CharacterWeapon::RopesAmountLevels() const {

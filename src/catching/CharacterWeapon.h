@@ -127,4 +127,5 @@ class CharacterWeapon : public engine::Component {
   std::string _currentWeaponId;
   WeaponData* _currentWeapon = nullptr;
   int32_t _additionalRopesAmount = 0;
+  engine::Subscriptions _subscriptions;  // the channels and level events heard while enabled
 };

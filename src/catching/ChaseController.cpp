@@ -19,25 +19,20 @@ void ChaseController::Describe(engine::Describer<ChaseController>& d) {
 
 void ChaseController::OnEnable() {
   if (_bikeStateChangedChannel)
-    _bikeStateChangedChannel->RegisterListener(this, &ChaseController::ResetChaseTime);
+    _subscriptions.Add(_bikeStateChangedChannel->Subscribe(this, &ChaseController::ResetChaseTime));
 }
 
 void ChaseController::OnDisable() {
-  if (_bikeStateChangedChannel) {
-    _bikeStateChangedChannel->UnregisterListener(this, &ChaseController::ResetChaseTime);
-  }
-  if (_listensToMeter && _sliderProgression) {
-    _sliderProgression->OnReachedTarget.Remove({this, &ChaseController::OnMeterReachedTarget});
-  }
-  _listensToMeter = false;
+  _subscriptions.Reset();
+  _meterSubscription.Reset();
 }
 
 void ChaseController::Init() {
   ReadChaseTimeAndFill();
   if (_canvasSlider) _canvasSlider->SetActive(false);
-  if (_sliderProgression && !_listensToMeter) {
-    _sliderProgression->OnReachedTarget.Add({this, &ChaseController::OnMeterReachedTarget});
-    _listensToMeter = true;
+  if (_sliderProgression && !_meterSubscription) {
+    _meterSubscription =
+        _sliderProgression->OnReachedTarget.Subscribe({this, &ChaseController::OnMeterReachedTarget});
   }
   _isCatched = false;
   _isBeingChased = false;

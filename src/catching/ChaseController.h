@@ -62,5 +62,6 @@ class ChaseController : public engine::Component {
   bool _isBeingChased = false;
   bool _isRunningAway = false;
   bool _isCatched = false;
-  bool _listensToMeter = false;
+  engine::Subscription _meterSubscription;  // taken by Init, reset on disable
+  engine::Subscriptions _subscriptions;     // the channels heard while enabled
 };

@@ -16,16 +16,14 @@ void DragDropPoint::Describe(engine::Describer<DragDropPoint>& d) {
 
 void DragDropPoint::OnEnable() {
   if (_draggableReachedTargetChannel) {
-    _draggableReachedTargetChannel->RegisterListener(this, &DragDropPoint::OnItemReachedDropTarget);
+    _subscriptions.Add(
+        _draggableReachedTargetChannel->Subscribe(this, &DragDropPoint::OnItemReachedDropTarget));
   }
-  if (_startDragChannel) _startDragChannel->RegisterListener(this, &DragDropPoint::OnStartDrag);
+  if (_startDragChannel) _subscriptions.Add(_startDragChannel->Subscribe(this, &DragDropPoint::OnStartDrag));
 }
 
 void DragDropPoint::OnDisable() {
-  if (_draggableReachedTargetChannel) {
-    _draggableReachedTargetChannel->UnregisterListener(this, &DragDropPoint::OnItemReachedDropTarget);
-  }
-  if (_startDragChannel) _startDragChannel->UnregisterListener(this, &DragDropPoint::OnStartDrag);
+  _subscriptions.Reset();
 }
 
 void DragDropPoint::OnStartDrag(DraggableItem* item) {

@@ -48,4 +48,5 @@ class DragDropPoint : public engine::Component {
 
  private:
   void OnStartDrag(DraggableItem* item);
+  engine::Subscriptions _subscriptions;  // the channels heard while enabled
 };

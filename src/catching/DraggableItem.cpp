@@ -75,10 +75,7 @@ void DraggableItem::SetLevel(int32_t level) {
 }
 
 void DraggableItem::OnDisable() {
-  if (_listensToReachedTarget && _reachedTargetChannel) {
-    _reachedTargetChannel->UnregisterListener(this, &DraggableItem::OnReachedAnimationTarget);
-  }
-  _listensToReachedTarget = false;
+  _reachedTargetSubscription.Reset();
 }
 
 // --- queries ---
@@ -209,9 +206,9 @@ void DraggableItem::ReleaseGrabPoints() {
 }
 
 void DraggableItem::ListenToReachedTarget() {
-  if (!_reachedTargetChannel || _listensToReachedTarget) return;
-  _reachedTargetChannel->RegisterListener(this, &DraggableItem::OnReachedAnimationTarget);
-  _listensToReachedTarget = true;
+  if (!_reachedTargetChannel || _reachedTargetSubscription) return;
+  _reachedTargetSubscription =
+      _reachedTargetChannel->Subscribe(this, &DraggableItem::OnReachedAnimationTarget);
 }
 
 void DraggableItem::FollowWithTargetGroup(engine::SceneObject* body) {

@@ -147,5 +147,5 @@ class DraggableItem : public engine::Component {
 
   DraggableState _currentState = DraggableState::NonInitialized;
   int32_t _level = 0;
-  bool _listensToReachedTarget = false;
+  engine::Subscription _reachedTargetSubscription;  // taken by ListenToReachedTarget, reset on disable
 };

@@ -8,11 +8,11 @@ void DraggableItemEventListener::Describe(engine::Describer<DraggableItemEventLi
 }
 
 void DraggableItemEventListener::OnEnable() {
-  if (_channel) _channel->RegisterListener(this, &DraggableItemEventListener::Respond);
+  if (_channel) _subscriptions.Add(_channel->Subscribe(this, &DraggableItemEventListener::Respond));
 }
 
 void DraggableItemEventListener::OnDisable() {
-  if (_channel) _channel->UnregisterListener(this, &DraggableItemEventListener::Respond);
+  _subscriptions.Reset();
 }
 
 void DraggableItemEventListener::Respond(DraggableItem* item) {

@@ -20,4 +20,5 @@ class DraggableItemEventListener : public engine::Component {
 
  private:
   void Respond(DraggableItem* item);
+  engine::Subscriptions _subscriptions;  // the channels heard while enabled
 };

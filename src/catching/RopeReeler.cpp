@@ -29,25 +29,19 @@ void RopeReeler::Start() {
 
 // The feedbacks carry no authored events of their own here: each of their plays spins the reel.
 void RopeReeler::OnEnable() {
-  if (_onRopeShootChannel) _onRopeShootChannel->RegisterListener(this, &RopeReeler::OnShootRope);
-  if (_onRopeDetachedItemChannel) _onRopeDetachedItemChannel->RegisterListener(this, &RopeReeler::OnRopeDetach);
+  if (_onRopeShootChannel) _subscriptions.Add(_onRopeShootChannel->Subscribe(this, &RopeReeler::OnShootRope));
+  if (_onRopeDetachedItemChannel)
+    _subscriptions.Add(_onRopeDetachedItemChannel->Subscribe(this, &RopeReeler::OnRopeDetach));
   if (engine::FeedbackPlayer* f = feedbackAddSpinPower.Get()) {
-    f->onPlay.Add(engine::Callback<const engine::FeedbackPlayer&>(this, &RopeReeler::OnAddSpinPowerPlayed));
+    _subscriptions.Add(f->onPlay.Subscribe({this, &RopeReeler::OnAddSpinPowerPlayed}));
   }
   if (engine::FeedbackPlayer* f = feedbackSpinBackwards.Get()) {
-    f->onPlay.Add(engine::Callback<const engine::FeedbackPlayer&>(this, &RopeReeler::OnSpinBackwardsPlayed));
+    _subscriptions.Add(f->onPlay.Subscribe({this, &RopeReeler::OnSpinBackwardsPlayed}));
   }
 }
 
 void RopeReeler::OnDisable() {
-  if (_onRopeShootChannel) _onRopeShootChannel->UnregisterListener(this, &RopeReeler::OnShootRope);
-  if (_onRopeDetachedItemChannel) _onRopeDetachedItemChannel->UnregisterListener(this, &RopeReeler::OnRopeDetach);
-  if (engine::FeedbackPlayer* f = feedbackAddSpinPower.Get()) {
-    f->onPlay.Remove(engine::Callback<const engine::FeedbackPlayer&>(this, &RopeReeler::OnAddSpinPowerPlayed));
-  }
-  if (engine::FeedbackPlayer* f = feedbackSpinBackwards.Get()) {
-    f->onPlay.Remove(engine::Callback<const engine::FeedbackPlayer&>(this, &RopeReeler::OnSpinBackwardsPlayed));
-  }
+  _subscriptions.Reset();
 }
 
 // Eases the spin back towards defaultSpeed by at most speedLerp per fixed step.

@@ -54,4 +54,5 @@ class RopeReeler : public engine::Component {
 
   engine::Vec3 currentVal{0, 0, 0};
   engine::Vec3 defaultVal{0, 0, 0};
+  engine::Subscriptions _subscriptions;  // the channels and feedback plays heard while enabled
 };

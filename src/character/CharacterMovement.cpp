@@ -63,14 +63,12 @@ void CharacterMovement::Awake() {
 
 void CharacterMovement::OnEnable() {
   if (Tidewell::TwCharacterDataItem<float>* levels = MoveSpeedLevels()) {
-    levels->OnLevelChanged.Add(engine::Callback<>(this, &CharacterMovement::OnMoveSpeedLevelChanged));
+    _subscriptions.Add(levels->OnLevelChanged.Subscribe({this, &CharacterMovement::OnMoveSpeedLevelChanged}));
   }
 }
 
 void CharacterMovement::OnDisable() {
-  if (Tidewell::TwCharacterDataItem<float>* levels = MoveSpeedLevels()) {
-    levels->OnLevelChanged.Remove(engine::Callback<>(this, &CharacterMovement::OnMoveSpeedLevelChanged));
-  }
+  _subscriptions.Reset();
 }
 
 Tidewell::TwCharacterDataItem<float>* CharacterMovement::MoveSpeedLevels() const {

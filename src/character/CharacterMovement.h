@@ -101,4 +101,5 @@ class CharacterMovement : public engine::Component {
   engine::Quat _rotationToApply{1, 0, 0, 0};  // the facing the next fixed step applies
   float _movementSpeedMultiplier = 1;
   bool _isMovementAllowed = true;
+  engine::Subscriptions _subscriptions;  // the level events heard while enabled
 };

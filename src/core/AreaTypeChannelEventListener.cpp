@@ -7,11 +7,11 @@ void AreaTypeChannelEventListener::Describe(engine::Describer<AreaTypeChannelEve
 }
 
 void AreaTypeChannelEventListener::OnEnable() {
-  if (_channel) _channel->RegisterListener(this, &AreaTypeChannelEventListener::ValidateEvent);
+  if (_channel) _subscriptions.Add(_channel->Subscribe(this, &AreaTypeChannelEventListener::ValidateEvent));
 }
 
 void AreaTypeChannelEventListener::OnDisable() {
-  if (_channel) _channel->UnregisterListener(this, &AreaTypeChannelEventListener::ValidateEvent);
+  _subscriptions.Reset();
 }
 
 void AreaTypeChannelEventListener::ValidateEvent(AreaType areaType) {

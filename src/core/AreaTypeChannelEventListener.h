@@ -22,4 +22,7 @@ class AreaTypeChannelEventListener : public engine::Component {
 
   // The channel's callback: invokes OnEventRaised only when `areaType` is this listener's area type.
   void ValidateEvent(AreaType areaType);
+
+ private:
+  engine::Subscriptions _subscriptions;  // the channels heard while enabled
 };

@@ -12,9 +12,11 @@
 #include "shop/ShrinkedAnimal.h"
 #include "shop/ShrinkedRareArea.h"
 
+#include "engine/core/InstanceSlot.h"
+
 namespace {
 
-DataManager* s_instance = nullptr;
+constinit engine::InstanceSlot<DataManager> s_instance;
 
 const std::string kNoSprite;
 const AnimalData kNoAnimalData{0, 0, 1.0f, 0};
@@ -42,7 +44,7 @@ void IndexAnimals(const AnimalEntryData& data, AnimalIndex& index, engine::Diagn
 
 }  // namespace
 
-DataManager* DataManager::Instance() { return s_instance; }
+DataManager* DataManager::Instance() { return s_instance.Get(); }
 
 void DataManager::Describe(engine::Describer<DataManager>& d) {
   d.Field("_gameSettings", &DataManager::_gameSettings, engine::Requirement::Required);
@@ -54,7 +56,7 @@ void DataManager::ValidateAnimals(const AnimalEntryData& data, engine::Diagnosti
 }
 
 void DataManager::Awake() {
-  s_instance = this;
+  s_instance.Claim(this);
   _animals.Clear();
   _diagnostics = engine::Diagnostics{};
   if (_gameSettings && _gameSettings->AnimalsData) {
@@ -64,7 +66,7 @@ void DataManager::Awake() {
 }
 
 void DataManager::OnDestroy() {
-  if (s_instance == this) s_instance = nullptr;
+  s_instance.Release(this);
 }
 
 // --- accessors ---

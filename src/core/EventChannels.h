@@ -14,8 +14,8 @@ class SceneObject;
 
 // A channel: a shared data asset holding an ordered list of listeners. Any component holding the asset
 // may raise it; every registered callback runs synchronously, in registration order, before RaiseEvent
-// returns (a callback may raise other channels; those run nested). Channels outlive scenes, so every
-// component unregisters what it registered when it is disabled. Main thread only.
+// returns (a callback may raise other channels; those run nested). Channels outlive scenes, so a
+// component listens through a Subscribe it takes in OnEnable and resets in OnDisable. Main thread only.
 template <class... Args>
 class EventChannelSO : public engine::DataAsset {
  public:
@@ -37,6 +37,16 @@ class EventChannelSO : public engine::DataAsset {
   template <class T>
   void UnregisterListener(T* receiver, void (T::*method)(Args...)) {
     UnregisterListener(engine::Callback<Args...>(receiver, method));
+  }
+
+  // Registers like RegisterListener; the registration is taken back when the subscription is reset or
+  // destroyed.
+  [[nodiscard]] engine::Subscription Subscribe(engine::Callback<Args...> listener) {
+    return _onEventRaised.Subscribe(std::move(listener));
+  }
+  template <class T>
+  [[nodiscard]] engine::Subscription Subscribe(T* receiver, void (T::*method)(Args...)) {
+    return Subscribe(engine::Callback<Args...>(receiver, method));
   }
 
   // Registrations currently held (duplicates counted).

@@ -15,11 +15,13 @@
 #include "shop/CustomersManager.h"
 #include "shop/TrashBin.h"
 
+#include "engine/core/InstanceSlot.h"
+
 namespace {
-GameManager* s_instance = nullptr;
+constinit engine::InstanceSlot<GameManager> s_instance;
 }  // namespace
 
-GameManager* GameManager::Instance() { return s_instance; }
+GameManager* GameManager::Instance() { return s_instance.Get(); }
 
 void GameManager::Describe(engine::Describer<GameManager>& d) {
   d.Field("money", &GameManager::money, engine::Requirement::Required)
@@ -36,10 +38,10 @@ void GameManager::Describe(engine::Describer<GameManager>& d) {
       .Operation("Save", &GameManager::Save);
 }
 
-void GameManager::Awake() { s_instance = this; }
+void GameManager::Awake() { s_instance.Claim(this); }
 
 void GameManager::OnDestroy() {
-  if (s_instance == this) s_instance = nullptr;
+  s_instance.Release(this);
 }
 
 void GameManager::Start() {

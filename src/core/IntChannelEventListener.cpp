@@ -6,11 +6,11 @@ void IntChannelEventListener::Describe(engine::Describer<IntChannelEventListener
 }
 
 void IntChannelEventListener::OnEnable() {
-  if (_channel) _channel->RegisterListener(this, &IntChannelEventListener::Respond);
+  if (_channel) _subscriptions.Add(_channel->Subscribe(this, &IntChannelEventListener::Respond));
 }
 
 void IntChannelEventListener::OnDisable() {
-  if (_channel) _channel->UnregisterListener(this, &IntChannelEventListener::Respond);
+  _subscriptions.Reset();
 }
 
 void IntChannelEventListener::Respond(int32_t value) { OnEventRaised.Invoke(value); }

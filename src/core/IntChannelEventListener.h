@@ -22,4 +22,5 @@ class IntChannelEventListener : public engine::Component {
 
  private:
   void Respond(int32_t value);
+  engine::Subscriptions _subscriptions;  // the channels heard while enabled
 };

@@ -38,14 +38,12 @@ void Level::Describe(engine::Describer<Level>& d) {
 
 void Level::OnEnable() {
   if (_onPlayerLevelInitializedChannel) {
-    _onPlayerLevelInitializedChannel->RegisterListener(this, &Level::InitLevelUnlocks);
+    _subscriptions.Add(_onPlayerLevelInitializedChannel->Subscribe(this, &Level::InitLevelUnlocks));
   }
 }
 
 void Level::OnDisable() {
-  if (_onPlayerLevelInitializedChannel) {
-    _onPlayerLevelInitializedChannel->UnregisterListener(this, &Level::InitLevelUnlocks);
-  }
+  _subscriptions.Reset();
 }
 
 void Level::Init(const LevelData& levelData) {

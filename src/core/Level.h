@@ -91,4 +91,5 @@ class Level : public engine::Component {
   void InitAreas(const LevelData& levelData);
   void InitPortal();
   void SetLevelUnlockShown(LevelUnlock& entry, bool shown);
+  engine::Subscriptions _subscriptions;  // the channels heard while enabled
 };

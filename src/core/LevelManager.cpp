@@ -30,14 +30,16 @@
 #include "shop/ShrinkedArea.h"
 #include "shop/ShrinkedRareArea.h"
 
+#include "engine/core/InstanceSlot.h"
+
 namespace {
-LevelManager* s_instance = nullptr;
+constinit engine::InstanceSlot<LevelManager> s_instance;
 
 // Wild areas a level can have: Area1 to Area4.
 constexpr size_t kMaxAreas = 4;
 }  // namespace
 
-LevelManager* LevelManager::Instance() { return s_instance; }
+LevelManager* LevelManager::Instance() { return s_instance.Get(); }
 
 ::Level* LevelManager::LevelInPlay() {
   const LevelManager* levelManager = Instance();
@@ -55,10 +57,10 @@ void LevelManager::Describe(engine::Describer<LevelManager>& d) {
       .Operation("StartLoadNextLevel", &LevelManager::StartLoadNextLevel);
 }
 
-void LevelManager::Awake() { s_instance = this; }
+void LevelManager::Awake() { s_instance.Claim(this); }
 
 void LevelManager::OnDestroy() {
-  if (s_instance == this) s_instance = nullptr;
+  s_instance.Release(this);
 }
 
 void LevelManager::ReportError(const std::string& message) const {

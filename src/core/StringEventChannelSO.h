@@ -15,6 +15,9 @@ class StringEventChannelSO : public engine::Component {
   void RaiseEvent(std::string value) { _onEventRaised.Raise(std::move(value)); }
   void RegisterListener(engine::Callback<std::string> listener) { _onEventRaised.Add(std::move(listener)); }
   void UnregisterListener(const engine::Callback<std::string>& listener) { _onEventRaised.Remove(listener); }
+  [[nodiscard]] engine::Subscription Subscribe(engine::Callback<std::string> listener) {
+    return _onEventRaised.Subscribe(std::move(listener));
+  }
   size_t ListenerCount() const { return _onEventRaised.Count(); }
 
  private:

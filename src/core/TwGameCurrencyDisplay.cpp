@@ -12,12 +12,11 @@ void TwGameCurrencyDisplay::Describe(engine::Describer<TwGameCurrencyDisplay>& d
 
 void TwGameCurrencyDisplay::OnEnable() {
   if (_currencyChangedChannel)
-    _currencyChangedChannel->RegisterListener(this, &TwGameCurrencyDisplay::UpdateValue);
+    _subscriptions.Add(_currencyChangedChannel->Subscribe(this, &TwGameCurrencyDisplay::UpdateValue));
 }
 
 void TwGameCurrencyDisplay::OnDisable() {
-  if (_currencyChangedChannel)
-    _currencyChangedChannel->UnregisterListener(this, &TwGameCurrencyDisplay::UpdateValue);
+  _subscriptions.Reset();
 }
 
 void TwGameCurrencyDisplay::Start() {

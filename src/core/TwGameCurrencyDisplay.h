@@ -26,6 +26,9 @@ class TwGameCurrencyDisplay : public engine::Component {
   void OnEnable() override;
   void OnDisable() override;
   void Start() override;
+
+ private:
+  engine::Subscriptions _subscriptions;  // the channels heard while enabled
 };
 
 }  // namespace Tidewell

@@ -6,11 +6,11 @@ void VoidChannelEventListener::Describe(engine::Describer<VoidChannelEventListen
 }
 
 void VoidChannelEventListener::OnEnable() {
-  if (_channel) _channel->RegisterListener(this, &VoidChannelEventListener::Respond);
+  if (_channel) _subscriptions.Add(_channel->Subscribe(this, &VoidChannelEventListener::Respond));
 }
 
 void VoidChannelEventListener::OnDisable() {
-  if (_channel) _channel->UnregisterListener(this, &VoidChannelEventListener::Respond);
+  _subscriptions.Reset();
 }
 
 void VoidChannelEventListener::Respond() { OnEventRaised.Invoke(); }

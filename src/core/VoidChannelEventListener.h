@@ -20,4 +20,5 @@ class VoidChannelEventListener : public engine::Component {
 
  private:
   void Respond();
+  engine::Subscriptions _subscriptions;  // the channels heard while enabled
 };

@@ -8,11 +8,13 @@
 #include "catching/BikeArea.h"
 #include "engine/ui/TextLabel.h"
 
+#include "engine/core/InstanceSlot.h"
+
 namespace {
-BikeHudDisplay* s_instance = nullptr;
+constinit engine::InstanceSlot<BikeHudDisplay> s_instance;
 }  // namespace
 
-BikeHudDisplay* BikeHudDisplay::Instance() { return s_instance; }
+BikeHudDisplay* BikeHudDisplay::Instance() { return s_instance.Get(); }
 
 void BikeHudDisplay::Describe(engine::Describer<BikeHudDisplay>& d) {
   d.Field("_textRemainingTime", &BikeHudDisplay::_textRemainingTime, engine::Requirement::Required)
@@ -20,10 +22,10 @@ void BikeHudDisplay::Describe(engine::Describer<BikeHudDisplay>& d) {
       .Operation("Disable", &BikeHudDisplay::Disable);
 }
 
-void BikeHudDisplay::Awake() { s_instance = this; }
+void BikeHudDisplay::Awake() { s_instance.Claim(this); }
 
 void BikeHudDisplay::OnDestroy() {
-  if (s_instance == this) s_instance = nullptr;
+  s_instance.Release(this);
 }
 
 void BikeHudDisplay::Enable() { Object().SetActive(true); }

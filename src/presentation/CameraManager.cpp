@@ -25,12 +25,14 @@
 #include "shop/ShrinkManager.h"
 #include "shop/ShrinkedArea.h"
 
+#include "engine/core/InstanceSlot.h"
+
 using Tidewell::MissionData;
 using Tidewell::MissionType;
 using Tidewell::TwMissionsManager;
 
 namespace {
-CameraManager* s_instance = nullptr;
+constinit engine::InstanceSlot<CameraManager> s_instance;
 
 template <class T>
 engine::SceneObject* ObjectAt(const std::vector<engine::Ref<T>>& list, size_t index) {
@@ -45,7 +47,7 @@ CharacterMovement* Keeper() {
 }  // namespace
 
 CameraManager* CameraManager::Instance() {
-  return s_instance;
+  return s_instance.Get();
 }
 
 void CameraManager::Describe(engine::Describer<CameraManager>& d) {
@@ -86,11 +88,11 @@ PointType CameraManager::GetMissionCameraPoint(const MissionData& mission) {
 // --- lifecycle ---
 
 void CameraManager::Awake() {
-  s_instance = this;
+  s_instance.Claim(this);
 }
 
 void CameraManager::OnDestroy() {
-  if (s_instance == this) s_instance = nullptr;
+  s_instance.Release(this);
 }
 
 // --- entries ---

@@ -7,12 +7,14 @@
 #include "engine/pool/ObjectPool.h"
 #include "engine/ui/UiSystem.h"
 
+#include "engine/core/InstanceSlot.h"
+
 namespace {
-CoinUIManager* s_instance = nullptr;
+constinit engine::InstanceSlot<CoinUIManager> s_instance;
 }  // namespace
 
 CoinUIManager* CoinUIManager::Instance() {
-  return s_instance;
+  return s_instance.Get();
 }
 
 void CoinUIManager::Describe(engine::Describer<CoinUIManager>& d) {
@@ -22,11 +24,11 @@ void CoinUIManager::Describe(engine::Describer<CoinUIManager>& d) {
 }
 
 void CoinUIManager::Awake() {
-  s_instance = this;
+  s_instance.Claim(this);
 }
 
 void CoinUIManager::OnDestroy() {
-  if (s_instance == this) s_instance = nullptr;
+  s_instance.Release(this);
 }
 
 void CoinUIManager::Start() {

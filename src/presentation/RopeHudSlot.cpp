@@ -18,13 +18,12 @@ void RopeHudSlot::Describe(engine::Describer<RopeHudSlot>& d) {
 }
 
 void RopeHudSlot::OnEnable() {
-  if (_onRopeActivate) _onRopeActivate->RegisterListener(this, &RopeHudSlot::OnRopeChanged);
-  if (_onRopeDeactivate) _onRopeDeactivate->RegisterListener(this, &RopeHudSlot::OnRopeChanged);
+  if (_onRopeActivate) _subscriptions.Add(_onRopeActivate->Subscribe(this, &RopeHudSlot::OnRopeChanged));
+  if (_onRopeDeactivate) _subscriptions.Add(_onRopeDeactivate->Subscribe(this, &RopeHudSlot::OnRopeChanged));
 }
 
 void RopeHudSlot::OnDisable() {
-  if (_onRopeActivate) _onRopeActivate->UnregisterListener(this, &RopeHudSlot::OnRopeChanged);
-  if (_onRopeDeactivate) _onRopeDeactivate->UnregisterListener(this, &RopeHudSlot::OnRopeChanged);
+  _subscriptions.Reset();
 }
 
 bool RopeHudSlot::IsRopeAvailable() const {

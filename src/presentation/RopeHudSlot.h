@@ -49,4 +49,5 @@ class RopeHudSlot : public engine::Component {
   engine::Ref<DragRope> _currentRope;
   RopeData ropeData;  // a copy: the slot never reads the catalogue again
   bool _isEmpty = true;
+  engine::Subscriptions _subscriptions;  // the channels heard while enabled
 };

@@ -13,12 +13,13 @@ void RopeHudSlots::Describe(engine::Describer<RopeHudSlots>& d) {
 }
 
 void RopeHudSlots::OnEnable() {
-  if (_onRopesUpdateChannel) _onRopesUpdateChannel->RegisterListener(this, &RopeHudSlots::Refresh);
+  if (_onRopesUpdateChannel)
+    _subscriptions.Add(_onRopesUpdateChannel->Subscribe(this, &RopeHudSlots::Refresh));
   Refresh();
 }
 
 void RopeHudSlots::OnDisable() {
-  if (_onRopesUpdateChannel) _onRopesUpdateChannel->UnregisterListener(this, &RopeHudSlots::Refresh);
+  _subscriptions.Reset();
 }
 
 void RopeHudSlots::Refresh() {

@@ -25,4 +25,7 @@ class RopeHudSlots : public engine::Component {
 
   void OnEnable() override;
   void OnDisable() override;
+
+ private:
+  engine::Subscriptions _subscriptions;  // the channels heard while enabled
 };

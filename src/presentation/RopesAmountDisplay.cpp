@@ -16,15 +16,13 @@ void RopesAmountDisplay::Describe(engine::Describer<RopesAmountDisplay>& d) {
 
 void RopesAmountDisplay::OnEnable() {
   for (VoidEventChannelSO* channel : {_onRopeShootChannel, _onDropDraggablesChannel, _onRopesUpdateChannel}) {
-    if (channel) channel->RegisterListener(this, &RopesAmountDisplay::Refresh);
+    if (channel) _subscriptions.Add(channel->Subscribe(this, &RopesAmountDisplay::Refresh));
   }
   Refresh();
 }
 
 void RopesAmountDisplay::OnDisable() {
-  for (VoidEventChannelSO* channel : {_onRopeShootChannel, _onDropDraggablesChannel, _onRopesUpdateChannel}) {
-    if (channel) channel->UnregisterListener(this, &RopesAmountDisplay::Refresh);
-  }
+  _subscriptions.Reset();
 }
 
 void RopesAmountDisplay::Refresh() {

@@ -26,4 +26,7 @@ class RopesAmountDisplay : public engine::Component {
 
   void OnEnable() override;
   void OnDisable() override;
+
+ private:
+  engine::Subscriptions _subscriptions;  // the channels heard while enabled
 };

@@ -24,12 +24,14 @@
 #include "shop/ShrinkedArea.h"
 #include "shop/ShrinkedRareArea.h"
 
+#include "engine/core/InstanceSlot.h"
+
 using Tidewell::MissionData;
 using Tidewell::MissionType;
 using Tidewell::TwMissionsManager;
 
 namespace {
-WaypointIndicationManager* s_instance = nullptr;
+constinit engine::InstanceSlot<WaypointIndicationManager> s_instance;
 
 const MissionData* CurrentMission() {
   const TwMissionsManager* missions = TwMissionsManager::Instance();
@@ -101,7 +103,7 @@ ShrinkMachineUpgradeArea* LevelShrinkUpgradeArea(const Level* level) {
 }
 
 WaypointIndicationManager* WaypointIndicationManager::Instance() {
-  return s_instance;
+  return s_instance.Get();
 }
 
 void WaypointIndicationManager::Describe(engine::Describer<WaypointIndicationManager>& d) {
@@ -142,7 +144,7 @@ PointType WaypointIndicationManager::GetMissionPointType(const MissionData& miss
 // --- lifecycle ---
 
 void WaypointIndicationManager::Awake() {
-  s_instance = this;
+  s_instance.Claim(this);
 }
 
 void WaypointIndicationManager::Start() {
@@ -157,7 +159,7 @@ void WaypointIndicationManager::OnDestroy() {
     line->OnReachedTarget.Remove({this, &WaypointIndicationManager::OnReachedTarget});
     line->OnGetAwayFromTarget.Remove({this, &WaypointIndicationManager::OnGetAwayFromTarget});
   }
-  if (s_instance == this) s_instance = nullptr;
+  s_instance.Release(this);
 }
 
 // --- operations ---

@@ -30,21 +30,18 @@ void DraggablePortalPart::Start() {
 
 void DraggablePortalPart::OnEnable() {
   if (_maxRopeLevelChangedChannel) {
-    _maxRopeLevelChangedChannel->RegisterListener(this, &DraggablePortalPart::OnPlayerLevel);
+    _levelSubscriptions.Add(
+        _maxRopeLevelChangedChannel->Subscribe(this, &DraggablePortalPart::OnPlayerLevel));
   }
   if (_maxRopeLevelInitializedChannel) {
-    _maxRopeLevelInitializedChannel->RegisterListener(this, &DraggablePortalPart::OnPlayerLevel);
+    _levelSubscriptions.Add(
+        _maxRopeLevelInitializedChannel->Subscribe(this, &DraggablePortalPart::OnPlayerLevel));
   }
 }
 
 void DraggablePortalPart::OnDisable() {
   DraggableItem::OnDisable();
-  if (_maxRopeLevelChangedChannel) {
-    _maxRopeLevelChangedChannel->UnregisterListener(this, &DraggablePortalPart::OnPlayerLevel);
-  }
-  if (_maxRopeLevelInitializedChannel) {
-    _maxRopeLevelInitializedChannel->UnregisterListener(this, &DraggablePortalPart::OnPlayerLevel);
-  }
+  _levelSubscriptions.Reset();
 }
 
 // The part's level is _defaultLevel: portal parts initialise themselves, nobody spawns them.

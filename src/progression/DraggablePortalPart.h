@@ -56,4 +56,5 @@ class DraggablePortalPart : public DraggableItem {
   void ResetGauge();
 
   bool _isLevelLocked = false;
+  engine::Subscriptions _levelSubscriptions;  // the level channels, heard while enabled
 };

@@ -17,8 +17,10 @@
 #include "progression/LevelUpPopup.h"
 #include "progression/Zone.h"
 
+#include "engine/core/InstanceSlot.h"
+
 namespace {
-ExperienceSystem* s_instance = nullptr;
+constinit engine::InstanceSlot<ExperienceSystem> s_instance;
 
 // The cumulative XP thresholds, or null when the catalogue or its table is missing.
 const std::vector<int32_t>* XpTable() {
@@ -28,7 +30,7 @@ const std::vector<int32_t>* XpTable() {
 }
 }  // namespace
 
-ExperienceSystem* ExperienceSystem::Instance() { return s_instance; }
+ExperienceSystem* ExperienceSystem::Instance() { return s_instance.Get(); }
 
 void ExperienceSystem::Describe(engine::Describer<ExperienceSystem>& d) {
   d.Field("_levelDisplay", &ExperienceSystem::_levelDisplay)
@@ -40,10 +42,10 @@ void ExperienceSystem::Describe(engine::Describer<ExperienceSystem>& d) {
       .Operation("AddXp", &ExperienceSystem::AddXp);
 }
 
-void ExperienceSystem::Awake() { s_instance = this; }
+void ExperienceSystem::Awake() { s_instance.Claim(this); }
 
 void ExperienceSystem::OnDestroy() {
-  if (s_instance == this) s_instance = nullptr;
+  s_instance.Release(this);
 }
 
 int32_t ExperienceSystem::CurrentLevelMaxXp() const {

@@ -17,19 +17,15 @@ void LevelLockedArea::Describe(engine::Describer<LevelLockedArea>& d) {
 }
 
 void LevelLockedArea::OnEnable() {
-  if (_maxLevelRopeChangedChannel) _maxLevelRopeChangedChannel->RegisterListener(this, &LevelLockedArea::OnLevelChanged);
+  if (_maxLevelRopeChangedChannel)
+    _subscriptions.Add(_maxLevelRopeChangedChannel->Subscribe(this, &LevelLockedArea::OnLevelChanged));
   if (_maxLevelRopeInitializedChannel) {
-    _maxLevelRopeInitializedChannel->RegisterListener(this, &LevelLockedArea::OnLevelChanged);
+    _subscriptions.Add(_maxLevelRopeInitializedChannel->Subscribe(this, &LevelLockedArea::OnLevelChanged));
   }
 }
 
 void LevelLockedArea::OnDisable() {
-  if (_maxLevelRopeChangedChannel) {
-    _maxLevelRopeChangedChannel->UnregisterListener(this, &LevelLockedArea::OnLevelChanged);
-  }
-  if (_maxLevelRopeInitializedChannel) {
-    _maxLevelRopeInitializedChannel->UnregisterListener(this, &LevelLockedArea::OnLevelChanged);
-  }
+  _subscriptions.Reset();
 }
 
 bool LevelLockedArea::CanPlayerCatchAreaAnimal() const {

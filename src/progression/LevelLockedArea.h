@@ -47,4 +47,5 @@ class LevelLockedArea : public engine::Component {
 
   bool _isLocked = true;
   bool _isZoneInitialized = false;  // Zone.Init ran since the area last opened
+  engine::Subscriptions _subscriptions;  // the channels heard while enabled
 };

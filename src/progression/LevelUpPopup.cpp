@@ -12,11 +12,13 @@
 #include "progression/UnlockManager.h"
 #include "services/AnalyticsManager.h"
 
+#include "engine/core/InstanceSlot.h"
+
 namespace {
-LevelUpPopup* s_instance = nullptr;
+constinit engine::InstanceSlot<LevelUpPopup> s_instance;
 }  // namespace
 
-LevelUpPopup* LevelUpPopup::Instance() { return s_instance; }
+LevelUpPopup* LevelUpPopup::Instance() { return s_instance.Get(); }
 
 void LevelUpPopup::Describe(engine::Describer<LevelUpPopup>& d) {
   d.Field("_delayShow", &LevelUpPopup::_delayShow)
@@ -37,10 +39,10 @@ void LevelUpPopup::Describe(engine::Describer<LevelUpPopup>& d) {
       .Operation("Hide", &LevelUpPopup::Hide);
 }
 
-void LevelUpPopup::Awake() { s_instance = this; }
+void LevelUpPopup::Awake() { s_instance.Claim(this); }
 
 void LevelUpPopup::OnDestroy() {
-  if (s_instance == this) s_instance = nullptr;
+  s_instance.Release(this);
 }
 
 // --- showing ---

@@ -30,19 +30,17 @@ void MilestoneDisplay::Describe(engine::Describer<MilestoneDisplay>& d) {
 }
 
 void MilestoneDisplay::OnEnable() {
-  if (Zone* zone = _zone.Get()) zone->OnMilestoneStateChange.Add(engine::Callback<>(this, &MilestoneDisplay::UpdateDisplay));
+  if (Zone* zone = _zone.Get()) {
+    _subscriptions.Add(zone->OnMilestoneStateChange.Subscribe({this, &MilestoneDisplay::UpdateDisplay}));
+  }
   if (PlayerInteractionPoint* pad = _playerInteractionPoint.Get()) {
-    pad->OnFinish.Add(engine::Callback<>(this, &MilestoneDisplay::OnPlayerInteractionWithUpgradeZone));
+    _subscriptions.Add(
+        pad->OnFinish.Subscribe({this, &MilestoneDisplay::OnPlayerInteractionWithUpgradeZone}));
   }
 }
 
 void MilestoneDisplay::OnDisable() {
-  if (Zone* zone = _zone.Get()) {
-    zone->OnMilestoneStateChange.Remove(engine::Callback<>(this, &MilestoneDisplay::UpdateDisplay));
-  }
-  if (PlayerInteractionPoint* pad = _playerInteractionPoint.Get()) {
-    pad->OnFinish.Remove(engine::Callback<>(this, &MilestoneDisplay::OnPlayerInteractionWithUpgradeZone));
-  }
+  _subscriptions.Reset();
 }
 
 void MilestoneDisplay::SetShown(const engine::Ref<engine::SceneObject>& object, bool shown) {

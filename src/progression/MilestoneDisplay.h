@@ -65,4 +65,5 @@ class MilestoneDisplay : public engine::Component {
   int32_t _milestoneCurrentGoal = 0;
   bool _isUpgradeState = false;
   bool _isWaitingForFinishingLevelUp = false;
+  engine::Subscriptions _subscriptions;  // the zone and pad events heard while enabled
 };

@@ -26,14 +26,16 @@
 #include "shop/ShrinkUpgradeAnimalItem.h"
 #include "shop/ShrinkUpgradeMenu.h"
 
+#include "engine/core/InstanceSlot.h"
+
 namespace Tidewell {
 
 namespace {
-TwMissionsManager* s_instance = nullptr;
+constinit engine::InstanceSlot<TwMissionsManager> s_instance;
 constexpr int32_t kMaxIndex = std::numeric_limits<int32_t>::max();
 }  // namespace
 
-TwMissionsManager* TwMissionsManager::Instance() { return s_instance; }
+TwMissionsManager* TwMissionsManager::Instance() { return s_instance.Get(); }
 
 void TwMissionsManager::Describe(engine::Describer<TwMissionsManager>& d) {
   d.Field("_useMissionText", &TwMissionsManager::_useMissionText)
@@ -69,22 +71,21 @@ int32_t TwMissionsManager::SavedIndexFor(int32_t missionIndex, int32_t missionCo
 
 // --- lifecycle ---
 
-void TwMissionsManager::Awake() { s_instance = this; }
+void TwMissionsManager::Awake() { s_instance.Claim(this); }
 
 void TwMissionsManager::OnDestroy() {
-  if (s_instance == this) s_instance = nullptr;
+  s_instance.Release(this);
 }
 
 void TwMissionsManager::OnEnable() {
   if (_onClosedInstructionsPopupChannel) {
-    _onClosedInstructionsPopupChannel->RegisterListener(this, &TwMissionsManager::OnClosedInstructionsPopup);
+    _subscriptions.Add(
+        _onClosedInstructionsPopupChannel->Subscribe(this, &TwMissionsManager::OnClosedInstructionsPopup));
   }
 }
 
 void TwMissionsManager::OnDisable() {
-  if (_onClosedInstructionsPopupChannel) {
-    _onClosedInstructionsPopupChannel->UnregisterListener(this, &TwMissionsManager::OnClosedInstructionsPopup);
-  }
+  _subscriptions.Reset();
 }
 
 // --- the list ---

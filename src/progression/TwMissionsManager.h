@@ -209,6 +209,7 @@ class TwMissionsManager : public engine::Component, public GameModule {
   bool _isMissionShown = false;            // OnMissionStart ran for the mission that runs now
   std::vector<PendingFinish> _pendingFinishes;  // in scheduling order
   std::optional<bool> _lastSpawnBrainSwitch;
+  engine::Subscriptions _subscriptions;  // the channels heard while enabled
 };
 
 }  // namespace Tidewell

@@ -17,11 +17,13 @@
 #include "progression/ZoneUpgradeItem.h"
 #include "services/AdsManager.h"
 
+#include "engine/core/InstanceSlot.h"
+
 namespace {
-UnlockManager* s_instance = nullptr;
+constinit engine::InstanceSlot<UnlockManager> s_instance;
 }  // namespace
 
-UnlockManager* UnlockManager::Instance() { return s_instance; }
+UnlockManager* UnlockManager::Instance() { return s_instance.Get(); }
 
 void UnlockManager::Describe(engine::Describer<UnlockManager>& d) {
   d.Field("_delayEnable", &UnlockManager::_delayEnable)
@@ -30,10 +32,10 @@ void UnlockManager::Describe(engine::Describer<UnlockManager>& d) {
       .Operation("StartUnlockItems", &UnlockManager::StartUnlockItems);
 }
 
-void UnlockManager::Awake() { s_instance = this; }
+void UnlockManager::Awake() { s_instance.Claim(this); }
 
 void UnlockManager::OnDestroy() {
-  if (s_instance == this) s_instance = nullptr;
+  s_instance.Release(this);
 }
 
 std::vector<IUnlockable*> UnlockManager::CurrentUnlockables() const {

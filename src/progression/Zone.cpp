@@ -53,12 +53,11 @@ bool Zone::CountsPlacements() const {
 
 void Zone::OnEnable() {
   AnimalTypeChannelSO* channel = CountsPlacements() ? _onAnimalPlacedChannel : _onAnimalSellChannel;
-  if (channel) channel->RegisterListener(this, &Zone::UpdateSelledCounter);
+  if (channel) _counting = channel->Subscribe(this, &Zone::UpdateSelledCounter);
 }
 
 void Zone::OnDisable() {
-  if (_onAnimalPlacedChannel) _onAnimalPlacedChannel->UnregisterListener(this, &Zone::UpdateSelledCounter);
-  if (_onAnimalSellChannel) _onAnimalSellChannel->UnregisterListener(this, &Zone::UpdateSelledCounter);
+  _counting.Reset();
 }
 
 void Zone::Start() {

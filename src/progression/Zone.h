@@ -88,4 +88,5 @@ class Zone : public engine::Component {
   int32_t _milestoneIndex = 0;
   bool _isUpgradeAvailable = false;
   bool _isInitialized = false;
+  engine::Subscription _counting;  // the counting channel joined on enable
 };

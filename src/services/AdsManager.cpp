@@ -10,12 +10,14 @@
 #include "services/AdPlacements.h"
 #include "services/AnalyticsManager.h"
 
+#include "engine/core/InstanceSlot.h"
+
 namespace {
-AdsManager* s_instance = nullptr;
+constinit engine::InstanceSlot<AdsManager> s_instance;
 }  // namespace
 
 AdsManager* AdsManager::Instance() {
-  return s_instance;
+  return s_instance.Get();
 }
 
 void AdsManager::Describe(engine::Describer<AdsManager>& d) {
@@ -30,24 +32,22 @@ void AdsManager::Describe(engine::Describer<AdsManager>& d) {
 }
 
 void AdsManager::Awake() {
-  s_instance = this;
+  s_instance.Claim(this);
 }
 
 void AdsManager::OnDestroy() {
   Unsubscribe();
-  if (s_instance == this) s_instance = nullptr;
+  s_instance.Release(this);
 }
 
 void AdsManager::OnEnable() {
   if (_onTutorialFinishedEventChannel) {
-    _onTutorialFinishedEventChannel->RegisterListener(this, &AdsManager::OnTutorialFinished);
+    _subscriptions.Add(_onTutorialFinishedEventChannel->Subscribe(this, &AdsManager::OnTutorialFinished));
   }
 }
 
 void AdsManager::OnDisable() {
-  if (_onTutorialFinishedEventChannel) {
-    _onTutorialFinishedEventChannel->UnregisterListener(this, &AdsManager::OnTutorialFinished);
-  }
+  _subscriptions.Reset();
 }
 
 void AdsManager::Start() {

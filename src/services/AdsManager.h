@@ -82,4 +82,5 @@ class AdsManager : public engine::Component {
   engine::Callback<> _callbackOnRewarded;
   std::string _rewardedPlacement;    // the placement of the request _callbackOnRewarded belongs to
   bool _isRewardSubscribed = false;  // this manager listens to the SDK's reward notification
+  engine::Subscriptions _subscriptions;  // the channels heard while enabled
 };

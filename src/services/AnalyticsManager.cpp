@@ -14,12 +14,14 @@
 #include "engine/services/AnalyticsSdk.h"
 #include "engine/services/SaveStore.h"
 
+#include "engine/core/InstanceSlot.h"
+
 namespace {
-AnalyticsManager* s_instance = nullptr;
+constinit engine::InstanceSlot<AnalyticsManager> s_instance;
 }  // namespace
 
 AnalyticsManager* AnalyticsManager::Instance() {
-  return s_instance;
+  return s_instance.Get();
 }
 
 void AnalyticsManager::Describe(engine::Describer<AnalyticsManager>& d) {
@@ -28,11 +30,11 @@ void AnalyticsManager::Describe(engine::Describer<AnalyticsManager>& d) {
 }
 
 void AnalyticsManager::Awake() {
-  s_instance = this;
+  s_instance.Claim(this);
 }
 
 void AnalyticsManager::OnDestroy() {
-  if (s_instance == this) s_instance = nullptr;
+  s_instance.Release(this);
 }
 
 std::string AnalyticsManager::CurrentLevelString() const {

@@ -5,12 +5,14 @@
 #include "engine/services/HapticsSdk.h"
 #include "engine/services/SaveStore.h"
 
+#include "engine/core/InstanceSlot.h"
+
 namespace {
-HapticManager* s_instance = nullptr;
+constinit engine::InstanceSlot<HapticManager> s_instance;
 }  // namespace
 
 HapticManager* HapticManager::Instance() {
-  return s_instance;
+  return s_instance.Get();
 }
 
 void HapticManager::Describe(engine::Describer<HapticManager>& d) {
@@ -22,7 +24,7 @@ void HapticManager::Describe(engine::Describer<HapticManager>& d) {
 }
 
 void HapticManager::Awake() {
-  s_instance = this;
+  s_instance.Claim(this);
   if (engine::SaveStore* save = GetServices().saveStore) _vibration = save->LoadOr(_keySavingVibration, _vibration);
 }
 
@@ -32,7 +34,7 @@ void HapticManager::SetVibration(bool on) {
 }
 
 void HapticManager::OnDestroy() {
-  if (s_instance == this) s_instance = nullptr;
+  s_instance.Release(this);
 }
 
 void HapticManager::PlayHaptic() {

@@ -10,8 +10,10 @@
 #include "engine/services/AudioSdk.h"
 #include "engine/services/SaveStore.h"
 
+#include "engine/core/InstanceSlot.h"
+
 namespace {
-SoundManager* s_instance = nullptr;
+constinit engine::InstanceSlot<SoundManager> s_instance;
 
 float Volume(float v) {
   return std::isfinite(v) ? std::clamp(v, 0.0f, 1.0f) : 1.0f;
@@ -19,7 +21,7 @@ float Volume(float v) {
 }  // namespace
 
 SoundManager* SoundManager::Instance() {
-  return s_instance;
+  return s_instance.Get();
 }
 
 void SoundManager::Describe(engine::Describer<SoundManager>& d) {
@@ -36,7 +38,7 @@ void SoundManager::Describe(engine::Describer<SoundManager>& d) {
 }
 
 void SoundManager::Awake() {
-  s_instance = this;
+  s_instance.Claim(this);
   // Volumes are read at once, so a settings panel that opens on the first frame shows them.
   if (engine::SaveStore* save = GetServices().saveStore) {
     _effectsVolume = Volume(save->LoadOr(_keySavingEffectsVolume, _effectsVolume));
@@ -46,25 +48,24 @@ void SoundManager::Awake() {
 }
 
 void SoundManager::OnDestroy() {
-  if (s_instance == this) s_instance = nullptr;
+  s_instance.Release(this);
 }
 
 void SoundManager::OnEnable() {
-  if (_onRopeShootChannel) _onRopeShootChannel->RegisterListener(this, &SoundManager::OnRopeShoot);
-  if (_onRopeAttachedChannel) _onRopeAttachedChannel->RegisterListener(this, &SoundManager::OnRopeAttached);
-  if (_onAnimalPlacedChannel) _onAnimalPlacedChannel->RegisterListener(this, &SoundManager::OnAnimalPlaced);
+  if (_onRopeShootChannel)
+    _subscriptions.Add(_onRopeShootChannel->Subscribe(this, &SoundManager::OnRopeShoot));
+  if (_onRopeAttachedChannel)
+    _subscriptions.Add(_onRopeAttachedChannel->Subscribe(this, &SoundManager::OnRopeAttached));
+  if (_onAnimalPlacedChannel)
+    _subscriptions.Add(_onAnimalPlacedChannel->Subscribe(this, &SoundManager::OnAnimalPlaced));
   if (_onCharacterUpgradedChannel)
-    _onCharacterUpgradedChannel->RegisterListener(this, &SoundManager::OnCharacterUpgraded);
-  if (_onLevelChangedChannel) _onLevelChangedChannel->RegisterListener(this, &SoundManager::OnLevelChanged);
+    _subscriptions.Add(_onCharacterUpgradedChannel->Subscribe(this, &SoundManager::OnCharacterUpgraded));
+  if (_onLevelChangedChannel)
+    _subscriptions.Add(_onLevelChangedChannel->Subscribe(this, &SoundManager::OnLevelChanged));
 }
 
 void SoundManager::OnDisable() {
-  if (_onRopeShootChannel) _onRopeShootChannel->UnregisterListener(this, &SoundManager::OnRopeShoot);
-  if (_onRopeAttachedChannel) _onRopeAttachedChannel->UnregisterListener(this, &SoundManager::OnRopeAttached);
-  if (_onAnimalPlacedChannel) _onAnimalPlacedChannel->UnregisterListener(this, &SoundManager::OnAnimalPlaced);
-  if (_onCharacterUpgradedChannel)
-    _onCharacterUpgradedChannel->UnregisterListener(this, &SoundManager::OnCharacterUpgraded);
-  if (_onLevelChangedChannel) _onLevelChangedChannel->UnregisterListener(this, &SoundManager::OnLevelChanged);
+  _subscriptions.Reset();
   engine::StopCue(*this, SoundCues::kMusic);
   engine::StopCue(*this, SoundCues::kMachine);
 }

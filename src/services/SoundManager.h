@@ -82,4 +82,5 @@ class SoundManager : public engine::Component {
 
   float _effectsVolume = 1;
   float _musicVolume = 0.5f;
+  engine::Subscriptions _subscriptions;  // the channels heard while enabled
 };

@@ -53,19 +53,14 @@ void CharacterStack::Describe(engine::Describer<CharacterStack>& d) {
 }
 
 void CharacterStack::OnEnable() {
-  if (_stackAmountUpgradeLevels && !_listensToLadder) {
-    _stackAmountUpgradeLevels->UpgradeLevels.OnLevelChanged.Add(
-        engine::Callback<>(this, &CharacterStack::UpdateCapacityByLevel));
-    _listensToLadder = true;
+  if (_stackAmountUpgradeLevels && !_ladderSubscription) {
+    _ladderSubscription = _stackAmountUpgradeLevels->UpgradeLevels.OnLevelChanged.Subscribe(
+        {this, &CharacterStack::UpdateCapacityByLevel});
   }
 }
 
 void CharacterStack::OnDisable() {
-  if (_stackAmountUpgradeLevels && _listensToLadder) {
-    _stackAmountUpgradeLevels->UpgradeLevels.OnLevelChanged.Remove(
-        engine::Callback<>(this, &CharacterStack::UpdateCapacityByLevel));
-  }
-  _listensToLadder = false;
+  _ladderSubscription.Reset();
 }
 
 void CharacterStack::Init(bool toLoad) {

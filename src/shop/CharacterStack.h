@@ -91,5 +91,5 @@ class CharacterStack : public engine::Component {
   int64_t _timeLastPop = 0;
   std::vector<engine::Ref<engine::SceneObject>> _stackPositions;
   int32_t _currentMaxSize = 0;
-  bool _listensToLadder = false;
+  engine::Subscription _ladderSubscription;  // the stack-size ladder, heard while enabled
 };

@@ -16,21 +16,18 @@ void CharacterUpgradeArea::Describe(engine::Describer<CharacterUpgradeArea>& d) 
 
 void CharacterUpgradeArea::OnEnable() {
   if (_moneyChangedChannel) {
-    _moneyChangedChannel->RegisterListener(this, &CharacterUpgradeArea::UpdateUpgradeAvailableIndicator);
+    _subscriptions.Add(
+        _moneyChangedChannel->Subscribe(this, &CharacterUpgradeArea::UpdateUpgradeAvailableIndicator));
   }
   if (_characterUpgradeChannel) {
-    _characterUpgradeChannel->RegisterListener(this, &CharacterUpgradeArea::UpdateUpgradeAvailableIndicator);
+    _subscriptions.Add(
+        _characterUpgradeChannel->Subscribe(this, &CharacterUpgradeArea::UpdateUpgradeAvailableIndicator));
   }
   UpdateUpgradeAvailableIndicator();
 }
 
 void CharacterUpgradeArea::OnDisable() {
-  if (_moneyChangedChannel) {
-    _moneyChangedChannel->UnregisterListener(this, &CharacterUpgradeArea::UpdateUpgradeAvailableIndicator);
-  }
-  if (_characterUpgradeChannel) {
-    _characterUpgradeChannel->UnregisterListener(this, &CharacterUpgradeArea::UpdateUpgradeAvailableIndicator);
-  }
+  _subscriptions.Reset();
 }
 
 void CharacterUpgradeArea::SetEnabled(bool value) {

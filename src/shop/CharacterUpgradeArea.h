@@ -33,4 +33,7 @@ class CharacterUpgradeArea : public UpgradeArea {
   bool IsUpgradeAvailable(CharacterUpgradeType upgradeType) const;
   // The next rung is locked and the player's level is below its lock level.
   static bool IsUpgradeLockedByLevel(const Tidewell::TwCharacterDataItem<float>& upgrade);
+
+ private:
+  engine::Subscriptions _subscriptions;  // the channels heard while enabled
 };

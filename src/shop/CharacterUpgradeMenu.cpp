@@ -7,11 +7,13 @@
 #include "progression/TwMissionsManager.h"
 #include "shop/CharacterUpgradeButton.h"
 
+#include "engine/core/InstanceSlot.h"
+
 namespace {
-CharacterUpgradeMenu* s_instance = nullptr;
+constinit engine::InstanceSlot<CharacterUpgradeMenu> s_instance;
 }  // namespace
 
-CharacterUpgradeMenu* CharacterUpgradeMenu::Instance() { return s_instance; }
+CharacterUpgradeMenu* CharacterUpgradeMenu::Instance() { return s_instance.Get(); }
 
 void CharacterUpgradeMenu::Describe(engine::Describer<CharacterUpgradeMenu>& d) {
   d.Field("_ropeAmountUpgrade", &CharacterUpgradeMenu::_ropeAmountUpgrade, engine::Requirement::Required)
@@ -20,10 +22,10 @@ void CharacterUpgradeMenu::Describe(engine::Describer<CharacterUpgradeMenu>& d) 
       .Operation("AddMoneyToCompleteTutorial", &CharacterUpgradeMenu::AddMoneyToCompleteTutorial);
 }
 
-void CharacterUpgradeMenu::Awake() { s_instance = this; }
+void CharacterUpgradeMenu::Awake() { s_instance.Claim(this); }
 
 void CharacterUpgradeMenu::OnDestroy() {
-  if (s_instance == this) s_instance = nullptr;
+  s_instance.Release(this);
 }
 
 void CharacterUpgradeMenu::ShowMenu() {

@@ -109,16 +109,14 @@ void CustomerController::OnEnable() {
   _waitedAtEmptyGarden = 0;
   if (engine::NavAgent* agent = _navMeshAgent.Get()) _originSpeed = agent->Speed();
   if (_shrinkedAnimalPlacedChannel) {
-    _shrinkedAnimalPlacedChannel->RegisterListener(this, &CustomerController::OnAnimalPlaced);
+    _subscriptions.Add(_shrinkedAnimalPlacedChannel->Subscribe(this, &CustomerController::OnAnimalPlaced));
   }
   HideCanvas();
   SetState(CustomerState::Entering);
 }
 
 void CustomerController::OnDisable() {
-  if (_shrinkedAnimalPlacedChannel) {
-    _shrinkedAnimalPlacedChannel->UnregisterListener(this, &CustomerController::OnAnimalPlaced);
-  }
+  _subscriptions.Reset();
 }
 
 void CustomerController::Init(AnimalType animalRequested, float speedMultiple) {

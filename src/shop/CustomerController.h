@@ -176,4 +176,5 @@ class CustomerController : public engine::Component {
   engine::Ref<ShrinkedAnimal> _purchasedAnimal;
   AnimalType _desiredAnimal = AnimalType::Ant;
   CustomerState _currentState = CustomerState::Entering;
+  engine::Subscriptions _subscriptions;  // the channels heard while enabled
 };

@@ -18,12 +18,14 @@
 #include "shop/ShrinkedArea.h"
 #include "shop/ShrinkedRareArea.h"
 
+#include "engine/core/InstanceSlot.h"
+
 namespace {
-CustomersManager* s_instance = nullptr;
+constinit engine::InstanceSlot<CustomersManager> s_instance;
 }  // namespace
 
 CustomersManager* CustomersManager::Instance() {
-  return s_instance;
+  return s_instance.Get();
 }
 
 void CustomersManager::Describe(engine::Describer<CustomersManager>& d) {
@@ -45,7 +47,7 @@ void CustomersManager::Describe(engine::Describer<CustomersManager>& d) {
 // --- lifecycle ---
 
 void CustomersManager::Awake() {
-  s_instance = this;
+  s_instance.Claim(this);
   _availableShrinkedAreas.clear();
   // Seeded from a copy of the scene's source: the game's own next draw stays what it was.
   engine::Random peek = GetRandom();
@@ -53,21 +55,18 @@ void CustomersManager::Awake() {
 }
 
 void CustomersManager::OnDestroy() {
-  if (s_instance == this) s_instance = nullptr;
+  s_instance.Release(this);
 }
 
 void CustomersManager::OnEnable() {
   if (_animalAddedShrinkedAreaAndNotTakenChannel) {
-    _animalAddedShrinkedAreaAndNotTakenChannel->RegisterListener(
-        this, &CustomersManager::OnAnimalAddedToShrinkArea);
+    _subscriptions.Add(_animalAddedShrinkedAreaAndNotTakenChannel->Subscribe(
+        this, &CustomersManager::OnAnimalAddedToShrinkArea));
   }
 }
 
 void CustomersManager::OnDisable() {
-  if (_animalAddedShrinkedAreaAndNotTakenChannel) {
-    _animalAddedShrinkedAreaAndNotTakenChannel->UnregisterListener(
-        this, &CustomersManager::OnAnimalAddedToShrinkArea);
-  }
+  _subscriptions.Reset();
 }
 
 void CustomersManager::Start() {

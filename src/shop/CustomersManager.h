@@ -110,4 +110,5 @@ class CustomersManager : public engine::Component {
   // Picks each customer's looks: a stream of its own seeded from the scene's source, so the game's
   // draws stay as they were.
   engine::Random _looksRandom;
+  engine::Subscriptions _subscriptions;  // the channels heard while enabled
 };

@@ -9,12 +9,14 @@
 #include "engine/ui/TextLabel.h"
 #include "framework/TwTimer.h"
 
+#include "engine/core/InstanceSlot.h"
+
 namespace {
-MoneyIndicator* s_instance = nullptr;
+constinit engine::InstanceSlot<MoneyIndicator> s_instance;
 }  // namespace
 
 MoneyIndicator* MoneyIndicator::Instance() {
-  return s_instance;
+  return s_instance.Get();
 }
 
 void MoneyIndicator::Describe(engine::Describer<MoneyIndicator>& d) {
@@ -28,11 +30,11 @@ void MoneyIndicator::Describe(engine::Describer<MoneyIndicator>& d) {
 }
 
 void MoneyIndicator::Awake() {
-  s_instance = this;
+  s_instance.Claim(this);
 }
 
 void MoneyIndicator::OnDestroy() {
-  if (s_instance == this) s_instance = nullptr;
+  s_instance.Release(this);
 }
 
 void MoneyIndicator::Start() {

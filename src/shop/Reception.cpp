@@ -8,12 +8,14 @@
 #include "shop/CustomerController.h"
 #include "shop/CustomersQueue.h"
 
+#include "engine/core/InstanceSlot.h"
+
 namespace {
-Reception* s_instance = nullptr;
+constinit engine::InstanceSlot<Reception> s_instance;
 }  // namespace
 
 Reception* Reception::Instance() {
-  return s_instance;
+  return s_instance.Get();
 }
 
 void Reception::Describe(engine::Describer<Reception>& d) {
@@ -26,11 +28,11 @@ void Reception::Describe(engine::Describer<Reception>& d) {
 }
 
 void Reception::Awake() {
-  s_instance = this;
+  s_instance.Claim(this);
 }
 
 void Reception::OnDestroy() {
-  if (s_instance == this) s_instance = nullptr;
+  s_instance.Release(this);
 }
 
 void Reception::Start() {

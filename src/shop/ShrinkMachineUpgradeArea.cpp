@@ -18,22 +18,18 @@ void ShrinkMachineUpgradeArea::Describe(engine::Describer<ShrinkMachineUpgradeAr
 
 void ShrinkMachineUpgradeArea::OnEnable() {
   if (_moneyChangedChannel) {
-    _moneyChangedChannel->RegisterListener(this, &ShrinkMachineUpgradeArea::UpdateUpgradeAvailableIndicator);
+    _subscriptions.Add(
+        _moneyChangedChannel->Subscribe(this, &ShrinkMachineUpgradeArea::UpdateUpgradeAvailableIndicator));
   }
   if (_onShrinkManagerInitialized) {
-    _onShrinkManagerInitialized->RegisterListener(this, &ShrinkMachineUpgradeArea::UpdateUpgradeAvailableIndicator);
+    _subscriptions.Add(_onShrinkManagerInitialized->Subscribe(
+        this, &ShrinkMachineUpgradeArea::UpdateUpgradeAvailableIndicator));
   }
   UpdateUpgradeAvailableIndicator();
 }
 
 void ShrinkMachineUpgradeArea::OnDisable() {
-  if (_moneyChangedChannel) {
-    _moneyChangedChannel->UnregisterListener(this, &ShrinkMachineUpgradeArea::UpdateUpgradeAvailableIndicator);
-  }
-  if (_onShrinkManagerInitialized) {
-    _onShrinkManagerInitialized->UnregisterListener(this,
-                                                    &ShrinkMachineUpgradeArea::UpdateUpgradeAvailableIndicator);
-  }
+  _subscriptions.Reset();
 }
 
 void ShrinkMachineUpgradeArea::SetEnabled(bool value) {

@@ -33,4 +33,7 @@ class ShrinkMachineUpgradeArea : public UpgradeArea {
   // The player can catch it (its level is not -1 and has been reached), its ladder is not at the top,
   // and the money pays its price (which is not -1).
   bool IsAnimalUpgradeAvailable(AnimalType animalType) const;
+
+ private:
+  engine::Subscriptions _subscriptions;  // the channels heard while enabled
 };

@@ -28,8 +28,10 @@
 #include "shop/ShrinkedArea.h"
 #include "shop/ShrinkedRareArea.h"
 
+#include "engine/core/InstanceSlot.h"
+
 namespace {
-ShrinkManager* s_instance = nullptr;
+constinit engine::InstanceSlot<ShrinkManager> s_instance;
 
 void Play(const engine::Ref<engine::FeedbackPlayer>& feedback) {
   if (engine::FeedbackPlayer* f = feedback.Get()) f->Play();
@@ -45,7 +47,7 @@ bool IsRare(AnimalType type) {
 }
 }  // namespace
 
-ShrinkManager* ShrinkManager::Instance() { return s_instance; }
+ShrinkManager* ShrinkManager::Instance() { return s_instance.Get(); }
 
 void ShrinkManager::Describe(engine::Describer<ShrinkManager>& d) {
   using R = engine::Requirement;
@@ -80,25 +82,24 @@ void ShrinkManager::Describe(engine::Describer<ShrinkManager>& d) {
 // --- lifecycle ---
 
 void ShrinkManager::Awake() {
-  s_instance = this;
+  s_instance.Claim(this);
   _delayBeforeSpawns = engine::WaitSeconds{_delayStartSpawn};
   _delayBetweenSpawns = engine::WaitSeconds{_delayBetweenMultipleOutput};
 }
 
 void ShrinkManager::OnDestroy() {
-  if (s_instance == this) s_instance = nullptr;
+  s_instance.Release(this);
 }
 
 void ShrinkManager::OnEnable() {
   if (_draggableReachedTargetChannel) {
-    _draggableReachedTargetChannel->RegisterListener(this, &ShrinkManager::OnAnimalReachedTarget);
+    _subscriptions.Add(
+        _draggableReachedTargetChannel->Subscribe(this, &ShrinkManager::OnAnimalReachedTarget));
   }
 }
 
 void ShrinkManager::OnDisable() {
-  if (_draggableReachedTargetChannel) {
-    _draggableReachedTargetChannel->UnregisterListener(this, &ShrinkManager::OnAnimalReachedTarget);
-  }
+  _subscriptions.Reset();
 }
 
 void ShrinkManager::Start() {

@@ -160,6 +160,7 @@ class ShrinkManager : public engine::Component, public GameModule {
   engine::WaitSeconds _delayBeforeSpawns{0};
   engine::WaitSeconds _delayBetweenSpawns{0};
   bool _isInitialized = false;
+  engine::Subscriptions _subscriptions;  // the channels heard while enabled
 };
 
 // Registers ShrinkManager and ShrinkSlot (ShrinkTypes.cpp). Harmless to call more than once.

@@ -14,11 +14,13 @@
 #include "shop/ShrinkMachineUpgradeArea.h"
 #include "shop/ShrinkUpgradeAnimalItem.h"
 
+#include "engine/core/InstanceSlot.h"
+
 namespace {
-ShrinkUpgradeMenu* s_instance = nullptr;
+constinit engine::InstanceSlot<ShrinkUpgradeMenu> s_instance;
 }  // namespace
 
-ShrinkUpgradeMenu* ShrinkUpgradeMenu::Instance() { return s_instance; }
+ShrinkUpgradeMenu* ShrinkUpgradeMenu::Instance() { return s_instance.Get(); }
 
 void ShrinkUpgradeMenu::Describe(engine::Describer<ShrinkUpgradeMenu>& d) {
   d.Field("_antUpgrade", &ShrinkUpgradeMenu::_antUpgrade, engine::Requirement::Required)
@@ -29,14 +31,14 @@ void ShrinkUpgradeMenu::Describe(engine::Describer<ShrinkUpgradeMenu>& d) {
       .Operation("InitItems", &ShrinkUpgradeMenu::InitItems);
 }
 
-void ShrinkUpgradeMenu::Awake() { s_instance = this; }
+void ShrinkUpgradeMenu::Awake() { s_instance.Claim(this); }
 
 // The level is usually built by then (the game manager's start-up runs first); ShowMenu fills the rows
 // again in any case.
 void ShrinkUpgradeMenu::Start() { InitItems(); }
 
 void ShrinkUpgradeMenu::OnDestroy() {
-  if (s_instance == this) s_instance = nullptr;
+  s_instance.Release(this);
 }
 
 std::vector<AnimalType> ShrinkUpgradeMenu::LevelAnimalTypes() {

@@ -11,12 +11,12 @@ void TrashBin::Describe(engine::Describer<TrashBin>& d) {
 }
 
 void TrashBin::OnEnable() {
-  if (_trashChannel) _trashChannel->RegisterListener(this, &TrashBin::AddToTrash);
+  if (_trashChannel) _subscriptions.Add(_trashChannel->Subscribe(this, &TrashBin::AddToTrash));
   GetScene().GetSystem<Tidewell::TwTrash>().SetBin(this);
 }
 
 void TrashBin::OnDisable() {
-  if (_trashChannel) _trashChannel->UnregisterListener(this, &TrashBin::AddToTrash);
+  _subscriptions.Reset();
   if (auto* slot = GetScene().FindSystem<Tidewell::TwTrash>()) slot->ClearBin(this);
 }
 

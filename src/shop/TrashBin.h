@@ -26,4 +26,7 @@ class TrashBin : public engine::Component, public Tidewell::ITwTrashBin {
 
   void OnEnable() override;
   void OnDisable() override;
+
+ private:
+  engine::Subscriptions _subscriptions;  // the channels heard while enabled
 };

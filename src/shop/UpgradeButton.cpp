@@ -41,12 +41,13 @@ int32_t UpgradeButton::PlayerLevel() {
 
 void UpgradeButton::OnEnable() {
   InitUpgrade();
-  if (_currencyChangedChannel) _currencyChangedChannel->RegisterListener(this, &UpgradeButton::UpdateButton);
+  if (_currencyChangedChannel)
+    _subscriptions.Add(_currencyChangedChannel->Subscribe(this, &UpgradeButton::UpdateButton));
   UpdateButton();
 }
 
 void UpgradeButton::OnDisable() {
-  if (_currencyChangedChannel) _currencyChangedChannel->UnregisterListener(this, &UpgradeButton::UpdateButton);
+  _subscriptions.Reset();
 }
 
 void UpgradeButton::ShowOnlyFace(const engine::Ref<engine::SceneObject>& face) {

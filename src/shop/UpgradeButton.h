@@ -87,4 +87,5 @@ class UpgradeButton : public engine::Component {
  private:
   void ShowOnlyFace(const engine::Ref<engine::SceneObject>& face);
   void OnRewardedVideo();
+  engine::Subscriptions _subscriptions;  // the channels heard while enabled
 };

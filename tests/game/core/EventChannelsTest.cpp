@@ -181,6 +181,39 @@ TEST_F(ChannelListenerTest, ListenerComponentsRegisterWhileEnabledOnly) {
   EXPECT_EQ(channel.ListenerCount(), 0u) << "a destroyed listener leaves nothing behind on the shared asset";
 }
 
+TEST_F(ChannelListenerTest, ReenabledListenerRejoinsBehindTheOthers) {
+  auto& channel = assets.Add("data/test/Order.json", std::make_unique<VoidEventChannelSO>());
+  LoadObjects(R"([
+    {"id": "fx", "name": "Fx", "active": false},
+    {"id": "l", "name": "Listener", "components": [
+      {"$type": "VoidChannelEventListener", "_channel": "@data/test/Order.json",
+       "OnEventRaised": [{"target": "#fx", "call": "SetActive", "arg": true}]}]}
+  ])");
+  // A listener registered after the component: it sees whether the component has answered yet.
+  std::vector<bool> answeredBefore;
+  channel.RegisterListener(engine::Callback<>::Function([&] { answeredBefore.push_back(IsActive("Fx")); }));
+  channel.RaiseEvent();
+  auto& listener = *scene.FindObject("Listener")->GetComponent<VoidChannelEventListener>();
+  listener.SetEnabled(false);
+  listener.SetEnabled(true);
+  scene.FindObject("Fx")->SetActive(false);
+  channel.RaiseEvent();
+  EXPECT_EQ(answeredBefore, (std::vector<bool>{true, false})) << "re-enabled, the component is called last";
+  EXPECT_TRUE(IsActive("Fx"));
+  EXPECT_EQ(channel.ListenerCount(), 2u);
+}
+
+TEST_F(ChannelListenerTest, ListenerWithAChannelThatIsGoneLeavesQuietly) {
+  auto channel = std::make_unique<VoidEventChannelSO>();
+  auto& listener = Spawn<VoidChannelEventListener>("listener", [&](auto& l) { l._channel = channel.get(); });
+  ASSERT_EQ(channel->ListenerCount(), 1u);
+  channel.reset();             // the component's _channel now dangles
+  listener.SetEnabled(false);  // its subscription knows the channel is gone and does not reach for it
+  listener._channel = nullptr;
+  scene.Destroy(listener.Object());
+  scene.AdvanceFixedSteps(1);
+}
+
 TEST_F(ChannelListenerTest, ListenerWithoutAChannelDoesNothing) {
   auto& unrelated = MakeAsset<AreaTypeEventChannelSO>();
   auto& listener = Spawn<AreaTypeChannelEventListener>("listener");

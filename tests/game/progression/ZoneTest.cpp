@@ -216,6 +216,22 @@ TEST_F(ZoneTest, TheGameSettingsChooseBetweenCountingSalesAndPlacements) {
   }
 }
 
+TEST_F(ZoneTest, ADisabledZoneLeavesTheChannelItJoinedAndReenablingFollowsTheSettings) {
+  settings.CountAnimalsWhenPlacing = false;
+  SpawnManagers();
+  StartLevel();
+  Zone& zone = SpawnZone(AreaType::Area2, {MakeMilestone(5)});
+  EXPECT_EQ(animalSold.ListenerCount(), 1u);
+  EXPECT_EQ(animalPlaced.ListenerCount(), 0u);
+  settings.CountAnimalsWhenPlacing = true;  // changed while the zone listens to sales
+  zone.SetEnabled(false);
+  EXPECT_EQ(animalSold.ListenerCount(), 0u);
+  EXPECT_EQ(animalPlaced.ListenerCount(), 0u);
+  zone.SetEnabled(true);
+  EXPECT_EQ(animalSold.ListenerCount(), 0u);
+  EXPECT_EQ(animalPlaced.ListenerCount(), 1u);
+}
+
 TEST_F(ZoneTest, AReachedTargetStopsTheCountAndTheUpgradeRestartsItAtZeroForTheNextMilestone) {
   SpawnManagers();
   StartLevel();

@@ -126,7 +126,9 @@ TEST_F(NewGameTest, TheOldSaveIsKeptAsABackupAndTheGameLoadsAgainOverAFreshOne) 
   quiet.musicVolume = 0.1f;
   settings.Write(quiet);
   ASSERT_EQ(sqlite->Save("money", 900), engine::SaveResult::Ok);
-  const SoundManager* before = SoundManager::Instance();
+  // Held as a Ref: the reloaded manager may well be built at the freed one's address.
+  const engine::Ref<SoundManager> before(SoundManager::Instance());
+  ASSERT_TRUE(before);
 
   std::string backup;
   std::string error;
@@ -134,7 +136,7 @@ TEST_F(NewGameTest, TheOldSaveIsKeptAsABackupAndTheGameLoadsAgainOverAFreshOne) 
   ASSERT_FALSE(backup.empty());
   EXPECT_FALSE(sqlite->HasKey("money"));
   ASSERT_NE(SoundManager::Instance(), nullptr) << "the scene loaded again";
-  EXPECT_NE(SoundManager::Instance(), before);
+  EXPECT_FALSE(before) << "the old scene's manager is gone";
   EXPECT_FLOAT_EQ(SoundManager::Instance()->MusicVolume(), 0.1f) << "read from the fresh save";
   engine::SqliteSaveStore old(root / backup);
   EXPECT_EQ(old.LoadOr("money", 0), 900);
