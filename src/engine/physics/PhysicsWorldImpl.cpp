@@ -24,7 +24,7 @@ using physics_detail::WorldShape;
 namespace {
 
 // Leaves of moving colliders stretch this many steps of their motion ahead (beyond kMovingMargin): a
-// creature walking 0.05 per step restructures its leaf about once every ten steps, not every other.
+// creature walking 0.05 per step restructures its leaf about once every thirty steps.
 constexpr float kLookaheadSteps = 8.0f;
 constexpr float kMovingMargin = PhysicsWorldImpl::kMovingMargin;
 constexpr float kMaxCastDistance = 1e6f;

@@ -57,8 +57,9 @@ inline glm::mat3 ToMat3(const btMatrix3x3& m) {
 }  // namespace physics_detail
 
 struct PhysicsWorldImpl {
-  // Leaves of moving colliders may exceed their shapes by this much (world units).
-  static constexpr float kMovingMargin = 0.3f;
+  // Leaves of moving colliders may exceed their shapes by this much (world units): leaves that are
+  // reinserted less often cost more than the few extra candidates queries then test exactly.
+  static constexpr float kMovingMargin = 1.0f;
 
   // One collider in the world. Solid colliders have a Bullet shape; static ones and character movers
   // also their own Bullet object, those of a body are children of the body's shape. Triggers exist
