@@ -372,9 +372,11 @@ void PhysicsWorldImpl::RefreshCollider(int slot, float margin, const Vec3& motio
     const Vec4 translation(t.LocalPosition(), 1);
     if (translation == cs.matrix[3]) return;
     Touch(slot);
-    Mat4 m = cs.matrix;
-    m[3] = translation;
-    ShiftShape(cs, Vec3(m * Vec4(cs.center, 1)));
+    // (The held matrix with the new translation times the centre, in the order the matrix product
+    // adds its terms.)
+    const Mat4& m = cs.matrix;
+    const Vec3& c = cs.center;
+    ShiftShape(cs, Vec3((m[0] * c.x + m[1] * c.y) + (m[2] * c.z + translation * 1.0f)));
     cs.matrix[3] = translation;
     shifted = true;
   } else {
