@@ -102,7 +102,8 @@ void ColliderTree::Sweep(const Vec3& from, const Vec3& dir, float length, const 
         signs[i] = inverse[i] < 0 ? 1u : 0u;
       }
     }
-    tree.rayTestInternal(root, origin, to, inverse, signs, length, Bt(-extent), Bt(extent), rayStack_, collect);
+    tree.rayTestInternal(root, origin, to, inverse, signs, length, Bt(-extent), Bt(extent), rayStack_,
+                         collect);
   }
 }
 

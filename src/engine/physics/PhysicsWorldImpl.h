@@ -66,8 +66,9 @@ struct PhysicsWorldImpl {
   // only in the tree.
   struct alignas(64) ColliderSlot {
     // What a step reads and writes for a moved collider comes first, in four cache lines: the pose
-    // it was built for, its volume and tree leaf, its shape.
-    const Transform* transform = nullptr;  // the collider's object's, held to save two lookups a step
+    // it was built for, its volume and tree leaf, its shape. `transform` is the collider's object's,
+    // held to save two lookups a step.
+    const Transform* transform = nullptr;
     int body = -1;  // the BodySlot it moves with; -1: static geometry or a mover
     bool trigger = false;
     bool mover = false;
@@ -106,7 +107,7 @@ struct PhysicsWorldImpl {
     // In Bullet's world. Kinematic bodies sit out while no dynamic body can meet them (they only
     // matter to Bullet for pushing dynamic bodies), so that crowds of them cost Bullet nothing.
     bool inWorld = false;
-    // What a move request and the pose read before the step add.
+    // The second line: what a move request leaves for the step, and the velocity below.
     Vec3 movePosition{0, 0, 0};
     Quat moveRotation{1, 0, 0, 0};
     // Outside Bullet's world a kinematic body keeps its pose (synced*) and velocity here; `stale`
