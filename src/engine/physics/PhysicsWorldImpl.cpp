@@ -23,9 +23,11 @@ using physics_detail::WorldShape;
 
 namespace {
 
-// Leaves of moving colliders stretch this many steps of their motion ahead (beyond kMovingMargin): a
-// creature walking 0.05 per step restructures its leaf about once every thirty steps.
-constexpr float kLookaheadSteps = 8.0f;
+// Leaves of moving colliders stretch this many steps of their motion ahead (beyond kMovingMargin), up
+// to kMaxLookahead (world units): a creature walking 0.05 per step restructures its leaf about once
+// every fifty steps, and a fast one does not get a leaf so long that queries keep finding it.
+constexpr float kLookaheadSteps = 32.0f;
+constexpr float kMaxLookahead = 2.0f;
 constexpr float kMovingMargin = PhysicsWorldImpl::kMovingMargin;
 constexpr float kMaxCastDistance = 1e6f;
 
@@ -121,6 +123,13 @@ float BulletDamping(float drag, float dt) {
   if (drag <= 0 || dt <= 0) return 0;
   const float perStep = 1.0f / (1.0f + drag * dt);
   return std::clamp(1.0f - std::pow(perStep, 1.0f / dt), 0.0f, 1.0f);
+}
+
+// How far ahead of a collider moving by `motion` a step its restructured leaf reaches.
+Vec3 Lookahead(const Vec3& motion) {
+  const Vec3 ahead = motion * kLookaheadSteps;
+  const float length2 = glm::dot(ahead, ahead);
+  return length2 > kMaxLookahead * kMaxLookahead ? ahead * (kMaxLookahead / std::sqrt(length2)) : ahead;
 }
 
 // Moved without turning or scaling: the shape moves along as it is (its centre taken afresh from the
@@ -397,7 +406,7 @@ void PhysicsWorldImpl::RefreshCollider(int slot, float margin, const Vec3& motio
     cs.matrix = m;
     SetRootPose(cs, t);
   }
-  tree.Update(cs.leaf, cs.bounds, margin, motion * kLookaheadSteps);
+  tree.Update(cs.leaf, cs.bounds, margin, Lookahead(motion));
   if (cs.body >= 0) {
     // A rescaled part of a body: the body's shape is rebuilt before the next step.
     if (!cs.trigger && (!shifted || cs.world.kind == ShapeKind::Capsule) && DimsOf(cs.world) != cs.shapeDims)
