@@ -2,6 +2,7 @@
 
 #include <array>
 
+#include "engine/physics/PhysicsGeometry.h"
 #include "engine/physics/PhysicsTestSupport.h"
 
 namespace engine::test {
@@ -170,6 +171,65 @@ TEST_F(PhysicsQuery, MovedStaticGeometryIsFoundWhereItIsAfterTheNextStep) {
   ASSERT_TRUE(world.Raycast(Vec3(0), Vec3(1, 0, 0), 20, hit));
   EXPECT_NEAR(hit.distance, 9.5f, 1e-3f);
   EXPECT_FALSE(world.CheckSphere(Vec3(0), 0.6f));
+}
+
+TEST_F(PhysicsQuery, CastsThatJustReachAColliderFindItAsItsShapeDoes) {
+  // Sphere casts that end just short of, at and just past the ground's top face, along its side and
+  // onto a walker that moved: the world finds what the exact test of each shape finds, however
+  // closely the cast grazes the volumes the world files its colliders under.
+  Ground();
+  SceneObject& walker = At("walker", Vec3(3, 0.5f, 0));
+  AddSphere(walker, 0.5f);
+  Rigidbody& body = AddBody(walker, true);
+  Steps(1);
+  for (int i = 1; i <= 40; ++i) {
+    body.MovePosition(Vec3(3 + 0.05f * static_cast<float>(i), 0.5f, 0));
+    Steps(1);
+  }
+  physics_detail::WorldShape ground;
+  ground.kind = physics_detail::ShapeKind::Box;
+  ground.center = Vec3(0, -0.5f, 0);
+  ground.halfExtents = Vec3(30, 0.5f, 30);
+  physics_detail::WorldShape sphere;
+  sphere.center = sphere.a = sphere.b = walker.GetTransform().Position();
+  sphere.radius = 0.5f;
+
+  struct Case {
+    const char* name;
+    Vec3 origin;
+    Vec3 direction;
+    float length;
+    float radius;
+  };
+  const Vec3 down = glm::normalize(Vec3(1, -0.01f, 0));
+  const float reach = 0.01f / 0.01f * glm::length(Vec3(1, -0.01f, 0));  // where the bottom meets y = 0
+  const Case cases[] = {
+      {"short of the top", Vec3(-5, 0.5f, 2), down, reach - 1e-4f, 0.49f},
+      {"at the top", Vec3(-5, 0.5f, 2), down, reach, 0.49f},
+      {"past the top", Vec3(-5, 0.5f, 2), down, reach + 1e-4f, 0.49f},
+      {"skimming the top", Vec3(-5, 0.5f, 2), Vec3(1, 0, 0), 10, 0.4999f},
+      {"short of the side", Vec3(-40, -0.5f, 0), Vec3(1, 0, 0), 9.75f - 1e-4f, 0.25f},
+      {"past the side", Vec3(-40, -0.5f, 0), Vec3(1, 0, 0), 9.75f + 1e-4f, 0.25f},
+      {"along the side", Vec3(-31, -0.5f, -40), Vec3(0, 0, 1), 80, 0.9999f},
+      {"short of the walker", Vec3(5, 0.5f, -3), Vec3(0, 0, 1), 2.5f - 1e-4f, 0.5f},
+      {"onto the walker", Vec3(5, 0.5f, -3), Vec3(0, 0, 1), 2.5f + 1e-4f, 0.5f},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    physics_detail::CastHit onGround;
+    physics_detail::CastHit onSphere;
+    const bool groundHit =
+        physics_detail::SphereCast(c.origin, c.radius, c.direction, c.length, ground, onGround);
+    const bool sphereHit =
+        physics_detail::SphereCast(c.origin, c.radius, c.direction, c.length, sphere, onSphere);
+    RaycastHit hit;
+    const bool found = world.SphereCast(c.origin, c.radius, c.direction, c.length, hit);
+    ASSERT_EQ(found, groundHit || sphereHit);
+    if (!found) continue;
+    const bool groundFirst = groundHit && (!sphereHit || onGround.distance <= onSphere.distance);
+    EXPECT_EQ(hit.collider->Object().Name(), groundFirst ? "ground" : "walker");
+    EXPECT_EQ(hit.distance, groundFirst ? onGround.distance : onSphere.distance);
+  }
 }
 
 }  // namespace

@@ -1,5 +1,7 @@
 #include "engine/physics/detail/ColliderTree.h"
 
+#include <cmath>
+
 namespace engine::physics_detail {
 
 namespace {
@@ -68,18 +70,39 @@ bool ColliderTree::Meets(const TreeLeaf& leaf, const Bounds& bounds) {
 
 void ColliderTree::Sweep(const Vec3& from, const Vec3& dir, float length, const Vec3& extent,
                          uint32_t layerMask, std::vector<int>& out) const {
-  const btVector3 origin = Bt(from);
-  const btVector3 to = Bt(from + dir * length);
+  // The box the sweep stays in, a little wider than the walk's own test: a layer whose root it misses
+  // has nothing the walk would find, and costs no walk.
+  const Vec3 end = from + dir * length;
+  Vec3 slack;
+  for (int i = 0; i < 3; ++i) slack[i] = extent[i] + 1e-3f + (std::fabs(from[i]) + std::fabs(end[i])) * 1e-5f;
+  const Vec3 lo = glm::min(from, end) - slack;
+  const Vec3 hi = glm::max(from, end) + slack;
+  bool ready = false;
+  btVector3 origin;
+  btVector3 to;
   btVector3 inverse;
   unsigned int signs[3];
-  for (int i = 0; i < 3; ++i) {
-    inverse[i] = dir[i] == 0 ? btScalar(BT_LARGE_FLOAT) : btScalar(1) / dir[i];
-    signs[i] = inverse[i] < 0 ? 1u : 0u;
-  }
   Collect collect(out);
   for (uint32_t bits = layerMask & used_; bits != 0; bits &= bits - 1) {
     const btDbvt& tree = trees_[static_cast<size_t>(__builtin_ctz(bits))];
-    tree.rayTestInternal(tree.m_root, origin, to, inverse, signs, length, Bt(-extent), Bt(extent), rayStack_,
+    const btDbvtNode* root = tree.m_root;
+    if (!root) continue;
+    const btVector3& rootMin = root->volume.Mins();
+    const btVector3& rootMax = root->volume.Maxs();
+    if (rootMin.x() > hi.x || rootMin.y() > hi.y || rootMin.z() > hi.z || rootMax.x() < lo.x ||
+        rootMax.y() < lo.y || rootMax.z() < lo.z) {
+      continue;
+    }
+    if (!ready) {
+      ready = true;
+      origin = Bt(from);
+      to = Bt(end);
+      for (int i = 0; i < 3; ++i) {
+        inverse[i] = dir[i] == 0 ? btScalar(BT_LARGE_FLOAT) : btScalar(1) / dir[i];
+        signs[i] = inverse[i] < 0 ? 1u : 0u;
+      }
+    }
+    tree.rayTestInternal(root, origin, to, inverse, signs, length, Bt(-extent), Bt(extent), rayStack_,
                          collect);
   }
 }

@@ -15,14 +15,15 @@ namespace engine::physics_detail {
 enum class ShapeKind : uint8_t { Sphere, Capsule, Box };
 
 struct WorldShape {
+  // (What a shape moved along changes comes first.)
   ShapeKind kind = ShapeKind::Sphere;
-  Vec3 center{0, 0, 0};       // sphere centre, capsule midpoint, box centre
-  glm::mat3 axes{1.0f};       // box: unit axes (columns)
-  Vec3 halfExtents{0, 0, 0};  // box
-  Vec3 a{0, 0, 0};            // capsule segment (a sphere has a = b = center)
+  Vec3 center{0, 0, 0};  // sphere centre, capsule midpoint, box centre
+  Vec3 a{0, 0, 0};       // capsule segment (a sphere has a = b = center)
   Vec3 b{0, 0, 0};
-  float radius = 0;  // sphere and capsule
-  int axis = 1;      // capsule: the column of `axes` it stands along
+  float radius = 0;           // sphere and capsule
+  int axis = 1;               // capsule: the column of `axes` it stands along
+  Vec3 halfExtents{0, 0, 0};  // box
+  glm::mat3 axes{1.0f};       // box: unit axes (columns)
 
   Bounds Aabb() const;
 };

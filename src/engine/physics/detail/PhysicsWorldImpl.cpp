@@ -23,9 +23,11 @@ using physics_detail::WorldShape;
 
 namespace {
 
-// Leaves of moving colliders stretch this many steps of their motion ahead (beyond kMovingMargin): a
-// creature walking 0.05 per step restructures its leaf about once every ten steps, not every other.
-constexpr float kLookaheadSteps = 8.0f;
+// Leaves of moving colliders stretch this many steps of their motion ahead (beyond kMovingMargin), up
+// to kMaxLookahead (world units): a creature walking 0.05 per step restructures its leaf about once
+// every fifty steps, and a fast one does not get a leaf so long that queries keep finding it.
+constexpr float kLookaheadSteps = 32.0f;
+constexpr float kMaxLookahead = 2.0f;
 constexpr float kMovingMargin = PhysicsWorldImpl::kMovingMargin;
 constexpr float kMaxCastDistance = 1e6f;
 
@@ -123,6 +125,33 @@ float BulletDamping(float drag, float dt) {
   return std::clamp(1.0f - std::pow(perStep, 1.0f / dt), 0.0f, 1.0f);
 }
 
+// How far ahead of a collider moving by `motion` a step its restructured leaf reaches.
+Vec3 Lookahead(const Vec3& motion) {
+  const Vec3 ahead = motion * kLookaheadSteps;
+  const float length2 = glm::dot(ahead, ahead);
+  return length2 > kMaxLookahead * kMaxLookahead ? ahead * (kMaxLookahead / std::sqrt(length2)) : ahead;
+}
+
+// Moved without turning or scaling: the shape moves along as it is (its centre taken afresh from the
+// matrix, so that no error builds up).
+void ShiftShape(PhysicsWorldImpl::ColliderSlot& cs, const Vec3& center) {
+  const Vec3 shift = center - cs.world.center;
+  cs.world.center = center;
+  cs.world.a += shift;
+  cs.world.b += shift;
+  cs.bounds.min += shift;
+  cs.bounds.max += shift;
+}
+
+// After `matrix` was taken from the transform: whether the next refresh may take it as held with only
+// the translation new (a root object whose axes are numbers), and the local pose that holds for.
+void SetRootPose(PhysicsWorldImpl::ColliderSlot& cs, const Transform& t) {
+  const Mat4& m = cs.matrix;
+  cs.rootPose = !t.Parent() && m[0] == m[0] && m[1] == m[1] && m[2] == m[2];
+  cs.rootRotation = t.LocalRotation();
+  cs.rootScale = t.LocalScale();
+}
+
 int ClampLayer(int layer) {
   return std::clamp(layer, 0, kLayerCount - 1);
 }
@@ -156,11 +185,12 @@ PhysicsWorldImpl::PhysicsWorldImpl(Scene& s) : scene(s) {
 PhysicsWorldImpl::~PhysicsWorldImpl() {
   // Bullet objects leave the world before the world goes.
   for (JointSlot& js : joints) DestroyConstraint(js);
-  for (BodySlot& bs : bodies) {
-    if (bs.inWorld) dynamics->removeRigidBody(bs.rb.get());
-    bs.inWorld = false;
-    bs.rb.reset();
-    bs.compound.reset();
+  for (size_t s = 0; s < bodies.size(); ++s) {
+    BodyInfo& info = bodyInfo[s];
+    if (bodies[s].inWorld) dynamics->removeRigidBody(info.rb.get());
+    bodies[s].inWorld = false;
+    info.rb.reset();
+    info.compound.reset();
   }
   for (ColliderSlot& cs : colliders) {
     if (cs.object && cs.objectInWorld) dynamics->removeCollisionObject(cs.object.get());
@@ -186,6 +216,7 @@ int PhysicsWorldImpl::AllocBody() {
     return s;
   }
   bodies.emplace_back();
+  bodyInfo.emplace_back();
   return static_cast<int>(bodies.size() - 1);
 }
 
@@ -197,8 +228,8 @@ void PhysicsWorldImpl::LayerSetupChanged() {
       CreateOwnObject(static_cast<int>(s));
     }
   }
-  for (BodySlot& bs : bodies) {
-    if (bs.body) bs.dirty = bodiesDirty = true;
+  for (size_t s = 0; s < bodies.size(); ++s) {
+    if (bodies[s].body) bodyInfo[s].dirty = bodiesDirty = true;
   }
   membershipDirty = true;
 }
@@ -239,18 +270,20 @@ void PhysicsWorldImpl::AddCollider(Collider& c) {
 void PhysicsWorldImpl::AttachCollider(int slot, int body) {
   ColliderSlot& cs = colliders[static_cast<size_t>(slot)];
   if (cs.body >= 0) {
-    BodySlot& old = bodies[static_cast<size_t>(cs.body)];
+    BodyInfo& old = bodyInfo[static_cast<size_t>(cs.body)];
     old.colliders.erase(std::remove(old.colliders.begin(), old.colliders.end(), slot), old.colliders.end());
     if (!cs.trigger) old.dirty = bodiesDirty = true;
+    CollidersChanged(cs.body);
   }
   DestroyOwnObject(slot);
   cs.body = body;
   slotListsDirty = true;
   Touch(slot);
   if (body >= 0) {
-    BodySlot& bs = bodies[static_cast<size_t>(body)];
-    bs.colliders.push_back(slot);
-    if (!cs.trigger) bs.dirty = bodiesDirty = true;
+    BodyInfo& info = bodyInfo[static_cast<size_t>(body)];
+    info.colliders.push_back(slot);
+    if (!cs.trigger) info.dirty = bodiesDirty = true;
+    CollidersChanged(body);
   } else if (!cs.trigger) {
     CreateOwnObject(slot);
   }
@@ -296,9 +329,10 @@ void PhysicsWorldImpl::RemoveCollider(Collider& c) {
   tree.Remove(cs.leaf);
   Touch(s);
   if (cs.body >= 0) {
-    BodySlot& bs = bodies[static_cast<size_t>(cs.body)];
-    bs.colliders.erase(std::remove(bs.colliders.begin(), bs.colliders.end(), s), bs.colliders.end());
-    if (!cs.trigger) bs.dirty = bodiesDirty = true;
+    BodyInfo& info = bodyInfo[static_cast<size_t>(cs.body)];
+    info.colliders.erase(std::remove(info.colliders.begin(), info.colliders.end(), s), info.colliders.end());
+    if (!cs.trigger) info.dirty = bodiesDirty = true;
+    CollidersChanged(cs.body);
   }
   DestroyOwnObject(s);
   if (cs.shape) retiredShapes.push_back(std::move(cs.shape));
@@ -329,7 +363,7 @@ void PhysicsWorldImpl::ColliderChanged(Collider& c) {
   if (cs.trigger) return;
   if (cs.body >= 0) {
     EnsureShape(cs);
-    bodies[static_cast<size_t>(cs.body)].dirty = bodiesDirty = true;
+    bodyInfo[static_cast<size_t>(cs.body)].dirty = bodiesDirty = true;
   } else {
     DestroyOwnObject(s);
     CreateOwnObject(s);
@@ -339,43 +373,44 @@ void PhysicsWorldImpl::ColliderChanged(Collider& c) {
 void PhysicsWorldImpl::RefreshCollider(int slot, float margin, const Vec3& motion) {
   ColliderSlot& cs = colliders[static_cast<size_t>(slot)];
   const Transform& t = *cs.transform;
-  Mat4 m;
+  bool shifted = false;  // moved along: a sphere's or box's dimensions stay as they were
   if (cs.rootPose && !t.Parent() && t.LocalRotation() == cs.rootRotation && t.LocalScale() == cs.rootScale) {
     // A root object that only moved: its matrix is the one held with the position as its
-    // translation, so the transform's own matrix need not be worked out.
-    m = cs.matrix;
-    m[3] = Vec4(t.LocalPosition(), 1);
-  } else {
-    m = t.LocalToWorld();
-    cs.rootPose = !t.Parent();
-    cs.rootRotation = t.LocalRotation();
-    cs.rootScale = t.LocalScale();
-  }
-  if (m == cs.matrix) return;
-  Touch(slot);
-  bool shifted = false;  // moved along: a sphere's or box's dimensions stay as they were
-  if (m[0] == cs.matrix[0] && m[1] == cs.matrix[1] && m[2] == cs.matrix[2]) {
-    // Moved without turning or scaling: the shape moves along as it is (its centre taken afresh from
-    // the matrix, so that no error builds up).
-    const Vec3 center = Vec3(m * Vec4(cs.center, 1));
-    const Vec3 shift = center - cs.world.center;
-    cs.world.center = center;
-    cs.world.a += shift;
-    cs.world.b += shift;
-    cs.bounds.min += shift;
-    cs.bounds.max += shift;
+    // translation, so neither the transform's own matrix nor the rest of the held one need be looked
+    // at again.
+    const Vec4 translation(t.LocalPosition(), 1);
+    if (translation == cs.matrix[3]) return;
+    Touch(slot);
+    // (The held matrix with the new translation times the centre, in the order the matrix product
+    // adds its terms.)
+    const Mat4& m = cs.matrix;
+    const Vec3& c = cs.center;
+    ShiftShape(cs, Vec3((m[0] * c.x + m[1] * c.y) + (m[2] * c.z + translation * 1.0f)));
+    cs.matrix[3] = translation;
     shifted = true;
   } else {
-    cs.collider->BuildWorldShape(m, cs.world);
-    cs.center = cs.collider->center_;
-    cs.bounds = cs.world.Aabb();
+    const Mat4& m = t.LocalToWorld();
+    if (m == cs.matrix) {
+      SetRootPose(cs, t);
+      return;
+    }
+    Touch(slot);
+    if (m[0] == cs.matrix[0] && m[1] == cs.matrix[1] && m[2] == cs.matrix[2]) {
+      ShiftShape(cs, Vec3(m * Vec4(cs.center, 1)));
+      shifted = true;
+    } else {
+      cs.collider->BuildWorldShape(m, cs.world);
+      cs.center = cs.collider->center_;
+      cs.bounds = cs.world.Aabb();
+    }
+    cs.matrix = m;
+    SetRootPose(cs, t);
   }
-  cs.matrix = m;
-  tree.Update(cs.leaf, cs.bounds, margin, motion * kLookaheadSteps);
+  tree.Update(cs.leaf, cs.bounds, margin, Lookahead(motion));
   if (cs.body >= 0) {
     // A rescaled part of a body: the body's shape is rebuilt before the next step.
     if (!cs.trigger && (!shifted || cs.world.kind == ShapeKind::Capsule) && DimsOf(cs.world) != cs.shapeDims)
-      bodies[static_cast<size_t>(cs.body)].dirty = bodiesDirty = true;
+      bodyInfo[static_cast<size_t>(cs.body)].dirty = bodiesDirty = true;
     return;
   }
   if (!cs.object) return;
@@ -392,42 +427,50 @@ void PhysicsWorldImpl::RefreshCollider(int slot, float margin, const Vec3& motio
 
 btRigidBody* PhysicsWorldImpl::BulletBody(const Rigidbody& r) {
   if (r.slot_ < 0) return nullptr;
-  BodySlot& bs = bodies[static_cast<size_t>(r.slot_)];
-  Flush(bs);
-  return bs.rb.get();
+  Flush(r.slot_);
+  return bodyInfo[static_cast<size_t>(r.slot_)].rb.get();
 }
 
-void PhysicsWorldImpl::Flush(BodySlot& bs) {
+void PhysicsWorldImpl::Flush(int slot) {
+  BodySlot& bs = bodies[static_cast<size_t>(slot)];
   if (!bs.stale) return;
   bs.stale = false;
+  btRigidBody& rb = *bodyInfo[static_cast<size_t>(slot)].rb;
   const btTransform pose = Pose(bs.syncedPosition, bs.syncedRotation);
-  bs.rb->setWorldTransform(pose);
-  bs.rb->setInterpolationWorldTransform(pose);
-  bs.rb->setLinearVelocity(ToBt(bs.linearVelocity));
-  bs.rb->setAngularVelocity(ToBt(bs.angularVelocity));
+  rb.setWorldTransform(pose);
+  rb.setInterpolationWorldTransform(pose);
+  rb.setLinearVelocity(ToBt(bs.linearVelocity));
+  rb.setAngularVelocity(ToBt(bs.angularVelocity));
+}
+
+void PhysicsWorldImpl::CollidersChanged(int body) {
+  const std::vector<int>& list = bodyInfo[static_cast<size_t>(body)].colliders;
+  bodies[static_cast<size_t>(body)].collider =
+      list.empty() ? kNoCollider : (list.size() == 1 ? list.front() : kSeveralColliders);
 }
 
 void PhysicsWorldImpl::AddBody(Rigidbody& r) {
   if (r.slot_ >= 0) return;
   const int s = AllocBody();
   BodySlot& bs = bodies[static_cast<size_t>(s)];
+  BodyInfo& bi = bodyInfo[static_cast<size_t>(s)];
   Transform& t = r.GetTransform();
   bs.body = &r;
   bs.transform = &t;
-  bs.id = r.HandleId();
-  bs.serial = NextSerial();
-  bs.depth = Depth(t);
-  bs.layer = ClampLayer(r.Object().Layer());
+  bi.id = r.HandleId();
+  bi.serial = NextSerial();
+  bi.depth = Depth(t);
+  bi.layer = ClampLayer(r.Object().Layer());
   btRigidBody::btRigidBodyConstructionInfo info(0, nullptr, placeholderShape.get(), btVector3(0, 0, 0));
-  bs.rb = std::make_unique<btRigidBody>(info);
-  bs.rb->setUserIndex(s);
+  bi.rb = std::make_unique<btRigidBody>(info);
+  bi.rb->setUserIndex(s);
   bs.syncedPosition = t.Position();
   bs.syncedRotation = t.Rotation();
   bs.leafCenter = bs.syncedPosition;
   const btTransform pose = Pose(bs.syncedPosition, bs.syncedRotation);
-  bs.rb->setWorldTransform(pose);
-  bs.rb->setInterpolationWorldTransform(pose);
-  bs.dirty = bodiesDirty = true;
+  bi.rb->setWorldTransform(pose);
+  bi.rb->setInterpolationWorldTransform(pose);
+  bi.dirty = bodiesDirty = true;
   r.slot_ = s;
   bodyOrderDirty = true;
   membershipDirty = true;
@@ -449,10 +492,10 @@ void PhysicsWorldImpl::RemoveBody(Rigidbody& r) {
   const int s = r.slot_;
   if (s < 0) return;
   MarkJointsOf(s);
-  BodySlot& bs = bodies[static_cast<size_t>(s)];
   RemoveFromBullet(s);
-  const std::vector<int> attached = std::move(bs.colliders);
-  bs = BodySlot{};
+  const std::vector<int> attached = std::move(bodyInfo[static_cast<size_t>(s)].colliders);
+  bodies[static_cast<size_t>(s)] = BodySlot{};
+  bodyInfo[static_cast<size_t>(s)] = BodyInfo{};
   freeBodies.push_back(s);
   r.slot_ = -1;
   bodyOrderDirty = true;
@@ -475,8 +518,8 @@ void PhysicsWorldImpl::RemoveBody(Rigidbody& r) {
 bool PhysicsWorldImpl::ApplyBodySettings(int slot) {
   BodySlot& bs = bodies[static_cast<size_t>(slot)];
   const Rigidbody& r = *bs.body;
-  btRigidBody& rb = *bs.rb;
-  Flush(bs);
+  btRigidBody& rb = *bodyInfo[static_cast<size_t>(slot)].rb;
+  Flush(slot);
   const bool wasKinematic = rb.isKinematicObject();
   bs.kinematic = r.isKinematic_;
   int flags = rb.getCollisionFlags() &
@@ -522,33 +565,35 @@ bool PhysicsWorldImpl::ApplyBodySettings(int slot) {
 void PhysicsWorldImpl::BodySettingsChanged(Rigidbody& r) {
   if (r.slot_ < 0) return;
   // A kinematic switch changes which pairs the broadphase keeps: back into the world at the next step.
-  if (ApplyBodySettings(r.slot_)) bodies[static_cast<size_t>(r.slot_)].dirty = bodiesDirty = true;
+  if (ApplyBodySettings(r.slot_)) bodyInfo[static_cast<size_t>(r.slot_)].dirty = bodiesDirty = true;
 }
 
 void PhysicsWorldImpl::AddToBullet(int slot) {
   BodySlot& bs = bodies[static_cast<size_t>(slot)];
   if (bs.inWorld) return;
-  Flush(bs);
-  if (bs.rb->isKinematicObject()) bs.rb->setInterpolationWorldTransform(bs.rb->getWorldTransform());
-  dynamics->addRigidBody(bs.rb.get(), Group(bs.layer), bs.hasShape ? Mask(Row(bs.layer)) : 0);
+  Flush(slot);
+  const BodyInfo& bi = bodyInfo[static_cast<size_t>(slot)];
+  if (bi.rb->isKinematicObject()) bi.rb->setInterpolationWorldTransform(bi.rb->getWorldTransform());
+  dynamics->addRigidBody(bi.rb.get(), Group(bi.layer), bs.hasShape ? Mask(Row(bi.layer)) : 0);
   bs.inWorld = true;
 }
 
 void PhysicsWorldImpl::RemoveFromBullet(int slot) {
   BodySlot& bs = bodies[static_cast<size_t>(slot)];
   if (!bs.inWorld) return;
-  dynamics->removeRigidBody(bs.rb.get());
+  dynamics->removeRigidBody(bodyInfo[static_cast<size_t>(slot)].rb.get());
   bs.inWorld = false;
 }
 
 void PhysicsWorldImpl::RebuildBody(int slot) {
   BodySlot& bs = bodies[static_cast<size_t>(slot)];
-  btRigidBody& rb = *bs.rb;
+  BodyInfo& bi = bodyInfo[static_cast<size_t>(slot)];
+  btRigidBody& rb = *bi.rb;
   RemoveFromBullet(slot);
   const Transform& t = bs.body->GetTransform();
   const btTransform inverse = Pose(t.Position(), t.Rotation()).inverse();
   std::vector<int> solids;
-  for (int c : bs.colliders) {
+  for (int c : bi.colliders) {
     ColliderSlot& cs = colliders[static_cast<size_t>(c)];
     if (cs.trigger) continue;
     cs.matrix = cs.collider->GetTransform().LocalToWorld();
@@ -579,11 +624,11 @@ void PhysicsWorldImpl::RebuildBody(int slot) {
     shape = compound.get();
   }
   rb.setCollisionShape(shape);
-  bs.compound = std::move(compound);
+  bi.compound = std::move(compound);
   bs.hasShape = !solids.empty();
   ApplyBodySettings(slot);
   bs.built = true;
-  bs.dirty = false;
+  bi.dirty = false;
   membershipDirty = true;  // UpdateMembership puts it back into Bullet's world when it needs to be there
 }
 
@@ -689,8 +734,9 @@ void PhysicsWorldImpl::RebuildJoint(int slot) {
   js.worldAnchorB = connectedWorld;
   if (js.spring) return;  // springs push in ApplySprings
 
-  btRigidBody& a = own ? *bodies[static_cast<size_t>(js.bodyA)].rb : btTypedConstraint::getFixedBody();
-  btRigidBody& b = connected ? *bodies[static_cast<size_t>(js.bodyB)].rb : btTypedConstraint::getFixedBody();
+  btRigidBody& a = own ? *bodyInfo[static_cast<size_t>(js.bodyA)].rb : btTypedConstraint::getFixedBody();
+  btRigidBody& b =
+      connected ? *bodyInfo[static_cast<size_t>(js.bodyB)].rb : btTypedConstraint::getFixedBody();
   const btVector3 pivotA = poseA.inverse() * ToBt(anchorWorld);
   const btVector3 pivotB = poseB.inverse() * ToBt(connectedWorld);
   std::unique_ptr<btTypedConstraint> constraint;
@@ -803,16 +849,18 @@ void PhysicsWorldImpl::PurgeDeadAndRefreshLayers() {
   if (scene.DestroyRequests() == seenDestroyRequests && scene.LayerChanges() == seenLayerChanges) return;
   seenDestroyRequests = scene.DestroyRequests();
   seenLayerChanges = scene.LayerChanges();
-  for (BodySlot& bs : bodies) {
-    if (!bs.body) continue;
-    if (!HandleTable::IsAlive(bs.id)) {
-      RemoveBody(*bs.body);
+  for (size_t s = 0; s < bodies.size(); ++s) {
+    Rigidbody* body = bodies[s].body;
+    if (!body) continue;
+    BodyInfo& bi = bodyInfo[s];
+    if (!HandleTable::IsAlive(bi.id)) {
+      RemoveBody(*body);
       continue;
     }
-    const int layer = ClampLayer(bs.body->Object().Layer());
-    if (layer == bs.layer) continue;
-    bs.layer = layer;
-    bs.dirty = bodiesDirty = true;
+    const int layer = ClampLayer(body->Object().Layer());
+    if (layer == bi.layer) continue;
+    bi.layer = layer;
+    bi.dirty = bodiesDirty = true;
   }
   for (size_t s = 0; s < colliders.size(); ++s) {
     ColliderSlot& cs = colliders[s];
@@ -862,7 +910,8 @@ void PhysicsWorldImpl::SyncStatics() {
 }
 
 void PhysicsWorldImpl::SyncBodiesIn() {
-  for (BodySlot& bs : bodies) {
+  for (size_t s = 0; s < bodies.size(); ++s) {
+    BodySlot& bs = bodies[s];
     if (!bs.body || !bs.built) continue;
     const Transform& t = *bs.transform;
     const Vec3 p = t.Position();
@@ -899,7 +948,7 @@ void PhysicsWorldImpl::SyncBodiesIn() {
       bs.moveRequested = bs.rotateRequested = false;
       continue;
     }
-    btRigidBody& rb = *bs.rb;
+    btRigidBody& rb = *bodyInfo[s].rb;
     if (teleported) {
       // Set from outside: a jump, no velocity from it.
       const btTransform pose = Pose(p, q);
@@ -932,8 +981,8 @@ void PhysicsWorldImpl::SyncBodiesOut() {
       if (bodies[s].body) bodyOrder.push_back(static_cast<int>(s));
     }
     std::sort(bodyOrder.begin(), bodyOrder.end(), [this](int x, int y) {
-      const BodySlot& a = bodies[static_cast<size_t>(x)];
-      const BodySlot& b = bodies[static_cast<size_t>(y)];
+      const BodyInfo& a = bodyInfo[static_cast<size_t>(x)];
+      const BodyInfo& b = bodyInfo[static_cast<size_t>(y)];
       return a.depth != b.depth ? a.depth < b.depth : a.serial < b.serial;
     });
     bodyOrderDirty = false;
@@ -941,10 +990,9 @@ void PhysicsWorldImpl::SyncBodiesOut() {
   for (int s : bodyOrder) {
     BodySlot& bs = bodies[static_cast<size_t>(s)];
     if (!bs.body || !bs.built) continue;
-    const btRigidBody& rb = *bs.rb;
     Transform& t = *bs.transform;
-    if (!bs.kinematic && rb.isActive()) {
-      const btTransform& w = rb.getWorldTransform();
+    if (!bs.kinematic && bodyInfo[static_cast<size_t>(s)].rb->isActive()) {
+      const btTransform& w = bodyInfo[static_cast<size_t>(s)].rb->getWorldTransform();
       bs.syncedPosition = ToVec(w.getOrigin());
       bs.syncedRotation = ToQuat(w.getRotation());
       t.SetPositionAndRotation(bs.syncedPosition, bs.syncedRotation);
@@ -958,7 +1006,11 @@ void PhysicsWorldImpl::SyncBodiesOut() {
     bs.writeBack = false;
     const Vec3 motion = bs.syncedPosition - bs.leafCenter;
     bs.leafCenter = bs.syncedPosition;
-    for (int c : bs.colliders) RefreshCollider(c, kMovingMargin, motion);
+    if (bs.collider >= 0) {
+      RefreshCollider(bs.collider, kMovingMargin, motion);
+    } else if (bs.collider == kSeveralColliders) {
+      for (int c : bodyInfo[static_cast<size_t>(s)].colliders) RefreshCollider(c, kMovingMargin, motion);
+    }
   }
 }
 
@@ -966,8 +1018,10 @@ void PhysicsWorldImpl::UpdateMembership() {
   if (!membershipDirty) return;
   membershipDirty = false;
   dynamicLayers = 0;
-  for (const BodySlot& bs : bodies) {
-    if (bs.body && bs.built && bs.hasShape && !bs.rb->isKinematicObject()) dynamicLayers |= 1u << bs.layer;
+  for (size_t s = 0; s < bodies.size(); ++s) {
+    const BodySlot& bs = bodies[s];
+    const BodyInfo& bi = bodyInfo[s];
+    if (bs.body && bs.built && bs.hasShape && !bi.rb->isKinematicObject()) dynamicLayers |= 1u << bi.layer;
   }
   std::vector<bool> jointed(bodies.size(), false);
   for (const JointSlot& js : joints) {
@@ -978,7 +1032,8 @@ void PhysicsWorldImpl::UpdateMembership() {
   for (size_t s = 0; s < bodies.size(); ++s) {
     BodySlot& bs = bodies[s];
     if (!bs.body || !bs.built) continue;
-    const bool needed = !bs.rb->isKinematicObject() || jointed[s] || (Row(bs.layer) & dynamicLayers) != 0;
+    const BodyInfo& bi = bodyInfo[s];
+    const bool needed = !bi.rb->isKinematicObject() || jointed[s] || (Row(bi.layer) & dynamicLayers) != 0;
     if (needed) {
       AddToBullet(static_cast<int>(s));
     } else {
@@ -1004,7 +1059,7 @@ void PhysicsWorldImpl::Step(float dt) {
   if (bodiesDirty) {
     bodiesDirty = false;
     for (size_t s = 0; s < bodies.size(); ++s) {
-      if (bodies[s].body && bodies[s].dirty) RebuildBody(static_cast<int>(s));
+      if (bodies[s].body && bodyInfo[s].dirty) RebuildBody(static_cast<int>(s));
     }
   }
   retiredShapes.clear();

@@ -57,16 +57,18 @@ inline glm::mat3 ToMat3(const btMatrix3x3& m) {
 }  // namespace physics_detail
 
 struct PhysicsWorldImpl {
-  // Leaves of moving colliders may exceed their shapes by this much (world units).
-  static constexpr float kMovingMargin = 0.3f;
+  // Leaves of moving colliders may exceed their shapes by this much (world units): leaves that are
+  // reinserted less often cost more than the few extra candidates queries then test exactly.
+  static constexpr float kMovingMargin = 1.0f;
 
   // One collider in the world. Solid colliders have a Bullet shape; static ones and character movers
   // also their own Bullet object, those of a body are children of the body's shape. Triggers exist
   // only in the tree.
-  struct ColliderSlot {
-    // What a step reads and writes for a moved collider comes first, so that it shares cache lines.
-    const Transform* transform = nullptr;  // the collider's object's, held to save two lookups a step
-    Collider* collider = nullptr;          // null: a free slot
+  struct alignas(64) ColliderSlot {
+    // What a step reads and writes for a moved collider comes first, in four cache lines: the pose
+    // it was built for, its volume and tree leaf, its shape. `transform` is the collider's object's,
+    // held to save two lookups a step.
+    const Transform* transform = nullptr;
     int body = -1;  // the BodySlot it moves with; -1: static geometry or a mover
     bool trigger = false;
     bool mover = false;
@@ -76,49 +78,60 @@ struct PhysicsWorldImpl {
     Quat rootRotation{1, 0, 0, 0};
     Vec3 rootScale{1, 1, 1};
     Vec3 center{0, 0, 0};  // the collider's local centre as of the last full build of `world`
-    Mat4 matrix{0.0f};  // the object's world matrix the shape was built from
-    physics_detail::WorldShape world;
+    int layer = 0;
+    alignas(64) Mat4 matrix{0.0f};  // the object's world matrix the shape was built from
     Bounds bounds;
     physics_detail::TreeLeaf leaf;
-    Vec4 shapeDims{0.0f};  // what `shape` was built for
-    std::unique_ptr<btCollisionObject> object;
+    physics_detail::WorldShape world;
+    Collider* collider = nullptr;  // null: a free slot
     HandleTable::Id id{};
     uint64_t serial = 0;
-    int layer = 0;
+    Vec4 shapeDims{0.0f};  // what `shape` was built for
+    std::unique_ptr<btCollisionObject> object;
     std::unique_ptr<btCollisionShape> shape;
   };
 
-  struct BodySlot {
-    // What a step reads and writes for a moved body comes first.
-    Rigidbody* body = nullptr;  // null: a free slot
+  // A rigid body's state that a step reads and writes, two cache lines; the rest is in BodyInfo.
+  struct alignas(64) BodySlot {
+    // What the pose write-back after the step reads (one cache line).
     Transform* transform = nullptr;  // the body's object's
+    Rigidbody* body = nullptr;       // null: a free slot
+    Vec3 syncedPosition{0, 0, 0};    // the pose last exchanged with the transform
+    Quat syncedRotation{1, 0, 0, 0};
+    Vec3 leafCenter{0, 0, 0};  // where its colliders' tree leaves were last refreshed (for their motion)
+    // Its only attached collider slot; kNoCollider, or kSeveralColliders (see BodyInfo::colliders).
+    int collider = kNoCollider;
     bool built = false;  // the Bullet body has its shape and settings
     bool kinematic = false;
+    bool writeBack = false;  // this step moved it: refresh the transform and the colliders
     // In Bullet's world. Kinematic bodies sit out while no dynamic body can meet them (they only
     // matter to Bullet for pushing dynamic bodies), so that crowds of them cost Bullet nothing.
     bool inWorld = false;
-    bool moveRequested = false;
-    bool rotateRequested = false;
-    bool writeBack = false;  // this step moved it: refresh the transform and the colliders
-    // Outside Bullet's world a kinematic body keeps its pose (synced*) and velocity here; `stale`
-    // says the Bullet body has not caught up yet (see Flush).
-    bool stale = false;
-    bool hasShape = false;
+    // The second line: what a move request leaves for the step, and the velocity below.
     Vec3 movePosition{0, 0, 0};
     Quat moveRotation{1, 0, 0, 0};
-    Vec3 syncedPosition{0, 0, 0};  // the pose last exchanged with the transform
-    Quat syncedRotation{1, 0, 0, 0};
-    Vec3 leafCenter{0, 0, 0};  // where its colliders' tree leaves were last refreshed (for their motion)
+    // Outside Bullet's world a kinematic body keeps its pose (synced*) and velocity here; `stale`
+    // says the Bullet body has not caught up yet (see Flush).
     Vec3 linearVelocity{0, 0, 0};
     Vec3 angularVelocity{0, 0, 0};
+    bool moveRequested = false;
+    bool rotateRequested = false;
+    bool stale = false;
+    bool hasShape = false;
+  };
+  static constexpr int kNoCollider = -1;
+  static constexpr int kSeveralColliders = -2;
+
+  // The rest of a rigid body, by the same slot number as its BodySlot.
+  struct BodyInfo {
     std::vector<int> colliders;  // attached collider slots (solid and trigger), in attach order
     std::unique_ptr<btRigidBody> rb;
+    std::unique_ptr<btCompoundShape> compound;
     HandleTable::Id id{};
     uint64_t serial = 0;
     int depth = 0;  // ancestors of its object: parents write their poses first
     int layer = 0;
-    bool dirty = true;   // shape, mass or broadphase membership to rebuild before the next step
-    std::unique_ptr<btCompoundShape> compound;
+    bool dirty = true;  // shape, mass or broadphase membership to rebuild before the next step
   };
 
   struct JointSlot {
@@ -154,7 +167,7 @@ struct PhysicsWorldImpl {
   // --- rigid bodies, for the components ---
   // The Bullet body, brought up to date (null while the Rigidbody is not in the world).
   btRigidBody* BulletBody(const Rigidbody& r);
-  void Flush(BodySlot& bs);
+  void Flush(int slot);
   void RequestMove(Rigidbody& r, const Vec3* position, const Quat* rotation);
 
   // --- the step ---
@@ -216,6 +229,7 @@ struct PhysicsWorldImpl {
   bool slotListsDirty = true;
   void RefreshSlotLists();
   std::vector<BodySlot> bodies;
+  std::vector<BodyInfo> bodyInfo;  // by body slot
   std::vector<int> freeBodies;
   std::vector<int> bodyOrder;  // body slots by depth then creation
   bool bodyOrderDirty = false;
@@ -240,6 +254,8 @@ struct PhysicsWorldImpl {
   int AllocCollider();
   int AllocBody();
   int FindBodyFor(const Collider& c) const;
+  // Brings BodySlot::collider in line with the body's collider list.
+  void CollidersChanged(int body);
   void AttachCollider(int slot, int body);
   void CreateOwnObject(int slot);
   void DestroyOwnObject(int slot);
