@@ -2,7 +2,7 @@
 
 #include <array>
 
-#include "engine/physics/PhysicsGeometry.h"
+#include "engine/physics/detail/PhysicsGeometry.h"
 #include "engine/physics/PhysicsTestSupport.h"
 
 namespace engine::test {
