@@ -40,12 +40,22 @@ SceneObject& Scene::CreateObject(std::string name, Transform* parent) {
   } else {
     roots_.push_back(&object);
   }
+  TouchTree(object);
   return object;
 }
 
-void Scene::AdoptRoot(SceneObject* object) { roots_.push_back(object); }
+void Scene::TouchTree(SceneObject& object) {
+  const uint64_t version = ++hierarchyVersion_;
+  for (Transform* t = &object.transform_; t; t = t->parent_) t->object_->treeVersion_ = version;
+}
+
+void Scene::AdoptRoot(SceneObject* object) {
+  ++hierarchyVersion_;
+  roots_.push_back(object);
+}
 
 void Scene::DetachRoot(SceneObject* object) {
+  ++hierarchyVersion_;
   auto it = std::find(roots_.begin(), roots_.end(), object);
   if (it != roots_.end()) roots_.erase(it);
 }
@@ -87,6 +97,7 @@ void Scene::Register(Component& c) {
   c.sceneIndex_ = components_.size();
   components_.push_back(&c);
   ++walkVersion_;
+  TouchTree(*c.object_);
 }
 
 void Scene::CollectSubtree(SceneObject& root, std::vector<SceneObject*>& out) const {
@@ -165,6 +176,7 @@ void Scene::EndBuild() {
 void Scene::Destroy(SceneObject& object) {
   if (object.destroyed_) return;
   ++destroyRequests_;
+  TouchTree(object);
   std::vector<SceneObject*> nodes;
   CollectSubtree(object, nodes);
   for (SceneObject* node : nodes) {
@@ -181,6 +193,7 @@ void Scene::Destroy(SceneObject& object) {
 void Scene::Destroy(Component& component) {
   if (component.destroyed_) return;
   ++destroyRequests_;
+  TouchTree(*component.object_);
   component.destroyed_ = true;
   component.Kill();
   pendingDestroyComponents_.push_back(&component);
@@ -257,6 +270,7 @@ void Scene::DestroyPending() {
 
     // Unlink and free single components.
     for (Component* c : single) {
+      TouchTree(*c->object_);
       auto& list = c->object_->components_;
       auto it = std::find_if(list.begin(), list.end(), [c](const auto& p) { return p.get() == c; });
       if (it != list.end()) list.erase(it);
@@ -265,6 +279,7 @@ void Scene::DestroyPending() {
     for (SceneObject* r : batchRoots) {
       Transform& t = r->transform_;
       if (t.parent_) {
+        TouchTree(t.parent_->Object());
         auto& siblings = t.parent_->children_;
         siblings.erase(std::find(siblings.begin(), siblings.end(), &t));
         t.parent_ = nullptr;

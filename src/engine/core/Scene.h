@@ -152,6 +152,11 @@ class Scene {
   // own lists of components look for the destroyed ones or new layers only after a change.
   uint64_t DestroyRequests() const { return destroyRequests_; }
   uint64_t LayerChanges() const { return layerChanges_; }
+  // Grows with every change of the object tree or of an object's component list (an object or
+  // component created or destroyed, an object moved to another parent): a search of the whole scene
+  // finds the same components, in the same order, while it stands. The objects on the way from the
+  // change to its root take the new value as their TreeVersion (see SceneObject).
+  uint64_t HierarchyVersion() const { return hierarchyVersion_; }
 
   // --- application events ---
   void NotifyApplicationPause(bool paused);
@@ -192,6 +197,8 @@ class Scene {
   };
 
   void Register(Component& c);
+  // A change of `object`'s components or children: it and its ancestors take a new tree version.
+  void TouchTree(SceneObject& object);
   void RunAwakeAndEnable(const std::vector<Component*>& fresh);
   void RefreshSubtree(SceneObject& root);
   void RefreshComponent(Component& c);
@@ -235,6 +242,7 @@ class Scene {
   int loadCount_ = 0;
   uint64_t destroyRequests_ = 0;
   uint64_t layerChanges_ = 0;
+  uint64_t hierarchyVersion_ = 0;
   bool inFrame_ = false;
   int resumeDepth_ = 0;  // routines being resumed right now (outside frames too)
   bool hasNulls_ = false;

@@ -211,8 +211,11 @@ void Notify(Collider& receiver, Collider& other, TriggerTracker::Phase phase) {
       more.resize(list.size());
       components = more.data();
     }
-    const size_t count = list.size();
-    for (size_t i = 0; i < count; ++i) components[i].Reset(list[i].get());
+    // A stay goes only to the components that hear stays (skipping the others skips empty calls).
+    size_t count = 0;
+    for (const auto& owned : list) {
+      if (phase != TriggerTracker::Phase::Stay || owned->HearsTriggerStay()) components[count++].Reset(owned.get());
+    }
     for (size_t i = 0; i < count; ++i) {
       Component* c = components[i].Get();
       if (!c || !c->IsActiveAndEnabled()) continue;
