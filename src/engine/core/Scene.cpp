@@ -96,6 +96,7 @@ void Scene::KeepAcrossLoads(SceneObject& object) {
 void Scene::Register(Component& c) {
   c.sceneIndex_ = components_.size();
   components_.push_back(&c);
+  runnable_.push_back(0);
   ++walkVersion_;
   TouchTree(*c.object_);
 }
@@ -128,6 +129,7 @@ void Scene::RefreshComponent(Component& c) {
   const bool want = c.awoken_ && c.enabled_ && !c.destroyed_ && objectActive;
   if (want == c.enabledState_) return;
   c.enabledState_ = want;
+  MarkRunnable(c);
   if (want) {
     if (!c.started_ && !c.pendingStart_) {
       c.pendingStart_ = true;
@@ -184,6 +186,7 @@ void Scene::Destroy(SceneObject& object) {
     node->Kill();
     for (auto& c : node->components_) {
       c->destroyed_ = true;
+      MarkRunnable(*c);
       c->Kill();
     }
   }
@@ -195,6 +198,7 @@ void Scene::Destroy(Component& component) {
   ++destroyRequests_;
   TouchTree(*component.object_);
   component.destroyed_ = true;
+  MarkRunnable(component);
   component.Kill();
   pendingDestroyComponents_.push_back(&component);
 }
@@ -219,6 +223,7 @@ void Scene::FinishComponent(Component& c) {
   }
   if (c.sceneIndex_ < components_.size() && components_[c.sceneIndex_] == &c) {
     components_[c.sceneIndex_] = nullptr;
+    runnable_[c.sceneIndex_] = 0;
     ++walkVersion_;
     hasNulls_ = true;
   }
@@ -259,6 +264,7 @@ void Scene::DestroyPending() {
     for (Component* c : comps) {
       if (c->enabledState_) {
         c->enabledState_ = false;
+        MarkRunnable(*c);
         c->OnDisable();
       }
     }
@@ -299,7 +305,14 @@ void Scene::Compact() {
   if (!hasNulls_) return;
   components_.erase(std::remove(components_.begin(), components_.end(), nullptr), components_.end());
   ++walkVersion_;
-  for (size_t i = 0; i < components_.size(); ++i) components_[i]->sceneIndex_ = i;
+  ++compactions_;
+  runnable_.resize(components_.size());
+  for (size_t i = 0; i < components_.size(); ++i) {
+    Component& c = *components_[i];
+    c.sceneIndex_ = i;
+    runnable_[i] = 0;
+    MarkRunnable(c);
+  }
   hasNulls_ = false;
 }
 
@@ -454,6 +467,7 @@ void Scene::RunPendingStarts() {
     if (c->started_ || c->destroyed_) continue;
     if (!c->enabledState_) continue;  // queued again when it is next enabled
     c->started_ = true;
+    MarkRunnable(*c);
     c->Start();
   }
 }
@@ -472,11 +486,23 @@ const std::vector<Component*>& Scene::Walkers(Walk walk) {
   if (w.version == walkVersion_ || w.walking) return w.components;
   const auto bit = static_cast<uint8_t>(1u << walk);
   w.components.clear();
-  for (Component* c : components_) {
-    if (c && !(c->hookless_ & bit)) w.components.push_back(c);
+  w.slots.clear();
+  for (size_t i = 0; i < components_.size(); ++i) {
+    Component* c = components_[i];
+    if (c && !(c->hookless_ & bit)) {
+      w.components.push_back(c);
+      w.slots.push_back(static_cast<uint32_t>(i));
+    }
   }
   w.version = walkVersion_;
+  w.compactions = compactions_;
   return w.components;
+}
+
+void Scene::MarkRunnable(const Component& c) {
+  if (c.sceneIndex_ < components_.size() && components_[c.sceneIndex_] == &c) {
+    runnable_[c.sceneIndex_] = c.started_ && c.enabledState_ && !c.destroyed_ ? 1 : 0;
+  }
 }
 
 template <class Hook>
@@ -486,9 +512,17 @@ void Scene::RunWalk(Walk walk, Hook&& hook) {
   const bool outer = !state.walking;
   state.walking = true;
   const size_t n = components.size();
-  for (size_t i = 0; i < n; ++i) {
-    Component* c = components[i];
-    if (c->started_ && c->enabledState_ && !c->destroyed_) hook(*c);
+  if (state.compactions == compactions_) {
+    // The flags of every component, side by side: the many that sleep (pooled, switched off) are
+    // passed over without reading them.
+    for (size_t i = 0; i < n; ++i) {
+      if (runnable_[state.slots[i]]) hook(*components[i]);
+    }
+  } else {
+    for (size_t i = 0; i < n; ++i) {
+      Component* c = components[i];
+      if (c->started_ && c->enabledState_ && !c->destroyed_) hook(*c);
+    }
   }
   if (outer) state.walking = false;
 }

@@ -172,7 +172,9 @@ class Scene {
   enum Walk : uint8_t { kUpdateWalk = 0, kFixedUpdateWalk = 1, kLateUpdateWalk = 2 };
   struct HookWalk {
     std::vector<Component*> components;
+    std::vector<uint32_t> slots;  // their places in components_ (while no compaction moved them)
     uint64_t version = ~uint64_t{0};
+    uint64_t compactions = 0;
     bool walking = false;  // a walk is going over `components`: it is not rebuilt under it
   };
   // Called by Component's own (empty) hooks: `c` is left out of that walk from now on.
@@ -197,6 +199,7 @@ class Scene {
   };
 
   void Register(Component& c);
+  void MarkRunnable(const Component& c);
   // A change of `object`'s components or children: it and its ancestors take a new tree version.
   void TouchTree(SceneObject& object);
   void RunAwakeAndEnable(const std::vector<Component*>& fresh);
@@ -226,6 +229,10 @@ class Scene {
   std::vector<std::unique_ptr<SceneObject>> objects_;  // owns every object, creation order
   std::vector<SceneObject*> roots_;                    // root objects, in order
   std::vector<Component*> components_;                 // walk order; null slots compacted per frame
+  // By place in components_: started, enabled and living, what a walk asks of a component before
+  // calling it (kept up to date by every change of those flags).
+  std::vector<uint8_t> runnable_;
+  uint64_t compactions_ = 0;
   std::array<HookWalk, 3> hookWalks_;
   uint64_t walkVersion_ = 0;  // grows with every change of components_ or of a component's walks
   std::vector<Component*> pendingStarts_;

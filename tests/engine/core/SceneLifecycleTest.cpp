@@ -267,5 +267,32 @@ TEST(SceneLifecycle, TreeVersionsChangeFromAChangeUpToItsRootOnly) {
   }
 }
 
+
+// Walks pass over what sleeps by flags kept beside the components: those flags follow enabling,
+// deactivation, starting and destruction, also once destroyed components were compacted away.
+TEST(SceneLifecycle, WalksFollowEnablingAndDestructionAcrossCompactions) {
+  Scene scene;
+  std::vector<Spy*> spies;
+  for (int i = 0; i < 6; ++i) spies.push_back(&scene.CreateObject("o" + std::to_string(i)).AddComponent<Spy>(nullptr, "s"));
+  spies[1]->SetEnabled(false);
+  spies[2]->Object().SetActive(false);
+  scene.Destroy(spies[0]->Object());
+  scene.AdvanceFixedSteps(1);  // the destroyed one is freed and the list compacted
+  const std::vector<int> afterFirst = {spies[1]->updates, spies[2]->updates, spies[3]->updates};
+  EXPECT_EQ(afterFirst, (std::vector<int>{0, 0, 1}));
+  spies[1]->SetEnabled(true);
+  spies[2]->Object().SetActive(true);
+  spies[3]->SetEnabled(false);
+  scene.Destroy(*spies[4]);
+  Spy& late = scene.CreateObject("late").AddComponent<Spy>(nullptr, "late");
+  scene.AdvanceFixedSteps(2);
+  EXPECT_EQ(spies[1]->updates, 2) << "enabled again";
+  EXPECT_EQ(spies[2]->updates, 2) << "activated again";
+  EXPECT_EQ(spies[3]->updates, 1) << "disabled";
+  EXPECT_EQ(spies[5]->updates, 3);
+  EXPECT_EQ(spies[5]->fixedUpdates, 3);
+  EXPECT_EQ(late.updates, 2) << "made after a compaction";
+}
+
 }  // namespace
 }  // namespace engine::test
