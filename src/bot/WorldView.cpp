@@ -116,11 +116,16 @@ void Add(engine::Component* c, uint32_t lists, uint32_t bit, std::vector<engine:
   if (lists & bit) out.emplace_back(dynamic_cast<T*>(c));
 }
 
+template <class T>
+void Append(std::vector<engine::Ref<T>>& to, const std::vector<engine::Ref<T>>& from) {
+  to.insert(to.end(), from.begin(), from.end());
+}
+
 }  // namespace
 
 // One walk of the whole scene, inactive objects too, depth first as the scene's own searches go, so
 // each list keeps the order a search for its type alone would give.
-void SceneIndex::Walk(const engine::SceneObject& object) {
+void SceneIndex::Walk(const engine::SceneObject& object, Lists& out) {
   for (const auto& owned : object.Components()) {
     engine::Component* c = owned.get();
     if (c->IsDestroyed()) continue;
@@ -129,17 +134,29 @@ void SceneIndex::Walk(const engine::SceneObject& object) {
     if (known == listsByType_.end()) known = listsByType_.emplace(type, ListsOf(*c)).first;
     const uint32_t lists = known->second;
     if (lists == 0) continue;
-    Add(c, lists, kDropPoints, dropPoints);
-    Add(c, lists, kDraggables, draggables);
-    Add(c, lists, kGardens, gardens);
-    Add(c, lists, kPads, pads);
-    Add(c, lists, kStations, stations);
-    Add(c, lists, kPoints, points);
-    Add(c, lists, kCoins, coins);
-    Add(c, lists, kButtons, buttons);
-    Add(c, lists, kExits, exits);
+    Add(c, lists, kDropPoints, out.dropPoints);
+    Add(c, lists, kDraggables, out.draggables);
+    Add(c, lists, kGardens, out.gardens);
+    Add(c, lists, kPads, out.pads);
+    Add(c, lists, kStations, out.stations);
+    Add(c, lists, kPoints, out.points);
+    Add(c, lists, kCoins, out.coins);
+    Add(c, lists, kButtons, out.buttons);
+    Add(c, lists, kExits, out.exits);
   }
-  for (const engine::Transform* child : object.GetTransform().Children()) Walk(child->Object());
+  for (const engine::Transform* child : object.GetTransform().Children()) Walk(child->Object(), out);
+}
+
+void SceneIndex::Append(const Lists& found) {
+  bot::Append(dropPoints, found.dropPoints);
+  bot::Append(draggables, found.draggables);
+  bot::Append(gardens, found.gardens);
+  bot::Append(pads, found.pads);
+  bot::Append(stations, found.stations);
+  bot::Append(points, found.points);
+  bot::Append(coins, found.coins);
+  bot::Append(buttons, found.buttons);
+  bot::Append(exits, found.exits);
 }
 
 namespace {
@@ -351,8 +368,30 @@ float FlatDistance(const engine::Vec3& a, const engine::Vec3& b) {
 void SceneIndex::Refresh(const engine::Scene& scene) {
   const double now = scene.GetTime().Now();
   if (load_ == scene.LoadCount() && now - refreshedAt_ < kRefreshSeconds && now >= refreshedAt_) return;
+  const bool sameLoad = load_ == scene.LoadCount();
+  const bool same = sameLoad && walkedAt_ == scene.HierarchyVersion();
   load_ = scene.LoadCount();
   refreshedAt_ = now;
+  if (same) return;  // the walk would find what the lists hold
+  walkedAt_ = scene.HierarchyVersion();
+  if (!sameLoad) roots_.clear();
+  // What each root held at the last walk, kept where the root's subtree has not changed since.
+  std::unordered_map<const engine::SceneObject*, size_t> before;
+  for (size_t i = 0; i < roots_.size(); ++i) before.emplace(roots_[i].root, i);
+  std::vector<RootFound> walkedNow;
+  for (const engine::SceneObject* root : scene.Roots()) {
+    const auto it = before.find(root);
+    if (it != before.end() && roots_[it->second].version == root->TreeVersion()) {
+      walkedNow.push_back(std::move(roots_[it->second]));
+      continue;
+    }
+    RootFound walked;
+    walked.root = root;
+    walked.version = root->TreeVersion();
+    Walk(*root, walked.found);
+    walkedNow.push_back(std::move(walked));
+  }
+  roots_ = std::move(walkedNow);
   dropPoints.clear();
   draggables.clear();
   gardens.clear();
@@ -362,7 +401,7 @@ void SceneIndex::Refresh(const engine::Scene& scene) {
   coins.clear();
   buttons.clear();
   exits.clear();
-  for (const engine::SceneObject* root : scene.Roots()) Walk(*root);
+  for (const RootFound& r : roots_) Append(r.found);
 }
 
 WorldView Read(engine::Scene& scene, SceneIndex& index) {

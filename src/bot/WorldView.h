@@ -117,16 +117,8 @@ struct WorldView {
   std::string missionText;  // the HUD's mission instruction while it is shown
 };
 
-// The scene's components of the kinds the view lists, found by one walk of the scene (inactive ones
-// too, so pooled objects are known before they are first used) at a load and then every
-// `kRefreshSeconds` of game time: walking the whole scene at every decision would cost more than
-// the rest of the frame. Destroyed entries read as empty.
-class SceneIndex {
- public:
-  static constexpr double kRefreshSeconds = 2.0;
-
-  void Refresh(const engine::Scene& scene);
-
+// What SceneIndex lists, in scene order: of the whole scene, or found under one root.
+struct SceneIndexLists {
   std::vector<engine::Ref<DragDropPoint>> dropPoints;
   std::vector<engine::Ref<DraggableItem>> draggables;  // wild creatures, portal parts
   std::vector<engine::Ref<ShrinkedArea>> gardens;
@@ -136,15 +128,37 @@ class SceneIndex {
   std::vector<engine::Ref<PickableCoin>> coins;
   std::vector<engine::Ref<engine::Button>> buttons;
   std::vector<engine::Ref<NextLevelPoint>> exits;
+};
+
+// The scene's components of the kinds the view lists, found by one walk of the scene (inactive ones
+// too, so pooled objects are known before they are first used) at a load and then every
+// `kRefreshSeconds` of game time: walking the whole scene at every decision would cost more than
+// the rest of the frame. A refresh walks only the root objects whose subtree changed since the last
+// one (their tree version), and takes what it found under the others from then: the lists come out
+// as one walk would give them. Destroyed entries read as empty.
+class SceneIndex : public SceneIndexLists {
+ public:
+  static constexpr double kRefreshSeconds = 2.0;
+
+  void Refresh(const engine::Scene& scene);
 
  private:
-  void Walk(const engine::SceneObject& object);
+  using Lists = SceneIndexLists;
+  struct RootFound {
+    const engine::SceneObject* root = nullptr;
+    uint64_t version = 0;  // the root's tree version when it was walked
+    Lists found;
+  };
+  void Walk(const engine::SceneObject& object, Lists& out);
+  void Append(const Lists& found);
 
   // The lists each concrete component type belongs in (bits in the order of the lists above), worked
   // out once per type (looked up, never walked).
   std::unordered_map<const std::type_info*, uint32_t> listsByType_;
   int load_ = -1;
   double refreshedAt_ = 0;
+  uint64_t walkedAt_ = ~uint64_t{0};  // the scene's hierarchy version of the last walk
+  std::vector<RootFound> roots_;       // by root, in the order of the last walk
 };
 
 // Fills a view from the scene (queries only: no gameplay operation is called), refreshing `index`

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -14,6 +15,7 @@
 #include "bot/BotWorld.h"
 #include "bot/RunObserver.h"
 #include "bot/WorldView.h"
+#include "engine/ui/Button.h"
 #include "core/TwGameCurrency.h"
 #include "progression/AreaStates.h"
 #include "progression/PurchasableArea.h"
@@ -231,6 +233,44 @@ TEST(AutoplayerScenario, ASceneWithoutAKeeperRunsIdleAndCountsOneLongStall) {
   EXPECT_FALSE(player.LastView().hasKeeper);
   EXPECT_TRUE(observer.Errors().empty());
   EXPECT_NEAR(observer.LongestStallSeconds(), 10.0, 0.05);
+}
+
+// A refresh that walks only the changed roots lists what a fresh walk of the whole scene lists, in
+// the same order: buttons added, destroyed and moved between roots, a root added, a root untouched.
+TEST(SceneIndexTest, ARefreshListsWhatAFreshWalkLists) {
+  engine::Scene scene;
+  std::vector<engine::SceneObject*> roots;
+  for (const char* name : {"a", "b", "c"}) {
+    engine::SceneObject& root = scene.CreateObject(name);
+    for (int i = 0; i < 3; ++i) {
+      scene.CreateObject(std::string(name) + std::to_string(i), &root.GetTransform()).AddComponent<engine::Button>();
+    }
+    roots.push_back(&root);
+  }
+  auto names = [](const SceneIndex& index) {
+    std::vector<std::string> out;
+    for (const auto& b : index.buttons) out.push_back(b ? b->Object().Name() : "-");
+    return out;
+  };
+  SceneIndex kept;
+  kept.Refresh(scene);
+  ASSERT_EQ(kept.buttons.size(), 9u);
+
+  const std::vector<std::function<void()>> changes = {
+      [&] { roots[1]->GetTransform().Child(0)->Object().AddComponent<engine::Button>(); },
+      [&] { scene.Destroy(roots[0]->GetTransform().Child(1)->Object()); },
+      [&] { roots[2]->GetTransform().Child(0)->SetParent(&roots[0]->GetTransform()); },
+      [&] { scene.CreateObject("d").AddComponent<engine::Button>(); },
+      [&] { roots[1]->GetTransform().Child(2)->SetParent(nullptr); },
+  };
+  for (size_t i = 0; i < changes.size(); ++i) {
+    changes[i]();
+    scene.AdvanceSeconds(SceneIndex::kRefreshSeconds + 0.1);
+    kept.Refresh(scene);
+    SceneIndex fresh;
+    fresh.Refresh(scene);
+    EXPECT_EQ(names(kept), names(fresh)) << "after change " << i;
+  }
 }
 
 }  // namespace

@@ -102,6 +102,7 @@ void Transform::SetParent(Transform* parent, bool keepWorldPose) {
   const Quat worldRot = Rotation();
   const Vec3 worldScale = LossyScale();
   Scene& scene = object_->GetScene();
+  scene.TouchTree(*object_);
   if (parent_) {
     auto& siblings = parent_->children_;
     siblings.erase(std::find(siblings.begin(), siblings.end(), this));
@@ -114,6 +115,7 @@ void Transform::SetParent(Transform* parent, bool keepWorldPose) {
   } else {
     scene.AdoptRoot(object_);
   }
+  scene.TouchTree(*object_);
   dirty_ = false;
   MarkDirty();
   if (keepWorldPose) {
@@ -174,6 +176,7 @@ void SceneObject::SetLayer(int layer) {
 void Component::Update(float /*deltaTime*/) { object_->scene_->LeaveWalk(*this, Scene::kUpdateWalk); }
 void Component::FixedUpdate(float /*fixedDeltaTime*/) { object_->scene_->LeaveWalk(*this, Scene::kFixedUpdateWalk); }
 void Component::LateUpdate(float /*deltaTime*/) { object_->scene_->LeaveWalk(*this, Scene::kLateUpdateWalk); }
+void Component::OnTriggerStay(Collider& /*other*/) { hookless_ |= kNoTriggerStay; }
 
 const Time& Component::GetTime() const { return object_->scene_->GetTime(); }
 Random& Component::GetRandom() const { return object_->scene_->GetRandom(); }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <vector>
@@ -154,6 +155,10 @@ class SceneObject final : public Trackable {
     return nullptr;
   }
   const std::vector<std::unique_ptr<Component>>& Components() const { return components_; }
+  // Changes (to a value no other object had) whenever a component or object in this subtree is
+  // created or destroyed or an object moves into or out of it: a search of the subtree finds the
+  // same components, in the same order, while it stands.
+  uint64_t TreeVersion() const { return treeVersion_; }
 
  private:
   friend class Scene;
@@ -175,6 +180,7 @@ class SceneObject final : public Trackable {
   bool released_ = false;     // its hooks ran in the current destruction batch; freed at its end
   Transform transform_{this};
   std::vector<std::unique_ptr<Component>> components_;
+  uint64_t treeVersion_ = 0;
 };
 
 // Base of everything placed on a scene object. The scene calls the hooks below; the order is
@@ -215,9 +221,12 @@ class Component : public Trackable {
   virtual void OnApplicationQuit() {}
   // Trigger volumes (dispatched by the physics after each fixed step, to the components of both
   // objects): the first step of an overlap, each later step of it, and its end.
+  // A component that does not override OnTriggerStay is not called for stays again after the first.
   virtual void OnTriggerEnter(Collider& /*other*/) {}
-  virtual void OnTriggerStay(Collider& /*other*/) {}
+  virtual void OnTriggerStay(Collider& other);
   virtual void OnTriggerExit(Collider& /*other*/) {}
+  // False once the stay hook was found to be this class's empty one.
+  bool HearsTriggerStay() const { return (hookless_ & kNoTriggerStay) == 0; }
 
   // --- timed routines (see Routine.h) ---
   // Refused (empty handle, routine discarded) when the object is inactive or destroyed.
@@ -257,7 +266,8 @@ class Component : public Trackable {
   bool enabled_ = true;
   bool awoken_ = false;
   bool started_ = false;
-  uint8_t hookless_ = 0;  // bits of the walks (Scene::kUpdateWalk...) it does nothing in
+  static constexpr uint8_t kNoTriggerStay = 1u << 3;  // above the walks' bits
+  uint8_t hookless_ = 0;  // bits of the walks (Scene::kUpdateWalk...) it does nothing in, and kNoTriggerStay
   bool enabledState_ = false;  // OnEnable was the last of OnEnable/OnDisable to run
   bool destroyed_ = false;
   bool pendingStart_ = false;

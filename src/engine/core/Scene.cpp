@@ -41,12 +41,22 @@ SceneObject& Scene::CreateObject(std::string name, Transform* parent) {
   } else {
     roots_.push_back(&object);
   }
+  TouchTree(object);
   return object;
 }
 
-void Scene::AdoptRoot(SceneObject* object) { roots_.push_back(object); }
+void Scene::TouchTree(SceneObject& object) {
+  const uint64_t version = ++hierarchyVersion_;
+  for (Transform* t = &object.transform_; t; t = t->parent_) t->object_->treeVersion_ = version;
+}
+
+void Scene::AdoptRoot(SceneObject* object) {
+  ++hierarchyVersion_;
+  roots_.push_back(object);
+}
 
 void Scene::DetachRoot(SceneObject* object) {
+  ++hierarchyVersion_;
   auto it = std::find(roots_.begin(), roots_.end(), object);
   if (it != roots_.end()) roots_.erase(it);
 }
@@ -87,7 +97,9 @@ void Scene::KeepAcrossLoads(SceneObject& object) {
 void Scene::Register(Component& c) {
   c.sceneIndex_ = components_.size();
   components_.push_back(&c);
+  runnable_.push_back(0);
   ++walkVersion_;
+  TouchTree(*c.object_);
 }
 
 void Scene::CollectSubtree(SceneObject& root, std::vector<SceneObject*>& out) const {
@@ -118,6 +130,7 @@ void Scene::RefreshComponent(Component& c) {
   const bool want = c.awoken_ && c.enabled_ && !c.destroyed_ && objectActive;
   if (want == c.enabledState_) return;
   c.enabledState_ = want;
+  MarkRunnable(c);
   if (want) {
     if (!c.started_ && !c.pendingStart_) {
       c.pendingStart_ = true;
@@ -168,6 +181,7 @@ void Scene::Destroy(SceneObject& object) {
   KEEPER_ASSERT(object.scene_ == this, "destroying an object of another scene");
   if (object.destroyed_) return;  // already gone: a quiet no-op
   ++destroyRequests_;
+  TouchTree(object);
   std::vector<SceneObject*> nodes;
   CollectSubtree(object, nodes);
   for (SceneObject* node : nodes) {
@@ -175,6 +189,7 @@ void Scene::Destroy(SceneObject& object) {
     node->Kill();
     for (auto& c : node->components_) {
       c->destroyed_ = true;
+      MarkRunnable(*c);
       c->Kill();
     }
   }
@@ -185,7 +200,9 @@ void Scene::Destroy(Component& component) {
   KEEPER_ASSERT(component.object_->scene_ == this, "destroying a component of another scene");
   if (component.destroyed_) return;  // already gone: a quiet no-op
   ++destroyRequests_;
+  TouchTree(*component.object_);
   component.destroyed_ = true;
+  MarkRunnable(component);
   component.Kill();
   pendingDestroyComponents_.push_back(&component);
 }
@@ -210,6 +227,7 @@ void Scene::FinishComponent(Component& c) {
   }
   if (c.sceneIndex_ < components_.size() && components_[c.sceneIndex_] == &c) {
     components_[c.sceneIndex_] = nullptr;
+    runnable_[c.sceneIndex_] = 0;
     ++walkVersion_;
     hasNulls_ = true;
   }
@@ -252,6 +270,7 @@ void Scene::DestroyPending() {
     for (Component* c : comps) {
       if (c->enabledState_) {
         c->enabledState_ = false;
+        MarkRunnable(*c);
         c->OnDisable();
       }
     }
@@ -263,6 +282,7 @@ void Scene::DestroyPending() {
 
     // Unlink and free single components.
     for (Component* c : single) {
+      TouchTree(*c->object_);
       auto& list = c->object_->components_;
       auto it = std::find_if(list.begin(), list.end(), [c](const auto& p) { return p.get() == c; });
       if (it != list.end()) list.erase(it);
@@ -271,6 +291,7 @@ void Scene::DestroyPending() {
     for (SceneObject* r : batchRoots) {
       Transform& t = r->transform_;
       if (t.parent_) {
+        TouchTree(t.parent_->Object());
         auto& siblings = t.parent_->children_;
         siblings.erase(std::find(siblings.begin(), siblings.end(), &t));
         t.parent_ = nullptr;
@@ -290,7 +311,14 @@ void Scene::Compact() {
   if (!hasNulls_) return;
   components_.erase(std::remove(components_.begin(), components_.end(), nullptr), components_.end());
   ++walkVersion_;
-  for (size_t i = 0; i < components_.size(); ++i) components_[i]->sceneIndex_ = i;
+  ++compactions_;
+  runnable_.resize(components_.size());
+  for (size_t i = 0; i < components_.size(); ++i) {
+    Component& c = *components_[i];
+    c.sceneIndex_ = i;
+    runnable_[i] = 0;
+    MarkRunnable(c);
+  }
   hasNulls_ = false;
 }
 
@@ -446,6 +474,7 @@ void Scene::RunPendingStarts() {
     if (c->started_ || c->destroyed_) continue;
     if (!c->enabledState_) continue;  // queued again when it is next enabled
     c->started_ = true;
+    MarkRunnable(*c);
     c->Start();
   }
 }
@@ -464,11 +493,23 @@ const std::vector<Component*>& Scene::Walkers(Walk walk) {
   if (w.version == walkVersion_ || w.walking) return w.components;
   const auto bit = static_cast<uint8_t>(1u << walk);
   w.components.clear();
-  for (Component* c : components_) {
-    if (c && !(c->hookless_ & bit)) w.components.push_back(c);
+  w.slots.clear();
+  for (size_t i = 0; i < components_.size(); ++i) {
+    Component* c = components_[i];
+    if (c && !(c->hookless_ & bit)) {
+      w.components.push_back(c);
+      w.slots.push_back(static_cast<uint32_t>(i));
+    }
   }
   w.version = walkVersion_;
+  w.compactions = compactions_;
   return w.components;
+}
+
+void Scene::MarkRunnable(const Component& c) {
+  if (c.sceneIndex_ < components_.size() && components_[c.sceneIndex_] == &c) {
+    runnable_[c.sceneIndex_] = c.started_ && c.enabledState_ && !c.destroyed_ ? 1 : 0;
+  }
 }
 
 template <class Hook>
@@ -478,9 +519,17 @@ void Scene::RunWalk(Walk walk, Hook&& hook) {
   const bool outer = !state.walking;
   state.walking = true;
   const size_t n = components.size();
-  for (size_t i = 0; i < n; ++i) {
-    Component* c = components[i];
-    if (c->started_ && c->enabledState_ && !c->destroyed_) hook(*c);
+  if (state.compactions == compactions_) {
+    // The flags of every component, side by side: the many that sleep (pooled, switched off) are
+    // passed over without reading them.
+    for (size_t i = 0; i < n; ++i) {
+      if (runnable_[state.slots[i]]) hook(*components[i]);
+    }
+  } else {
+    for (size_t i = 0; i < n; ++i) {
+      Component* c = components[i];
+      if (c->started_ && c->enabledState_ && !c->destroyed_) hook(*c);
+    }
   }
   if (outer) state.walking = false;
 }

@@ -152,6 +152,11 @@ class Scene {
   // own lists of components look for the destroyed ones or new layers only after a change.
   uint64_t DestroyRequests() const { return destroyRequests_; }
   uint64_t LayerChanges() const { return layerChanges_; }
+  // Grows with every change of the object tree or of an object's component list (an object or
+  // component created or destroyed, an object moved to another parent): a search of the whole scene
+  // finds the same components, in the same order, while it stands. The objects on the way from the
+  // change to its root take the new value as their TreeVersion (see SceneObject).
+  uint64_t HierarchyVersion() const { return hierarchyVersion_; }
 
   // --- application events ---
   void NotifyApplicationPause(bool paused);
@@ -167,7 +172,9 @@ class Scene {
   enum Walk : uint8_t { kUpdateWalk = 0, kFixedUpdateWalk = 1, kLateUpdateWalk = 2 };
   struct HookWalk {
     std::vector<Component*> components;
+    std::vector<uint32_t> slots;  // their places in components_ (while no compaction moved them)
     uint64_t version = ~uint64_t{0};
+    uint64_t compactions = 0;
     bool walking = false;  // a walk is going over `components`: it is not rebuilt under it
   };
   // Called by Component's own (empty) hooks: `c` is left out of that walk from now on.
@@ -192,6 +199,9 @@ class Scene {
   };
 
   void Register(Component& c);
+  void MarkRunnable(const Component& c);
+  // A change of `object`'s components or children: it and its ancestors take a new tree version.
+  void TouchTree(SceneObject& object);
   void RunAwakeAndEnable(const std::vector<Component*>& fresh);
   void RefreshSubtree(SceneObject& root);
   void RefreshComponent(Component& c);
@@ -219,6 +229,10 @@ class Scene {
   std::vector<std::unique_ptr<SceneObject>> objects_;  // owns every object, creation order
   std::vector<SceneObject*> roots_;                    // root objects, in order
   std::vector<Component*> components_;                 // walk order; null slots compacted per frame
+  // By place in components_: started, enabled and living, what a walk asks of a component before
+  // calling it (kept up to date by every change of those flags).
+  std::vector<uint8_t> runnable_;
+  uint64_t compactions_ = 0;
   std::array<HookWalk, 3> hookWalks_;
   uint64_t walkVersion_ = 0;  // grows with every change of components_ or of a component's walks
   std::vector<Component*> pendingStarts_;
@@ -235,6 +249,7 @@ class Scene {
   int loadCount_ = 0;
   uint64_t destroyRequests_ = 0;
   uint64_t layerChanges_ = 0;
+  uint64_t hierarchyVersion_ = 0;
   bool inFrame_ = false;
   int resumeDepth_ = 0;  // routines being resumed right now (outside frames too)
   bool hasNulls_ = false;

@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <string>
+
 #include "engine/core/SceneTestSupport.h"
 
 namespace engine::test {
@@ -208,6 +211,87 @@ TEST(SceneLifecycle, ApplicationEventsReachEnabledComponents) {
   scene.NotifyApplicationQuit();
   EXPECT_EQ(on.seen, (std::vector<int>{1, 0, 2}));
   EXPECT_TRUE(off.seen.empty());
+}
+
+
+// Every change a search of a subtree could see renews the tree version of the objects from the change
+// up to its root, and of nothing else.
+TEST(SceneLifecycle, TreeVersionsChangeFromAChangeUpToItsRootOnly) {
+  struct Case {
+    const char* what;
+    std::function<void(SceneObject& leaf, SceneObject& other)> change;
+  };
+  const std::vector<Case> cases = {
+      {"component added", [](SceneObject& leaf, SceneObject&) { leaf.AddComponent<Spy>(nullptr, "s"); }},
+      {"child created", [](SceneObject& leaf, SceneObject&) { leaf.GetScene().CreateObject("c", &leaf.GetTransform()); }},
+      {"component destroyed", [](SceneObject& leaf, SceneObject&) { leaf.GetScene().Destroy(*leaf.Components()[0]); }},
+      {"child destroyed", [](SceneObject& leaf, SceneObject&) {
+         leaf.GetScene().Destroy(leaf.GetTransform().Child(0)->Object());
+       }},
+      {"child moved away", [](SceneObject& leaf, SceneObject& other) {
+         leaf.GetTransform().Child(0)->SetParent(&other.GetTransform());
+       }},
+  };
+  for (const Case& c : cases) {
+    Scene scene;
+    SceneObject& root = scene.CreateObject("root");
+    SceneObject& mid = scene.CreateObject("mid", &root.GetTransform());
+    SceneObject& leaf = scene.CreateObject("leaf", &mid.GetTransform());
+    SceneObject& sibling = scene.CreateObject("sibling", &root.GetTransform());
+    SceneObject& other = scene.CreateObject("other");
+    leaf.AddComponent<Spy>(nullptr, "kept");
+    scene.CreateObject("child", &leaf.GetTransform());
+    const uint64_t rootBefore = root.TreeVersion();
+    const uint64_t midBefore = mid.TreeVersion();
+    const uint64_t leafBefore = leaf.TreeVersion();
+    const uint64_t siblingBefore = sibling.TreeVersion();
+    const uint64_t otherBefore = other.TreeVersion();
+    const uint64_t sceneBefore = scene.HierarchyVersion();
+    c.change(leaf, other);
+    EXPECT_NE(leaf.TreeVersion(), leafBefore) << c.what;
+    EXPECT_NE(mid.TreeVersion(), midBefore) << c.what;
+    EXPECT_NE(root.TreeVersion(), rootBefore) << c.what;
+    EXPECT_NE(scene.HierarchyVersion(), sceneBefore) << c.what;
+    EXPECT_EQ(sibling.TreeVersion(), siblingBefore) << c.what;
+    const bool movedHere = std::string(c.what) == "child moved away";
+    EXPECT_EQ(other.TreeVersion() != otherBefore, movedHere) << c.what << ": only the new parent's tree changes";
+    // Hooks and frames that leave the tree as it is change nothing.
+    const uint64_t rootAfter = root.TreeVersion();
+    leaf.SetActive(false);
+    leaf.SetActive(true);
+    scene.AdvanceFixedSteps(1);
+    const bool destroyedSomething = std::string(c.what).find("destroyed") != std::string::npos;
+    if (!destroyedSomething) {
+      EXPECT_EQ(root.TreeVersion(), rootAfter) << c.what;
+    }
+  }
+}
+
+
+// Walks pass over what sleeps by flags kept beside the components: those flags follow enabling,
+// deactivation, starting and destruction, also once destroyed components were compacted away.
+TEST(SceneLifecycle, WalksFollowEnablingAndDestructionAcrossCompactions) {
+  Scene scene;
+  std::vector<Spy*> spies;
+  for (int i = 0; i < 6; ++i) spies.push_back(&scene.CreateObject("o" + std::to_string(i)).AddComponent<Spy>(nullptr, "s"));
+  spies[1]->SetEnabled(false);
+  spies[2]->Object().SetActive(false);
+  scene.Destroy(spies[0]->Object());
+  scene.AdvanceFixedSteps(1);  // the destroyed one is freed and the list compacted
+  const std::vector<int> afterFirst = {spies[1]->updates, spies[2]->updates, spies[3]->updates};
+  EXPECT_EQ(afterFirst, (std::vector<int>{0, 0, 1}));
+  spies[1]->SetEnabled(true);
+  spies[2]->Object().SetActive(true);
+  spies[3]->SetEnabled(false);
+  scene.Destroy(*spies[4]);
+  Spy& late = scene.CreateObject("late").AddComponent<Spy>(nullptr, "late");
+  scene.AdvanceFixedSteps(2);
+  EXPECT_EQ(spies[1]->updates, 2) << "enabled again";
+  EXPECT_EQ(spies[2]->updates, 2) << "activated again";
+  EXPECT_EQ(spies[3]->updates, 1) << "disabled";
+  EXPECT_EQ(spies[5]->updates, 3);
+  EXPECT_EQ(spies[5]->fixedUpdates, 3);
+  EXPECT_EQ(late.updates, 2) << "made after a compaction";
 }
 
 }  // namespace

@@ -95,6 +95,7 @@ void TriggerTracker::Consider(const PhysicsWorldImpl& world, int ts, int cs) {
 
 void TriggerTracker::Update(PhysicsWorldImpl& world) {
   current_.clear();
+  size_t standing = 0;  // the first pairs of current_, in order
   const auto& colliders = world.colliders;
   auto isTrigger = [&](int slot) {
     const PhysicsWorldImpl::ColliderSlot& t = colliders[static_cast<size_t>(slot)];
@@ -132,6 +133,7 @@ void TriggerTracker::Update(PhysicsWorldImpl& world) {
     for (const Pair& p : found_) {
       if (stands(p.slotA, p.lo) && stands(p.slotB, p.hi)) current_.push_back(p);
     }
+    standing = current_.size();
     // A touched collider is looked for from every trigger (what the tree would give that trigger),
     // and a touched trigger looks for itself.
     for (int c : touchedList_) {
@@ -150,7 +152,10 @@ void TriggerTracker::Update(PhysicsWorldImpl& world) {
   }
   world.touchedSlots.clear();
   auto less = [](const Pair& x, const Pair& y) { return x.lo != y.lo ? x.lo < y.lo : x.hi < y.hi; };
-  std::sort(current_.begin(), current_.end(), less);
+  // The overlaps that stand come in order (found_ is sorted): only the ones found again are sorted,
+  // then merged in. (Pairs of equal keys are the same overlap, so their order does not matter.)
+  std::sort(current_.begin() + static_cast<std::ptrdiff_t>(standing), current_.end(), less);
+  std::inplace_merge(current_.begin(), current_.begin() + static_cast<std::ptrdiff_t>(standing), current_.end(), less);
   // (A pair of two touched triggers is found from both.)
   current_.erase(std::unique(current_.begin(), current_.end(),
                              [](const Pair& x, const Pair& y) { return x.lo == y.lo && x.hi == y.hi; }),
@@ -211,8 +216,11 @@ void Notify(Collider& receiver, Collider& other, TriggerTracker::Phase phase) {
       more.resize(list.size());
       components = more.data();
     }
-    const size_t count = list.size();
-    for (size_t i = 0; i < count; ++i) components[i].Reset(list[i].get());
+    // A stay goes only to the components that hear stays (skipping the others skips empty calls).
+    size_t count = 0;
+    for (const auto& owned : list) {
+      if (phase != TriggerTracker::Phase::Stay || owned->HearsTriggerStay()) components[count++].Reset(owned.get());
+    }
     for (size_t i = 0; i < count; ++i) {
       Component* c = components[i].Get();
       if (!c || !c->IsActiveAndEnabled()) continue;
