@@ -21,7 +21,6 @@
 namespace engine {
 class FeedbackPlayer;
 class Scene;
-class TypeRegistry;
 }  // namespace engine
 class AnimalDropPoint;
 class DraggableItem;
@@ -161,6 +160,3 @@ class ShrinkManager : public engine::Component, public GameModule {
   engine::WaitSeconds _delayBetweenSpawns{0};
   bool _isInitialized = false;
 };
-
-// Registers ShrinkManager and ShrinkSlot (ShrinkTypes.cpp). Harmless to call more than once.
-void RegisterShrinkTypes(engine::TypeRegistry& r);

@@ -1,0 +1,10 @@
+#pragma once
+
+namespace engine {
+class TypeRegistry;
+}
+
+// Catchable objects, sensors and drop points, wild creatures and wild areas, the bike station.
+void RegisterCatchingTypes(engine::TypeRegistry& r);
+// The rope weapon, the ropes with their grab points and reel, and the keeper's drag component.
+void RegisterWeaponTypes(engine::TypeRegistry& r);

@@ -1,0 +1,9 @@
+#pragma once
+
+namespace engine {
+class TypeRegistry;
+}
+
+// The process services: analytics, ads, haptics, sound, the debug tools, the frame counter, key input
+// and slow motion.
+void RegisterServicesTypes(engine::TypeRegistry& r);
