@@ -9,6 +9,7 @@
 #include "core/CatalogueTypes.h"
 #include "engine/anim/Animator.h"
 #include "engine/core/Services.h"
+#include "engine/data/Registry.h"
 #include "engine/input/Joystick.h"
 #include "engine/physics/CharacterController.h"
 #include "framework/TwMotion.h"

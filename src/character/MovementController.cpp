@@ -2,6 +2,7 @@
 
 #include "character/CharacterMotion.h"
 #include "engine/core/Time.h"
+#include "engine/data/Registry.h"
 #include "framework/TwMotion.h"
 
 void MovementController::Describe(engine::Describer<MovementController>& d) {

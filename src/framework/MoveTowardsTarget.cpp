@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "engine/core/Time.h"
+#include "engine/data/Registry.h"
 #include "framework/TwMotion.h"
 
 void MoveTowardsTarget::Describe(engine::Describer<MoveTowardsTarget>& d) {

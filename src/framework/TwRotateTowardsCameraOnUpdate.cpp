@@ -1,5 +1,6 @@
 #include "framework/TwRotateTowardsCameraOnUpdate.h"
 
+#include "engine/data/Registry.h"
 #include "framework/TwMotion.h"
 
 namespace Tidewell {

@@ -4,6 +4,7 @@
 #include <glm/geometric.hpp>
 #include <glm/gtc/quaternion.hpp>
 
+#include "engine/data/Registry.h"
 #include "framework/TwMotion.h"
 
 namespace Tidewell {
