@@ -1,7 +1,6 @@
 #include "catching/AnimalDropPoint.h"
 
 #include "catching/DraggableAnimal.h"
-#include "engine/data/Registry.h"
 #include "progression/MissionType.h"
 #include "progression/TwMissionsManager.h"
 #include "services/AnalyticsManager.h"

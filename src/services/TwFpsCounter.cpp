@@ -5,7 +5,6 @@
 #include <cmath>
 
 #include "engine/core/Scene.h"
-#include "engine/data/Registry.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/UiRect.h"
 
