@@ -1,8 +1,6 @@
 #pragma once
 
-namespace engine {
-class TypeRegistry;
-}
+#include "engine/data/RegistryFwd.h"
 
 // Catchable objects, sensors and drop points, wild creatures and wild areas, the bike station.
 void RegisterCatchingTypes(engine::TypeRegistry& r);

@@ -1,8 +1,6 @@
 #pragma once
 
-namespace engine {
-class TypeRegistry;
-}
+#include "engine/data/RegistryFwd.h"
 
 // Registers the engine's types and every game component, data asset and enumeration with the registry (names as written in
 // data and scene files). Harmless to call more than once.

@@ -1,8 +1,6 @@
 #pragma once
 
-namespace engine {
-class TypeRegistry;
-}
+#include "engine/data/RegistryFwd.h"
 
 // Registers the HUD rope displays, the tutorial hand and the scene effect controllers. Harmless to call
 // more than once.

@@ -1,8 +1,6 @@
 #pragma once
 
-namespace engine {
-class TypeRegistry;
-}
+#include "engine/data/RegistryFwd.h"
 
 // The experience system with its level display, bar, popup and unlocked-item UI.
 void RegisterExperienceTypes(engine::TypeRegistry& r);

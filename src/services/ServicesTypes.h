@@ -1,8 +1,6 @@
 #pragma once
 
-namespace engine {
-class TypeRegistry;
-}
+#include "engine/data/RegistryFwd.h"
 
 // The process services: analytics, ads, haptics, sound, the debug tools, the frame counter, key input
 // and slow motion.

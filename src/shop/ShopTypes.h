@@ -1,8 +1,6 @@
 #pragma once
 
-namespace engine {
-class TypeRegistry;
-}
+#include "engine/data/RegistryFwd.h"
 
 // Registers the shop's trash bin. Harmless to call more than once.
 void RegisterShopTypes(engine::TypeRegistry& r);
