@@ -7,6 +7,7 @@
 #include "core/DataManager.h"
 #include "engine/core/Scene.h"
 #include "engine/data/Instantiate.h"
+#include "engine/data/Registry.h"
 #include "engine/data/Template.h"
 #include "framework/TwTimer.h"
 #include "presentation/CameraManager.h"

@@ -8,7 +8,7 @@
 #include "core/CatalogueTypes.h"
 #include "engine/core/Handle.h"
 #include "engine/core/Object.h"
-#include "engine/data/Registry.h"
+#include "engine/data/RegistryFwd.h"
 #include "presentation/PointType.h"
 #include "progression/IUnlockable.h"
 

@@ -2,6 +2,8 @@
 
 #include <glm/gtc/quaternion.hpp>
 
+#include "engine/data/Registry.h"
+
 void AutoRotator::Describe(engine::Describer<AutoRotator>& d) {
   d.Field("speed", &AutoRotator::speed).Field("rotateOnStart", &AutoRotator::rotateOnStart)
       .Operation("StartRotate", &AutoRotator::StartRotate)

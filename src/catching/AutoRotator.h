@@ -2,7 +2,7 @@
 
 #include "engine/core/Math.h"
 #include "engine/core/Object.h"
-#include "engine/data/Registry.h"
+#include "engine/data/RegistryFwd.h"
 
 // Spins its object about its own local axes at `speed` degrees per second of game time (x, y, z),
 // every frame while rotating.

@@ -9,6 +9,7 @@
 #include "core/GameManager.h"
 #include "engine/core/Services.h"
 #include "engine/core/Time.h"
+#include "engine/data/Registry.h"
 #include "engine/physics/CharacterController.h"
 #include "engine/physics/Collider.h"
 #include "engine/services/SaveStore.h"

@@ -9,7 +9,7 @@
 #include "core/GameModules.h"
 #include "engine/core/Handle.h"
 #include "engine/core/Object.h"
-#include "engine/data/Registry.h"
+#include "engine/data/RegistryFwd.h"
 #include "presentation/IInteractable.h"
 
 class DragDropPoint;

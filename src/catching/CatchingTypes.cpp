@@ -1,3 +1,5 @@
+#include "catching/CatchingTypes.h"
+
 #include "catching/AnimalDropPoint.h"
 #include "catching/AnimalMovementController.h"
 #include "catching/Area.h"

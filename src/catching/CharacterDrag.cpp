@@ -10,6 +10,7 @@
 #include "core/CatalogueTypes.h"
 #include "core/DataManager.h"
 #include "engine/anim/Animator.h"
+#include "engine/data/Registry.h"
 #include "engine/fx/FeedbackPlayer.h"
 #include "progression/ExperienceSystem.h"
 #include "services/HapticManager.h"

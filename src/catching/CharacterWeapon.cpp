@@ -13,6 +13,7 @@
 #include "engine/core/Scene.h"
 #include "engine/core/Services.h"
 #include "engine/data/Instantiate.h"
+#include "engine/data/Registry.h"
 #include "engine/services/SaveStore.h"
 #include "engine/visual/Outline.h"
 #include "framework/DelayedIndicator.h"

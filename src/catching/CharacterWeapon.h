@@ -8,7 +8,7 @@
 #include "catching/TargetAttemptResult.h"
 #include "engine/core/Handle.h"
 #include "engine/core/Object.h"
-#include "engine/data/Registry.h"
+#include "engine/data/RegistryFwd.h"
 
 namespace engine {
 class Outline;

@@ -5,6 +5,7 @@
 #include "catching/DraggableItem.h"
 #include "catching/KeeperLookup.h"
 #include "engine/core/Scene.h"
+#include "engine/data/Registry.h"
 #include "framework/TwSlider.h"
 
 void ChaseController::Describe(engine::Describer<ChaseController>& d) {

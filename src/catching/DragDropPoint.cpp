@@ -1,6 +1,7 @@
 #include "catching/DragDropPoint.h"
 
 #include "catching/DraggableItem.h"
+#include "engine/data/Registry.h"
 #include "engine/fx/FeedbackPlayer.h"
 
 void DragDropPoint::Describe(engine::Describer<DragDropPoint>& d) {

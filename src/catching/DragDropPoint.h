@@ -3,7 +3,7 @@
 #include "catching/CatchingChannels.h"
 #include "engine/core/Handle.h"
 #include "engine/core/Object.h"
-#include "engine/data/Registry.h"
+#include "engine/data/RegistryFwd.h"
 #include "presentation/PointType.h"
 
 namespace engine {

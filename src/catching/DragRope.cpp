@@ -2,6 +2,7 @@
 
 #include "catching/DraggableItem.h"
 #include "catching/GrabPoint.h"
+#include "engine/data/Registry.h"
 #include "engine/physics/Joint.h"
 #include "engine/physics/Rigidbody.h"
 #include "engine/physics/RopeActor.h"

@@ -6,6 +6,7 @@
 #include "catching/ChaseController.h"
 #include "catching/DraggableDropAnimator.h"
 #include "core/DataManager.h"
+#include "engine/data/Registry.h"
 #include "engine/fx/ParticleEffect.h"
 #include "engine/physics/Collider.h"
 #include "engine/physics/RagdollBlender.h"

@@ -1,6 +1,7 @@
 #include "catching/DraggableDetector.h"
 
 #include "catching/CharacterWeapon.h"
+#include "engine/data/Registry.h"
 #include "engine/physics/Collider.h"
 #include "engine/visual/SpriteRenderer.h"
 #include "framework/SpriteAnimator.h"

@@ -2,6 +2,7 @@
 
 #include "catching/DraggableItem.h"
 #include "engine/core/Time.h"
+#include "engine/data/Registry.h"
 
 void DraggableDropAnimator::Describe(engine::Describer<DraggableDropAnimator>& d) {
   d.Field("_delayStartAnimate", &DraggableDropAnimator::_delayStartAnimate)

@@ -6,6 +6,7 @@
 #include "catching/GrabPoint.h"
 #include "catching/KeeperLookup.h"
 #include "core/GameManager.h"
+#include "engine/data/Registry.h"
 #include "engine/fx/ParticleEffect.h"
 #include "engine/physics/Collider.h"
 #include "engine/physics/Rigidbody.h"

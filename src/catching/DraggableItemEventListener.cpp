@@ -1,6 +1,7 @@
 #include "catching/DraggableItemEventListener.h"
 
 #include "catching/DraggableItem.h"
+#include "engine/data/Registry.h"
 
 void DraggableItemEventListener::Describe(engine::Describer<DraggableItemEventListener>& d) {
   d.Field("_channel", &DraggableItemEventListener::_channel)

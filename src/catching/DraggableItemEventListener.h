@@ -2,7 +2,7 @@
 
 #include "catching/CatchingChannels.h"
 #include "engine/core/Object.h"
-#include "engine/data/Registry.h"
+#include "engine/data/RegistryFwd.h"
 #include "engine/data/ResponseList.h"
 
 // Invokes its response list with the raised item on every raise of its channel, while enabled.

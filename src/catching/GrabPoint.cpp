@@ -3,6 +3,7 @@
 #include "catching/DragRope.h"
 #include "catching/DraggableItem.h"
 #include "catching/TieRenderers.h"
+#include "engine/data/Registry.h"
 #include "engine/physics/Rigidbody.h"
 #include "engine/visual/MeshRenderer.h"
 

@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "catching/AutoRotator.h"
+#include "engine/data/Registry.h"
 #include "engine/fx/FeedbackPlayer.h"
 
 void RopeReeler::Describe(engine::Describer<RopeReeler>& d) {

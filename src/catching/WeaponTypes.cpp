@@ -1,3 +1,5 @@
+#include "catching/CatchingTypes.h"
+
 #include "catching/AutoRotator.h"
 #include "catching/CharacterDrag.h"
 #include "catching/CharacterWeapon.h"

@@ -2,6 +2,7 @@
 
 #include "engine/anim/Animator.h"
 #include "engine/anim/ClipPlayer.h"
+#include "engine/data/Registry.h"
 
 void AnimatorController::Describe(engine::Describer<AnimatorController>& d) {
   d.Field("_animator", &AnimatorController::_animator)

@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "engine/anim/TweenSystem.h"
+#include "engine/data/Registry.h"
 
 void CharacterDistanceLimiter::Describe(engine::Describer<CharacterDistanceLimiter>& d) {
   d.Field("posCenter", &CharacterDistanceLimiter::posCenter, engine::Requirement::Required)

@@ -4,7 +4,7 @@
 #include "engine/core/Handle.h"
 #include "engine/core/Math.h"
 #include "engine/core/Object.h"
-#include "engine/data/Registry.h"
+#include "engine/data/RegistryFwd.h"
 
 // Keeps its object within maxDistance of posCenter, checked every fixed step. Without knockback an
 // object that strays is put back on the edge; with it, the object is eased inwards to

@@ -10,6 +10,7 @@
 #include "engine/anim/Animator.h"
 #include "engine/core/Math.h"
 #include "engine/core/Services.h"
+#include "engine/data/Registry.h"
 #include "engine/input/Joystick.h"
 #include "engine/physics/CharacterController.h"
 

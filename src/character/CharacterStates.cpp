@@ -6,6 +6,7 @@
 #include "character/CharacterMovement.h"
 #include "character/CharacterStateChannel.h"
 #include "engine/anim/Animator.h"
+#include "engine/data/Registry.h"
 #include "engine/physics/Collider.h"
 #include "framework/SpriteAnimator.h"
 

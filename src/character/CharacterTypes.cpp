@@ -1,3 +1,5 @@
+#include "character/CharacterTypes.h"
+
 #include "character/AnimatorController.h"
 #include "character/CharacterDistanceLimiter.h"
 #include "character/CharacterMovement.h"
@@ -7,7 +9,6 @@
 #include "character/MovementController.h"
 #include "character/PickableItem.h"
 #include "character/PickableWeapon.h"
-#include "core/GameTypes.h"
 #include "engine/data/Registry.h"
 
 // The upgrade ladders (TwCharacterDataItem, TwUpgradeData) are records described by their owners'

@@ -3,6 +3,7 @@
 #include "character/CharacterMotion.h"
 #include "engine/core/Math.h"
 #include "engine/core/Time.h"
+#include "engine/data/Registry.h"
 
 void MovementController::Describe(engine::Describer<MovementController>& d) {
   d.Field("_speedMovementDefault", &MovementController::_speedMovementDefault)

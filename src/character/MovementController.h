@@ -4,7 +4,7 @@
 #include "engine/core/Handle.h"
 #include "engine/core/Math.h"
 #include "engine/core/Object.h"
-#include "engine/data/Registry.h"
+#include "engine/data/RegistryFwd.h"
 
 // The steering mover of creatures: every fixed step it checks for arrival, turns towards its
 // destination (or the object it follows) and walks forwards. It sets the position directly; it does

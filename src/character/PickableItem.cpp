@@ -3,6 +3,7 @@
 #include "engine/core/Callback.h"
 #include "engine/core/Scene.h"
 #include "engine/core/Time.h"
+#include "engine/data/Registry.h"
 #include "engine/physics/Collider.h"
 #include "framework/MoveTowardsTarget.h"
 #include "services/HapticManager.h"

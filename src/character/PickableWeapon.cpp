@@ -6,6 +6,7 @@
 #include "core/DataManager.h"
 #include "engine/core/Scene.h"
 #include "engine/data/Instantiate.h"
+#include "engine/data/Registry.h"
 
 void PickableWeapon::Describe(engine::Describer<PickableWeapon>& d) {
   d.Field("weaponId", &PickableWeapon::weaponId)

@@ -7,7 +7,7 @@
 
 #include "character/TwUpgradeData.h"
 #include "engine/core/Callback.h"
-#include "engine/data/Registry.h"
+#include "engine/data/RegistryFwd.h"
 
 namespace engine {
 class SaveStore;

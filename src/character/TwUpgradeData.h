@@ -2,7 +2,7 @@
 
 #include <cstdint>
 
-#include "engine/data/Registry.h"
+#include "engine/data/RegistryFwd.h"
 
 namespace Tidewell {
 

@@ -1,5 +1,7 @@
 #include "core/AreaTypeChannelEventListener.h"
 
+#include "engine/data/Registry.h"
+
 void AreaTypeChannelEventListener::Describe(engine::Describer<AreaTypeChannelEventListener>& d) {
   d.Field("_channel", &AreaTypeChannelEventListener::_channel)
       .Field("_areaType", &AreaTypeChannelEventListener::_areaType)

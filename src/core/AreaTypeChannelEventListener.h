@@ -3,7 +3,7 @@
 #include "core/CatalogueEnums.h"
 #include "core/EventChannels.h"
 #include "engine/core/Object.h"
-#include "engine/data/Registry.h"
+#include "engine/data/RegistryFwd.h"
 #include "engine/data/ResponseList.h"
 
 // Responds to the raises of its channel that carry its own area type (e.g. the upgrade of one zone),

@@ -1,5 +1,7 @@
 #include "core/CatalogueTypes.h"
 
+#include "engine/data/Registry.h"
+
 using engine::Requirement;
 
 void AnimalData::Describe(engine::Describer<AnimalData>& d) {

@@ -8,7 +8,7 @@
 #include "core/CatalogueEnums.h"
 #include "engine/core/Math.h"
 #include "engine/data/Asset.h"
-#include "engine/data/Registry.h"
+#include "engine/data/RegistryFwd.h"
 #include "engine/data/Template.h"
 #include "progression/MissionData.h"
 

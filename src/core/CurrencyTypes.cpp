@@ -1,3 +1,5 @@
+#include "core/GameTypes.h"
+
 #include "core/TwGameCurrency.h"
 #include "core/TwGameCurrencyDisplay.h"
 #include "engine/data/Registry.h"

@@ -7,6 +7,7 @@
 #include "core/GameManager.h"
 #include "core/Level.h"
 #include "core/LevelManager.h"
+#include "engine/data/Registry.h"
 #include "progression/ExperienceSystem.h"
 #include "shop/CharacterStack.h"
 #include "shop/ShrinkedAnimal.h"

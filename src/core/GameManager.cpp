@@ -7,6 +7,7 @@
 #include "core/LevelManager.h"
 #include "engine/core/Services.h"
 #include "engine/core/Time.h"
+#include "engine/data/Registry.h"
 #include "engine/services/AnalyticsSdk.h"
 #include "engine/services/SaveStore.h"
 #include "engine/core/Scene.h"

@@ -7,7 +7,7 @@
 #include "core/TwGameCurrency.h"
 #include "engine/core/Handle.h"
 #include "engine/core/Object.h"
-#include "engine/data/Registry.h"
+#include "engine/data/RegistryFwd.h"
 
 namespace engine {
 class SaveStore;

@@ -1,10 +1,12 @@
 #include "core/GameTypes.h"
 
+#include "catching/CatchingTypes.h"
+#include "character/CharacterTypes.h"
 #include "engine/EngineTypes.h"
 #include "framework/FrameworkTypes.h"
-#include "presentation/HudTypes.h"
-#include "progression/GateTypes.h"
-#include "shop/CustomerTypes.h"
+#include "presentation/PresentationTypes.h"
+#include "progression/ProgressionTypes.h"
+#include "services/ServicesTypes.h"
 #include "shop/ShopTypes.h"
 
 void RegisterGameTypes(engine::TypeRegistry& r) {

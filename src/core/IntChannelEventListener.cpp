@@ -1,5 +1,7 @@
 #include "core/IntChannelEventListener.h"
 
+#include "engine/data/Registry.h"
+
 void IntChannelEventListener::Describe(engine::Describer<IntChannelEventListener>& d) {
   d.Field("_channel", &IntChannelEventListener::_channel)
       .Field("OnEventRaised", &IntChannelEventListener::OnEventRaised);

@@ -2,6 +2,7 @@
 
 #include "catching/Area.h"
 #include "core/CatalogueTypes.h"
+#include "engine/data/Registry.h"
 #include "progression/Gate.h"
 #include "progression/LevelLockedArea.h"
 #include "progression/NextLevelPoint.h"

@@ -9,7 +9,7 @@
 #include "engine/anim/Animator.h"
 #include "engine/core/Object.h"
 #include "engine/core/Routine.h"
-#include "engine/data/Registry.h"
+#include "engine/data/RegistryFwd.h"
 
 class Level;
 class LevelData;

@@ -1,3 +1,5 @@
+#include "core/GameTypes.h"
+
 #include "core/Level.h"
 #include "core/LevelManager.h"
 #include "engine/data/Registry.h"

@@ -6,7 +6,7 @@
 
 #include "core/EventChannels.h"
 #include "engine/core/Object.h"
-#include "engine/data/Registry.h"
+#include "engine/data/RegistryFwd.h"
 #include "engine/data/ResponseList.h"
 
 namespace Tidewell {

@@ -1,5 +1,7 @@
 #include "core/TwGameCurrencyDisplay.h"
 
+#include "engine/data/Registry.h"
+
 namespace Tidewell {
 
 void TwGameCurrencyDisplay::Describe(engine::Describer<TwGameCurrencyDisplay>& d) {

@@ -4,7 +4,7 @@
 #include "core/TwGameCurrency.h"
 #include "engine/core/Handle.h"
 #include "engine/core/Object.h"
-#include "engine/data/Registry.h"
+#include "engine/data/RegistryFwd.h"
 #include "engine/ui/TextLabel.h"
 
 namespace Tidewell {

@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "engine/data/Asset.h"
-#include "engine/data/Registry.h"
+#include "engine/data/RegistryFwd.h"
 
 // One component type that the shipped scenes and templates may leave unplaced, and why.
 struct UnusedTypeEntry {

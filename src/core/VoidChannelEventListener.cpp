@@ -1,5 +1,7 @@
 #include "core/VoidChannelEventListener.h"
 
+#include "engine/data/Registry.h"
+
 void VoidChannelEventListener::Describe(engine::Describer<VoidChannelEventListener>& d) {
   d.Field("_channel", &VoidChannelEventListener::_channel)
       .Field("OnEventRaised", &VoidChannelEventListener::OnEventRaised);

@@ -2,7 +2,7 @@
 
 #include "core/EventChannels.h"
 #include "engine/core/Object.h"
-#include "engine/data/Registry.h"
+#include "engine/data/RegistryFwd.h"
 #include "engine/data/ResponseList.h"
 
 // Invokes its response list on every raise of its channel, while enabled. Without a channel it does

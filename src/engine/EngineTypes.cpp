@@ -2,11 +2,10 @@
 
 #include "engine/EngineTypesPresentation.h"
 #include "engine/audio/SoundBank.h"
+#include "engine/input/Joystick.h"
 #include "engine/nav/NavTypes.h"
 #include "engine/physics/PhysicsTypes.h"
-
-void RegisterUiTypes(engine::TypeRegistry& r);
-void RegisterJoystickTypes(engine::TypeRegistry& r);
+#include "engine/ui/UiTypes.h"
 
 namespace engine {
 

@@ -1,5 +1,7 @@
 #include "framework/DelayedIndicator.h"
 
+#include "engine/data/Registry.h"
+
 void DelayedIndicator::Describe(engine::Describer<DelayedIndicator>& d) {
   d.Field("_counterTarget", &DelayedIndicator::_counterTarget)
       .Field("_counterAddition", &DelayedIndicator::_counterAddition)

@@ -1,6 +1,7 @@
 #include "framework/FollowProjectile.h"
 
 #include "engine/camera/EventBus.h"
+#include "engine/data/Registry.h"
 #include "framework/TwMotion.h"
 
 void FollowProjectile::Describe(engine::Describer<FollowProjectile>& d) {

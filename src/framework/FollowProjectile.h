@@ -2,7 +2,7 @@
 
 #include "engine/core/Handle.h"
 #include "engine/core/Object.h"
-#include "engine/data/Registry.h"
+#include "engine/data/RegistryFwd.h"
 #include "framework/TargetGroupEvent.h"
 
 // Follows the newest member of the camera target group: each fixed step it moves towards Target()

@@ -1,8 +1,6 @@
 #pragma once
 
-namespace engine {
-class TypeRegistry;
-}
+#include "engine/data/RegistryFwd.h"
 
 // Registers the framework's components (widgets, movers, billboards), so scenes and templates can
 // place them. Harmless to call more than once.

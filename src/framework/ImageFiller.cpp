@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "engine/data/Registry.h"
 #include "framework/TwMotion.h"
 
 void ImageFiller::Describe(engine::Describer<ImageFiller>& d) {

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "engine/core/Handle.h"
-#include "engine/data/Registry.h"
+#include "engine/data/RegistryFwd.h"
 #include "engine/ui/Image.h"
 #include "framework/TwSlider.h"
 

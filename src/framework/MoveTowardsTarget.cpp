@@ -4,6 +4,7 @@
 
 #include "engine/core/Math.h"
 #include "engine/core/Time.h"
+#include "engine/data/Registry.h"
 
 void MoveTowardsTarget::Describe(engine::Describer<MoveTowardsTarget>& d) {
   d.Field("distanceFromTarget", &MoveTowardsTarget::distanceFromTarget)

@@ -7,7 +7,7 @@
 #include "engine/core/Handle.h"
 #include "engine/core/Math.h"
 #include "engine/core/Object.h"
-#include "engine/data/Registry.h"
+#include "engine/data/RegistryFwd.h"
 
 // An eased straight-line mover: between Init and its finish it places its object, each frame, at
 // origin + (target - origin) x f, f being animationCurve at (seconds since Init / duration), clamped

@@ -2,6 +2,8 @@
 
 #include <cmath>
 
+#include "engine/data/Registry.h"
+
 void RotateTowardsCamera3D::Describe(engine::Describer<RotateTowardsCamera3D>& d) {
   d.Field("_transformCam", &RotateTowardsCamera3D::_transformCam).Field("offset", &RotateTowardsCamera3D::offset);
 }

@@ -3,7 +3,7 @@
 #include "engine/camera/MainCamera.h"
 #include "engine/core/Handle.h"
 #include "engine/core/Object.h"
-#include "engine/data/Registry.h"
+#include "engine/data/RegistryFwd.h"
 
 // Keeps its object upright and turned, about the vertical axis only, to face its camera plus
 // `offset` degrees; updated every fixed step.

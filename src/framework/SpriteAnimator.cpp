@@ -1,6 +1,7 @@
 #include "framework/SpriteAnimator.h"
 
 #include "engine/core/Time.h"
+#include "engine/data/Registry.h"
 
 void SpriteAnimator::Describe(engine::Describer<SpriteAnimator>& d) {
   d.Field("sprite", &SpriteAnimator::sprite, engine::Requirement::Required)

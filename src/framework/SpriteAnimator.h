@@ -4,7 +4,7 @@
 #include "engine/core/Handle.h"
 #include "engine/core/Object.h"
 #include "engine/core/Routine.h"
-#include "engine/data/Registry.h"
+#include "engine/data/RegistryFwd.h"
 #include "engine/visual/SpriteRenderer.h"
 
 // Fades a sprite in and out. At start it is shown (opacity alphaEnabled) when startsEnabled, else

@@ -1,5 +1,6 @@
 #include "framework/TimedDisable.h"
 
+#include "engine/data/Registry.h"
 #include "framework/TwTrash.h"
 
 void TimedDisable::Describe(engine::Describer<TimedDisable>& d) {

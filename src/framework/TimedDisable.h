@@ -2,7 +2,7 @@
 
 #include "engine/core/Object.h"
 #include "engine/core/Routine.h"
-#include "engine/data/Registry.h"
+#include "engine/data/RegistryFwd.h"
 
 // Removes its object a while after its first frame: TimeBeforeDisable seconds of game time after
 // Start the object goes to the scene's trash bin. Deactivating the object before then cancels it.

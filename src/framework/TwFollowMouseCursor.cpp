@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "engine/core/Scene.h"
+#include "engine/data/Registry.h"
 #include "engine/input/Input.h"
 #include "engine/ui/UiSystem.h"
 

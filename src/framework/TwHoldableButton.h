@@ -5,7 +5,7 @@
 #include "engine/core/Callback.h"
 #include "engine/core/Object.h"
 #include "engine/core/Routine.h"
-#include "engine/data/Registry.h"
+#include "engine/data/RegistryFwd.h"
 
 namespace Tidewell {
 

@@ -1,6 +1,7 @@
 #include "framework/TwMoveWithCurve.h"
 
 #include "engine/core/Time.h"
+#include "engine/data/Registry.h"
 #include "framework/TwMotion.h"
 
 namespace Tidewell {

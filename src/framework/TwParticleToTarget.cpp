@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "engine/core/Scene.h"
+#include "engine/data/Registry.h"
 
 namespace Tidewell {
 

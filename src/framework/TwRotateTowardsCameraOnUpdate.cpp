@@ -1,6 +1,7 @@
 #include "framework/TwRotateTowardsCameraOnUpdate.h"
 
 #include "engine/core/Math.h"
+#include "engine/data/Registry.h"
 
 namespace Tidewell {
 

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "engine/core/Time.h"
+#include "engine/data/Registry.h"
 #include "framework/TwMotion.h"
 
 namespace Tidewell {

@@ -1,6 +1,7 @@
 #include "framework/TwTimer.h"
 
 #include "engine/core/Time.h"
+#include "engine/data/Registry.h"
 #include "framework/TwTrash.h"
 
 namespace Tidewell {

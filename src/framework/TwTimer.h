@@ -4,7 +4,7 @@
 
 #include "engine/core/Callback.h"
 #include "engine/core/Object.h"
-#include "engine/data/Registry.h"
+#include "engine/data/RegistryFwd.h"
 #include "engine/data/ResponseList.h"
 
 namespace Tidewell {

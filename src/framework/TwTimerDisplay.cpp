@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "engine/core/Time.h"
+#include "engine/data/Registry.h"
 
 namespace Tidewell {
 

@@ -6,6 +6,7 @@
 #include <cstdio>
 
 #include "catching/BikeArea.h"
+#include "engine/data/Registry.h"
 #include "engine/ui/TextLabel.h"
 
 #include "engine/core/InstanceSlot.h"

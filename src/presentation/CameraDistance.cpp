@@ -4,6 +4,7 @@
 
 #include "engine/camera/VirtualCamera.h"
 #include "engine/core/Time.h"
+#include "engine/data/Registry.h"
 
 void CameraDistance::Describe(engine::Describer<CameraDistance>& d) {
   d.Field("camera", &CameraDistance::camera, engine::Requirement::Required)

@@ -12,6 +12,7 @@
 #include "core/LevelManager.h"
 #include "engine/camera/VirtualCamera.h"
 #include "engine/core/Scene.h"
+#include "engine/data/Registry.h"
 #include "framework/MoveTowardsTarget.h"
 #include "presentation/WaypointIndicationManager.h"
 #include "progression/MilestoneDisplay.h"

@@ -4,6 +4,7 @@
 
 #include "engine/camera/MainCamera.h"
 #include "engine/core/Scene.h"
+#include "engine/data/Registry.h"
 #include "engine/pool/ObjectPool.h"
 #include "engine/ui/UiSystem.h"
 

@@ -1,4 +1,4 @@
-#include "presentation/HudTypes.h"
+#include "presentation/PresentationTypes.h"
 
 #include "engine/data/Registry.h"
 #include "presentation/BikeHudDisplay.h"

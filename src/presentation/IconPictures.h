@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "engine/core/Object.h"
-#include "engine/data/Registry.h"
+#include "engine/data/RegistryFwd.h"
 
 namespace engine {
 class Template;

@@ -1,6 +1,7 @@
 #include "presentation/IconUIController.h"
 
 #include "engine/core/Callback.h"
+#include "engine/data/Registry.h"
 #include "framework/MoveTowardsTarget.h"
 
 void IconUIController::Describe(engine::Describer<IconUIController>& d) {

@@ -5,6 +5,7 @@
 
 #include "core/LevelManager.h"
 #include "engine/anim/Animator.h"
+#include "engine/data/Registry.h"
 #include "engine/ui/CanvasGroup.h"
 #include "engine/ui/TextLabel.h"
 #include "framework/TwUtilities.h"

@@ -2,6 +2,7 @@
 
 #include <glm/geometric.hpp>
 
+#include "engine/data/Registry.h"
 #include "engine/visual/LineRenderer.h"
 
 void LineTowards::Describe(engine::Describer<LineTowards>& d) {

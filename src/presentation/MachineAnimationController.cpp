@@ -1,6 +1,7 @@
 #include "presentation/MachineAnimationController.h"
 
 #include "engine/anim/Animator.h"
+#include "engine/data/Registry.h"
 
 void MachineAnimationController::Describe(engine::Describer<MachineAnimationController>& d) {
   d.Field("pipes", &MachineAnimationController::pipes)

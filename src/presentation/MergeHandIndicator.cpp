@@ -3,6 +3,7 @@
 #include "engine/anim/TweenAnimation.h"
 #include "engine/anim/TweenSystem.h"
 #include "engine/core/Scene.h"
+#include "engine/data/Registry.h"
 #include "engine/ui/CanvasGroup.h"
 
 void MergeHandIndicator::Describe(engine::Describer<MergeHandIndicator>& d) {

@@ -1,6 +1,7 @@
 #include "presentation/ParticlesControl.h"
 
 #include "core/GameManager.h"
+#include "engine/data/Registry.h"
 #include "engine/fx/ParticleEffect.h"
 #include "shop/TrashBin.h"
 

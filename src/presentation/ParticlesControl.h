@@ -2,7 +2,7 @@
 
 #include "engine/core/Handle.h"
 #include "engine/core/Object.h"
-#include "engine/data/Registry.h"
+#include "engine/data/RegistryFwd.h"
 
 namespace engine {
 class ParticleEffect;

@@ -1,5 +1,6 @@
 #include "presentation/PipeParticles.h"
 
+#include "engine/data/Registry.h"
 #include "engine/fx/ParticleEffect.h"
 
 void PipeParticles::Describe(engine::Describer<PipeParticles>& d) {

@@ -1,6 +1,7 @@
 #include "presentation/PlayerInteractionPoint.h"
 
 #include "engine/core/Time.h"
+#include "engine/data/Registry.h"
 #include "engine/physics/CharacterController.h"
 #include "engine/physics/Collider.h"
 #include "framework/ImageFiller.h"

@@ -4,7 +4,7 @@
 
 #include "engine/core/Handle.h"
 #include "engine/core/Object.h"
-#include "engine/data/Registry.h"
+#include "engine/data/RegistryFwd.h"
 
 // Targets of the waypoint line and of the mission cameras. `None` means no target.
 enum class PointType : int32_t {
@@ -43,9 +43,5 @@ struct PointTarget {
   int32_t MinDistanceToTarget = -1;
   engine::Ref<engine::SceneObject> EnableOnPoint;  // marker switched on while this is the waypoint; may be empty
 
-  static void Describe(engine::Describer<PointTarget>& d) {
-    d.Field("Target", &PointTarget::Target)
-        .Field("MinDistanceToTarget", &PointTarget::MinDistanceToTarget)
-        .Field("EnableOnPoint", &PointTarget::EnableOnPoint);
-  }
+  static void Describe(engine::Describer<PointTarget>& d);
 };

@@ -1,4 +1,5 @@
-#include "core/GameTypes.h"
+#include "presentation/PresentationTypes.h"
+
 #include "engine/data/Registry.h"
 #include "presentation/CameraDistance.h"
 #include "presentation/CameraManager.h"

@@ -2,6 +2,7 @@
 
 #include "catching/DragRope.h"
 #include "engine/core/Math.h"
+#include "engine/data/Registry.h"
 #include "presentation/RopeDisplay.h"
 
 namespace {

@@ -7,7 +7,7 @@
 #include "core/CatalogueTypes.h"
 #include "engine/core/Handle.h"
 #include "engine/core/Object.h"
-#include "engine/data/Registry.h"
+#include "engine/data/RegistryFwd.h"
 
 class DragRope;
 class RopeDisplay;

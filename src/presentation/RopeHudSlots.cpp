@@ -4,6 +4,7 @@
 
 #include "catching/CharacterDrag.h"
 #include "core/GameManager.h"
+#include "engine/data/Registry.h"
 #include "presentation/RopeHudSlot.h"
 
 void RopeHudSlots::Describe(engine::Describer<RopeHudSlots>& d) {

@@ -3,6 +3,7 @@
 #include <string>
 
 #include "core/DataManager.h"
+#include "engine/data/Registry.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/TextLabel.h"
 #include "presentation/RopeDisplay.h"

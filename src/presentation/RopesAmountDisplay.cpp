@@ -4,6 +4,7 @@
 
 #include "catching/CharacterDrag.h"
 #include "core/GameManager.h"
+#include "engine/data/Registry.h"
 #include "engine/ui/TextLabel.h"
 
 void RopesAmountDisplay::Describe(engine::Describer<RopesAmountDisplay>& d) {

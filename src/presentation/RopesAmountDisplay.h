@@ -3,7 +3,7 @@
 #include "core/EventChannels.h"
 #include "engine/core/Handle.h"
 #include "engine/core/Object.h"
-#include "engine/data/Registry.h"
+#include "engine/data/RegistryFwd.h"
 
 namespace engine {
 class TextLabel;

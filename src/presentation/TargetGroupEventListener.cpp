@@ -2,6 +2,7 @@
 
 #include "engine/camera/CameraTargetGroup.h"
 #include "engine/camera/EventBus.h"
+#include "engine/data/Registry.h"
 #include "framework/TargetGroupEvent.h"
 
 void TargetGroupEventListener::Describe(engine::Describer<TargetGroupEventListener>& d) {

@@ -1,5 +1,6 @@
 #include "presentation/TargetGroupItem.h"
 
+#include "engine/data/Registry.h"
 #include "framework/TargetGroupEvent.h"
 
 void TargetGroupItem::Describe(engine::Describer<TargetGroupItem>& d) {

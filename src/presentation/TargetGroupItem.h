@@ -2,7 +2,7 @@
 
 #include "engine/core/Handle.h"
 #include "engine/core/Object.h"
-#include "engine/data/Registry.h"
+#include "engine/data/RegistryFwd.h"
 
 // Puts something into the follow camera's framing: announces its position to the camera target group
 // (through the target-group event) when enabled and takes it out again when disabled or destroyed.

@@ -1,6 +1,7 @@
 #include "presentation/TargetGroupZoom.h"
 
 #include "engine/camera/CameraTargetGroup.h"
+#include "engine/data/Registry.h"
 
 void TargetGroupZoom::Describe(engine::Describer<TargetGroupZoom>& d) {
   d.Field("RadiusZoomIn", &TargetGroupZoom::RadiusZoomIn)

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "engine/core/Object.h"
-#include "engine/data/Registry.h"
+#include "engine/data/RegistryFwd.h"
 
 // On the camera target group's object: scene-wired zoom of the framing through the radius of the
 // group's first member (the keeper).

@@ -5,6 +5,7 @@
 #include <glm/gtc/quaternion.hpp>
 
 #include "engine/core/Math.h"
+#include "engine/data/Registry.h"
 
 namespace Tidewell {
 

@@ -9,6 +9,7 @@
 #include "core/DataManager.h"
 #include "core/Level.h"
 #include "core/LevelManager.h"
+#include "engine/data/Registry.h"
 #include "presentation/LineTowards.h"
 #include "progression/MilestoneDisplay.h"
 #include "progression/MissionData.h"

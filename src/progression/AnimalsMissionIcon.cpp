@@ -3,6 +3,8 @@
 #include <cstdio>
 #include <string>
 
+#include "engine/data/Registry.h"
+
 void AnimalObject::Describe(engine::Describer<AnimalObject>& d) {
   d.Field("AnimalType", &AnimalObject::AnimalType, engine::Requirement::Required)
       .Field("Icon", &AnimalObject::Icon, engine::Requirement::Required);

@@ -1,3 +1,5 @@
+#include "progression/ProgressionTypes.h"
+
 #include "engine/data/Registry.h"
 #include "progression/AreaStates.h"
 #include "progression/LevelLockedArea.h"

@@ -4,6 +4,7 @@
 #include "catching/DraggableDropAnimator.h"
 #include "catching/KeeperLookup.h"
 #include "engine/core/Scene.h"
+#include "engine/data/Registry.h"
 #include "engine/fx/ParticleEffect.h"
 #include "framework/TwSlider.h"
 #include "progression/ExperienceSystem.h"

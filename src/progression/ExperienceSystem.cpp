@@ -11,6 +11,7 @@
 #include "core/LevelManager.h"
 #include "core/SaturatingMath.h"
 #include "engine/core/Services.h"
+#include "engine/data/Registry.h"
 #include "engine/services/AnalyticsSdk.h"
 #include "engine/services/SaveStore.h"
 #include "progression/LevelDisplay.h"

@@ -8,7 +8,7 @@
 #include "core/EventChannels.h"
 #include "core/GameModules.h"
 #include "engine/core/Object.h"
-#include "engine/data/Registry.h"
+#include "engine/data/RegistryFwd.h"
 #include "progression/Milestone.h"
 
 class LevelDisplay;

@@ -1,3 +1,5 @@
+#include "progression/ProgressionTypes.h"
+
 #include "engine/data/Registry.h"
 #include "progression/ExperienceSystem.h"
 #include "progression/LevelDisplay.h"

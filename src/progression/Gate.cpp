@@ -2,6 +2,7 @@
 
 #include "engine/anim/Animator.h"
 #include "engine/core/Scene.h"
+#include "engine/data/Registry.h"
 #include "engine/nav/NavMeshSystem.h"
 #include "presentation/CameraManager.h"
 

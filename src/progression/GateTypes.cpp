@@ -1,4 +1,4 @@
-#include "progression/GateTypes.h"
+#include "progression/ProgressionTypes.h"
 
 #include "catching/DragDropPoint.h"
 #include "catching/DraggableItem.h"

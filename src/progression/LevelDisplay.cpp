@@ -4,6 +4,7 @@
 
 #include "core/CatalogueTypes.h"
 #include "core/DataManager.h"
+#include "engine/data/Registry.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/TextLabel.h"
 

@@ -3,7 +3,7 @@
 #include <cstdint>
 
 #include "engine/core/Object.h"
-#include "engine/data/Registry.h"
+#include "engine/data/RegistryFwd.h"
 
 namespace engine {
 class Image;

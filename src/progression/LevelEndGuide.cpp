@@ -11,6 +11,7 @@
 #include "core/LevelManager.h"
 #include "engine/core/Scene.h"
 #include "engine/core/Time.h"
+#include "engine/data/Registry.h"
 #include "presentation/WaypointIndicationManager.h"
 #include "progression/DraggablePortalPart.h"
 #include "progression/PortalPartDropPoint.h"

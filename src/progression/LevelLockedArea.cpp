@@ -2,6 +2,7 @@
 
 #include "core/DataManager.h"
 #include "core/EventChannels.h"
+#include "engine/data/Registry.h"
 #include "progression/ExperienceSystem.h"
 #include "progression/LevelDisplay.h"
 #include "progression/Zone.h"

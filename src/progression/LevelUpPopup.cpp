@@ -4,6 +4,7 @@
 #include "core/GameManager.h"
 
 #include "engine/core/Scene.h"
+#include "engine/data/Registry.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/TextLabel.h"
 #include "progression/MissionType.h"

@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "engine/core/Object.h"
-#include "engine/data/Registry.h"
+#include "engine/data/RegistryFwd.h"
 #include "progression/LevelDisplay.h"
 #include "progression/UnlockType.h"
 #include "progression/UnlockedItemUI.h"

@@ -3,6 +3,7 @@
 #include <cstdio>
 
 #include "engine/core/Scene.h"
+#include "engine/data/Registry.h"
 #include "framework/TwSlider.h"
 
 void LoadingSceneManager::Describe(engine::Describer<LoadingSceneManager>& d) {

@@ -3,7 +3,7 @@
 #include <cstdint>
 
 #include "engine/core/Handle.h"
-#include "engine/data/Registry.h"
+#include "engine/data/RegistryFwd.h"
 
 class ZoneUnlockItem;
 class ZoneUpgradeItem;

@@ -6,6 +6,7 @@
 
 #include "core/CatalogueEnums.h"
 #include "engine/core/Callback.h"
+#include "engine/data/Registry.h"
 #include "engine/ui/Slider.h"
 #include "engine/ui/TextLabel.h"
 #include "progression/Zone.h"

@@ -1,5 +1,7 @@
 #include "progression/MissionData.h"
 
+#include "engine/data/Registry.h"
+
 namespace Tidewell {
 
 const char* MissionTypeName(MissionType type) {

@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "core/CatalogueEnums.h"
-#include "engine/data/Registry.h"
+#include "engine/data/RegistryFwd.h"
 #include "presentation/PointType.h"
 #include "progression/MissionType.h"
 

@@ -2,6 +2,7 @@
 
 #include "core/LevelManager.h"
 #include "engine/core/Time.h"
+#include "engine/data/Registry.h"
 #include "engine/physics/CharacterController.h"
 #include "engine/physics/Collider.h"
 #include "framework/ImageFiller.h"

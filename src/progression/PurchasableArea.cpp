@@ -15,6 +15,7 @@
 #include "engine/core/Services.h"
 #include "engine/core/Time.h"
 #include "engine/data/Instantiate.h"
+#include "engine/data/Registry.h"
 #include "engine/physics/CharacterController.h"
 #include "engine/physics/Collider.h"
 #include "engine/services/AnalyticsSdk.h"

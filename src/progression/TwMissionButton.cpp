@@ -7,6 +7,7 @@
 #include "core/LevelManager.h"
 #include "engine/anim/TweenSystem.h"
 #include "engine/core/Scene.h"
+#include "engine/data/Registry.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/TextLabel.h"
 #include "framework/TwSlider.h"

@@ -6,7 +6,7 @@
 #include "engine/anim/AnimationCurve.h"
 #include "engine/core/Handle.h"
 #include "engine/core/Object.h"
-#include "engine/data/Registry.h"
+#include "engine/data/RegistryFwd.h"
 #include "engine/data/ResponseList.h"
 
 namespace engine {

@@ -10,7 +10,7 @@
 #include "core/GameModules.h"
 #include "engine/core/Handle.h"
 #include "engine/core/Object.h"
-#include "engine/data/Registry.h"
+#include "engine/data/RegistryFwd.h"
 #include "engine/data/ResponseList.h"
 #include "progression/MissionData.h"
 #include "progression/MissionType.h"

@@ -7,6 +7,7 @@
 #include "core/DataManager.h"
 #include "core/Level.h"
 #include "core/LevelManager.h"
+#include "engine/data/Registry.h"
 #include "presentation/CameraManager.h"
 #include "progression/ExperienceSystem.h"
 #include "progression/IUnlockable.h"

@@ -6,7 +6,7 @@
 #include "engine/core/Handle.h"
 #include "engine/core/Object.h"
 #include "engine/core/Routine.h"
-#include "engine/data/Registry.h"
+#include "engine/data/RegistryFwd.h"
 #include "progression/Milestone.h"
 
 class IUnlockable;

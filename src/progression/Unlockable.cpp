@@ -1,5 +1,6 @@
 #include "progression/Unlockable.h"
 
+#include "engine/data/Registry.h"
 #include "shop/UpgradeArea.h"
 
 void Unlockable::Describe(engine::Describer<Unlockable>& d) {

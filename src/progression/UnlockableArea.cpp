@@ -9,6 +9,7 @@
 #include "engine/core/Scene.h"
 #include "engine/core/Services.h"
 #include "engine/data/Instantiate.h"
+#include "engine/data/Registry.h"
 #include "engine/services/AnalyticsSdk.h"
 #include "engine/services/SaveStore.h"
 #include "presentation/CameraManager.h"

@@ -1,5 +1,6 @@
 #include "progression/UnlockedItemUI.h"
 
+#include "engine/data/Registry.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/TextLabel.h"
 

@@ -1,5 +1,7 @@
 #include "progression/UpgradableItem.h"
 
+#include "engine/data/Registry.h"
+
 void UpgradableItem::Describe(engine::Describer<UpgradableItem>& d) {
   d.Field("_levels", &UpgradableItem::_levels).Operation("Upgrade", &UpgradableItem::Upgrade);
 }

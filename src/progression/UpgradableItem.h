@@ -5,7 +5,7 @@
 
 #include "engine/core/Handle.h"
 #include "engine/core/Object.h"
-#include "engine/data/Registry.h"
+#include "engine/data/RegistryFwd.h"
 #include "progression/IUpgradable.h"
 
 // A thing with several looks, one shown at a time, that a zone's upgrade item moves one look on.

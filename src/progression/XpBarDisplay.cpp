@@ -7,6 +7,7 @@
 
 #include "core/CatalogueTypes.h"
 #include "core/DataManager.h"
+#include "engine/data/Registry.h"
 #include "engine/ui/Slider.h"
 #include "engine/ui/TextLabel.h"
 #include "progression/ExperienceSystem.h"

@@ -9,6 +9,7 @@
 #include "core/GameManager.h"
 #include "core/SaturatingMath.h"
 #include "engine/core/Services.h"
+#include "engine/data/Registry.h"
 #include "engine/services/SaveStore.h"
 #include "progression/ExperienceSystem.h"
 #include "progression/MilestoneDisplay.h"

@@ -1,6 +1,7 @@
 #include "progression/ZoneUnlockItem.h"
 
 #include "engine/data/Instantiate.h"
+#include "engine/data/Registry.h"
 #include "progression/IInitable.h"
 
 void ZoneUnlockItem::Describe(engine::Describer<ZoneUnlockItem>& d) {

@@ -1,6 +1,7 @@
 #include "progression/ZoneUpgradeItem.h"
 
 #include "engine/data/Instantiate.h"
+#include "engine/data/Registry.h"
 #include "progression/IUpgradable.h"
 
 void ZoneUpgradeItem::Describe(engine::Describer<ZoneUpgradeItem>& d) {

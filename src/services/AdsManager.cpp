@@ -5,6 +5,7 @@
 #include "core/GameManager.h"
 #include "engine/core/Services.h"
 #include "engine/core/Time.h"
+#include "engine/data/Registry.h"
 #include "engine/services/AdsSdk.h"
 #include "engine/services/SaveStore.h"
 #include "services/AdPlacements.h"

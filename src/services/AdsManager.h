@@ -6,7 +6,7 @@
 #include "core/EventChannels.h"
 #include "engine/core/Callback.h"
 #include "engine/core/Object.h"
-#include "engine/data/Registry.h"
+#include "engine/data/RegistryFwd.h"
 
 // Decides when an interstitial is shown and runs the rewarded videos that features offer (the bike
 // station, the upgrade buttons). One per scene; reach it through Instance() from Start onwards.

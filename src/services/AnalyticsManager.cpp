@@ -4,6 +4,7 @@
 #include <limits>
 
 #include "core/LevelManager.h"
+#include "engine/data/Registry.h"
 #include "progression/TwMissionsManager.h"
 
 #include <fmt/format.h>

@@ -9,7 +9,7 @@
 #include "core/GameModules.h"
 #include "core/SaturatingMath.h"
 #include "engine/core/Object.h"
-#include "engine/data/Registry.h"
+#include "engine/data/RegistryFwd.h"
 #include "shop/CharacterUpgradeType.h"
 
 // Turns game moments into design events for the analytics SDK (every one with the value 0), forwards

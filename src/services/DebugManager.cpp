@@ -6,6 +6,7 @@
 #include "core/DataManager.h"
 #include "core/GameManager.h"
 #include "core/LevelManager.h"
+#include "engine/data/Registry.h"
 #include "progression/ExperienceSystem.h"
 #include "progression/MissionData.h"
 #include "progression/TwMissionsManager.h"

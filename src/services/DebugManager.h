@@ -5,7 +5,7 @@
 
 #include "character/TwUpgradeData.h"
 #include "engine/core/Object.h"
-#include "engine/data/Registry.h"
+#include "engine/data/RegistryFwd.h"
 
 class LevelData;
 class LevelMissionsData;

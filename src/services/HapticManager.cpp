@@ -2,6 +2,7 @@
 
 #include "engine/core/Services.h"
 #include "engine/core/Time.h"
+#include "engine/data/Registry.h"
 #include "engine/services/HapticsSdk.h"
 #include "engine/services/SaveStore.h"
 

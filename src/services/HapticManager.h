@@ -5,7 +5,7 @@
 
 #include "engine/core/Handle.h"
 #include "engine/core/Object.h"
-#include "engine/data/Registry.h"
+#include "engine/data/RegistryFwd.h"
 #include "engine/fx/FeedbackPlayer.h"
 
 // The game's one haptic pulse, rate-limited: pick-ups, ropes attaching and the accessories stand ask

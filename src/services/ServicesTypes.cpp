@@ -1,3 +1,5 @@
+#include "services/ServicesTypes.h"
+
 #include "engine/data/Registry.h"
 #include "services/AdsManager.h"
 #include "services/AnalyticsManager.h"

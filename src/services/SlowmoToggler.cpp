@@ -1,6 +1,7 @@
 #include "services/SlowmoToggler.h"
 
 #include "engine/core/Scene.h"
+#include "engine/data/Registry.h"
 
 void SlowmoToggler::Describe(engine::Describer<SlowmoToggler>& d) {
   d.Operation("Slowmo", &SlowmoToggler::Slowmo);

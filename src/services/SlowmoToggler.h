@@ -1,7 +1,7 @@
 #pragma once
 
 #include "engine/core/Object.h"
-#include "engine/data/Registry.h"
+#include "engine/data/RegistryFwd.h"
 
 // A developer switch for slow motion: the scene's time scale 0.25 on, 1 off. Wired to a button or a
 // key binding in the scene.

@@ -7,6 +7,7 @@
 #include "catching/RopeChannels.h"
 #include "core/EventChannels.h"
 #include "engine/core/Services.h"
+#include "engine/data/Registry.h"
 #include "engine/services/AudioSdk.h"
 #include "engine/services/SaveStore.h"
 

@@ -6,7 +6,7 @@
 
 #include "core/CatalogueEnums.h"
 #include "engine/core/Object.h"
-#include "engine/data/Registry.h"
+#include "engine/data/RegistryFwd.h"
 
 class VoidEventChannelSO;
 class IntEventChannelSO;

@@ -1,6 +1,7 @@
 #include "services/TwKeyInputManager.h"
 
 #include "engine/core/Services.h"
+#include "engine/data/Registry.h"
 #include "engine/input/Input.h"
 
 namespace Tidewell {

@@ -4,6 +4,7 @@
 
 #include "character/CharacterMovement.h"
 #include "engine/core/Scene.h"
+#include "engine/data/Registry.h"
 #include "engine/input/Joystick.h"
 
 void ValueDebugger::Describe(engine::Describer<ValueDebugger>& d) {

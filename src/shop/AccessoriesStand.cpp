@@ -1,5 +1,6 @@
 #include "shop/AccessoriesStand.h"
 
+#include "engine/data/Registry.h"
 #include "engine/pool/ObjectPool.h"
 #include "presentation/PlayerInteractionPoint.h"
 #include "services/HapticManager.h"

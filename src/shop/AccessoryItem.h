@@ -3,7 +3,7 @@
 #include <cstdint>
 
 #include "engine/core/Object.h"
-#include "engine/data/Registry.h"
+#include "engine/data/RegistryFwd.h"
 #include "shop/AccessoryPositionType.h"
 
 // An item of an accessories stand (on the item template). Its price is set by the stand when a

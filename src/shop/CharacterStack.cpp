@@ -9,6 +9,7 @@
 #include "engine/core/Scene.h"
 #include "engine/core/Services.h"
 #include "engine/core/Time.h"
+#include "engine/data/Registry.h"
 #include "engine/services/AudioSdk.h"
 #include "framework/DelayedIndicator.h"
 #include "presentation/PointType.h"

@@ -4,6 +4,7 @@
 #include "core/EventChannels.h"
 #include "core/GameManager.h"
 #include "core/TwGameCurrency.h"
+#include "engine/data/Registry.h"
 #include "shop/CharacterUpgradeMenu.h"
 #include "shop/UpgradeButton.h"
 

@@ -3,6 +3,7 @@
 #include <fmt/format.h>
 
 #include "core/DataManager.h"
+#include "engine/data/Registry.h"
 #include "engine/ui/TextLabel.h"
 #include "progression/MissionData.h"
 #include "progression/TwMissionsManager.h"

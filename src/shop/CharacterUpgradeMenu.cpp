@@ -3,6 +3,7 @@
 #include "core/EventChannels.h"
 #include "core/GameManager.h"
 #include "core/TwGameCurrency.h"
+#include "engine/data/Registry.h"
 #include "progression/MissionData.h"
 #include "progression/TwMissionsManager.h"
 #include "shop/CharacterUpgradeButton.h"

@@ -11,6 +11,7 @@
 #include "engine/core/Random.h"
 #include "engine/core/Scene.h"
 #include "engine/core/Time.h"
+#include "engine/data/Registry.h"
 #include "engine/fx/FeedbackPlayer.h"
 #include "engine/nav/NavAgent.h"
 #include "engine/services/AudioSdk.h"

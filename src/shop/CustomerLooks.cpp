@@ -1,5 +1,7 @@
 #include "shop/CustomerLooks.h"
 
+#include "engine/data/Registry.h"
+
 void CustomerLooks::Describe(engine::Describer<CustomerLooks>& d) {
   d.Field("variants", &CustomerLooks::variants).Field("shownAtStart", &CustomerLooks::shownAtStart);
 }

@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "engine/core/Object.h"
-#include "engine/data/Registry.h"
+#include "engine/data/RegistryFwd.h"
 
 // The ways one customer can look: each entry a model under the customer (a person in its own
 // clothes). Show keeps one of them active and hides the rest; the customers' spawner picks the index.

@@ -1,4 +1,4 @@
-#include "shop/CustomerTypes.h"
+#include "shop/ShopTypes.h"
 
 #include "character/PickableItem.h"
 #include "engine/data/Registry.h"

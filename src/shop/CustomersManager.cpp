@@ -8,6 +8,7 @@
 #include "engine/core/Random.h"
 #include "engine/core/Scene.h"
 #include "engine/core/Time.h"
+#include "engine/data/Registry.h"
 #include "engine/pool/ObjectPool.h"
 #include "progression/MissionData.h"
 #include "progression/TwMissionsManager.h"

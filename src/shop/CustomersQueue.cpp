@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "engine/data/Registry.h"
 #include "shop/CustomerController.h"
 
 namespace {

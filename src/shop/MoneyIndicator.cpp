@@ -6,6 +6,7 @@
 #include "core/TwGameCurrency.h"
 #include "engine/core/Callback.h"
 #include "engine/core/Time.h"
+#include "engine/data/Registry.h"
 #include "engine/ui/TextLabel.h"
 #include "framework/TwTimer.h"
 

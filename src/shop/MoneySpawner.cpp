@@ -5,6 +5,7 @@
 
 #include "engine/core/Random.h"
 #include "engine/core/Scene.h"
+#include "engine/data/Registry.h"
 #include "engine/pool/ObjectPool.h"
 #include "shop/MoneyIndicator.h"
 #include "shop/PickableCoin.h"

@@ -8,7 +8,7 @@
 #include "engine/core/Math.h"
 #include "engine/core/Object.h"
 #include "engine/core/Routine.h"
-#include "engine/data/Registry.h"
+#include "engine/data/RegistryFwd.h"
 
 namespace engine {
 class ObjectPool;

@@ -2,6 +2,7 @@
 
 #include "core/GameManager.h"
 #include "core/TwGameCurrency.h"
+#include "engine/data/Registry.h"
 #include "engine/services/AudioSdk.h"
 #include "framework/TwMoveWithCurve.h"
 #include "presentation/CoinUIManager.h"

@@ -4,6 +4,7 @@
 
 #include "core/CatalogueTypes.h"
 #include "core/DataManager.h"
+#include "engine/data/Registry.h"
 #include "presentation/PlayerInteractionPoint.h"
 #include "shop/CustomerController.h"
 #include "shop/CustomersQueue.h"

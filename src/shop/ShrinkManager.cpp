@@ -17,6 +17,7 @@
 #include "engine/core/Scene.h"
 #include "engine/core/Services.h"
 #include "engine/data/Instantiate.h"
+#include "engine/data/Registry.h"
 #include "engine/fx/FeedbackPlayer.h"
 #include "engine/services/AudioSdk.h"
 #include "engine/services/SaveStore.h"

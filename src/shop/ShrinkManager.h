@@ -14,14 +14,13 @@
 #include "engine/core/Math.h"
 #include "engine/core/Object.h"
 #include "engine/core/Routine.h"
-#include "engine/data/Registry.h"
+#include "engine/data/RegistryFwd.h"
 #include "engine/data/ResponseList.h"
 #include "presentation/PointType.h"
 
 namespace engine {
 class FeedbackPlayer;
 class Scene;
-class TypeRegistry;
 }  // namespace engine
 class AnimalDropPoint;
 class DraggableItem;
@@ -162,6 +161,3 @@ class ShrinkManager : public engine::Component, public GameModule {
   bool _isInitialized = false;
   engine::Subscriptions _subscriptions;  // the channels heard while enabled
 };
-
-// Registers ShrinkManager and ShrinkSlot (ShrinkTypes.cpp). Harmless to call more than once.
-void RegisterShrinkTypes(engine::TypeRegistry& r);

@@ -6,6 +6,7 @@
 
 #include "core/DataManager.h"
 #include "engine/core/Time.h"
+#include "engine/data/Registry.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Slider.h"
 #include "engine/ui/TextLabel.h"

@@ -9,6 +9,7 @@
 #include "core/Level.h"
 #include "core/LevelManager.h"
 #include "core/TwGameCurrency.h"
+#include "engine/data/Registry.h"
 #include "progression/MissionData.h"
 #include "progression/TwMissionsManager.h"
 #include "shop/ShrinkMachineUpgradeArea.h"

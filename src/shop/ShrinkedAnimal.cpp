@@ -3,6 +3,7 @@
 #include "catching/AnimalMovementController.h"
 #include "character/AnimatorController.h"
 #include "character/MovementController.h"
+#include "engine/data/Registry.h"
 #include "engine/physics/Collider.h"
 #include "framework/TwMoveWithCurve.h"
 #include "shop/CharacterStack.h"

@@ -11,6 +11,7 @@
 #include "engine/core/Scene.h"
 #include "engine/core/Services.h"
 #include "engine/core/Time.h"
+#include "engine/data/Registry.h"
 #include "engine/fx/FeedbackPlayer.h"
 #include "engine/physics/Collider.h"
 #include "engine/services/AnalyticsSdk.h"

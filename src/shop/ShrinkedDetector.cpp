@@ -3,6 +3,7 @@
 #include <glm/geometric.hpp>
 
 #include "engine/core/Time.h"
+#include "engine/data/Registry.h"
 #include "engine/physics/Collider.h"
 #include "framework/DelayedIndicator.h"
 #include "shop/CharacterStack.h"

@@ -4,7 +4,7 @@
 
 #include "catching/Detector.h"
 #include "engine/core/Handle.h"
-#include "engine/data/Registry.h"
+#include "engine/data/RegistryFwd.h"
 
 class CharacterStack;
 class DelayedIndicator;

@@ -12,6 +12,7 @@
 #include "engine/core/Random.h"
 #include "engine/core/Scene.h"
 #include "engine/core/Services.h"
+#include "engine/data/Registry.h"
 #include "engine/fx/FeedbackPlayer.h"
 #include "engine/physics/Collider.h"
 #include "engine/services/SaveStore.h"

@@ -1,4 +1,4 @@
-#include "shop/StackTypes.h"
+#include "shop/ShopTypes.h"
 
 #include "catching/Detector.h"
 #include "engine/data/Registry.h"

@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "engine/core/Scene.h"
+#include "engine/data/Registry.h"
 
 void TrashBin::Describe(engine::Describer<TrashBin>& d) {
   d.Field("_trashChannel", &TrashBin::_trashChannel)

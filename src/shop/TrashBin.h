@@ -2,7 +2,7 @@
 
 #include "core/EventChannels.h"
 #include "engine/core/Object.h"
-#include "engine/data/Registry.h"
+#include "engine/data/RegistryFwd.h"
 #include "framework/TwTrash.h"
 
 // The scene's disposal point for spent objects (bought creatures of departed customers, dropped wild

@@ -2,6 +2,7 @@
 
 #include "catching/CharacterDrag.h"
 #include "core/GameManager.h"
+#include "engine/data/Registry.h"
 #include "presentation/PlayerInteractionPoint.h"
 #include "shop/TrashBin.h"
 

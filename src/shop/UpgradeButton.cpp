@@ -3,6 +3,7 @@
 #include "core/EventChannels.h"
 #include "core/GameManager.h"
 #include "core/TwGameCurrency.h"
+#include "engine/data/Registry.h"
 #include "engine/ui/TextLabel.h"
 #include "framework/TwUtilities.h"
 #include "progression/ExperienceSystem.h"

@@ -6,7 +6,7 @@
 #include "character/TwCharacterDataItem.h"
 #include "engine/core/Handle.h"
 #include "engine/core/Object.h"
-#include "engine/data/Registry.h"
+#include "engine/data/RegistryFwd.h"
 
 namespace engine {
 class TextLabel;

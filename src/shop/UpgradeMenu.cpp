@@ -1,5 +1,6 @@
 #include "shop/UpgradeMenu.h"
 
+#include "engine/data/Registry.h"
 #include "services/AdsManager.h"
 #include "shop/UpgradeArea.h"
 

@@ -1,3 +1,5 @@
+#include "shop/ShopTypes.h"
+
 #include "engine/data/Registry.h"
 #include "presentation/IInteractable.h"
 #include "presentation/PlayerInteractionPoint.h"

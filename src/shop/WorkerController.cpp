@@ -5,6 +5,7 @@
 #include "core/DataManager.h"
 #include "engine/anim/Animator.h"
 #include "engine/core/Time.h"
+#include "engine/data/Registry.h"
 #include "engine/nav/NavAgent.h"
 #include "shop/CharacterStack.h"
 #include "shop/ShrinkManager.h"

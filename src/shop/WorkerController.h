@@ -9,7 +9,7 @@
 #include "engine/core/Handle.h"
 #include "engine/core/Math.h"
 #include "engine/core/Object.h"
-#include "engine/data/Registry.h"
+#include "engine/data/RegistryFwd.h"
 #include "progression/IInitable.h"
 #include "progression/IUpgradable.h"
 #include "shop/WorkerLevelData.h"

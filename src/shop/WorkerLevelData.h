@@ -4,7 +4,8 @@
 #include <vector>
 
 #include "engine/core/Handle.h"
-#include "engine/data/Registry.h"
+#include "engine/core/Object.h"
+#include "engine/data/RegistryFwd.h"
 
 // One level of a worker: how fast it walks, how many creatures it carries, how fast its animation
 // plays and the extra objects (a cart) shown while the level is current.

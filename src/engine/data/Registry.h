@@ -18,14 +18,12 @@
 #include "engine/data/FieldCodec.h"
 #include "engine/data/FieldContext.h"
 #include "engine/data/OpValue.h"
+#include "engine/data/RegistryFwd.h"
 
 namespace engine {
 
-class TypeRegistry;
 struct ReadContext;
 struct WriteContext;
-template <class T>
-class Describer;
 
 enum class Requirement { Optional, Required };
 enum class TypeKind { Component, DataAsset, Record, Interface };

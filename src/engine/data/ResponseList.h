@@ -6,11 +6,13 @@
 #include "engine/core/Handle.h"
 #include "engine/core/Object.h"
 #include "engine/data/OpValue.h"
-#include "engine/data/Registry.h"
 
 namespace engine {
 
 class ObjectBuilder;
+struct OperationInfo;
+template <class M>
+struct FieldCodec;
 
 // A designer-set ordered list of calls on scene objects, resolved when its scene or template copy is
 // built, invoked by code. JSON:

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "catching/CatchingChannels.h"
+#include "catching/CatchingTypes.h"
 #include "catching/CharacterDrag.h"
 #include "catching/CharacterWeapon.h"
 #include "catching/DraggableAnimal.h"
@@ -25,9 +26,6 @@
 #include "game/support/GameFixture.h"
 #include "progression/MissionData.h"
 #include "progression/TwMissionsManager.h"
-
-void RegisterCatchingTypes(engine::TypeRegistry& r);
-void RegisterWeaponTypes(engine::TypeRegistry& r);
 
 namespace game::test {
 

@@ -7,12 +7,11 @@
 #include "core/CatalogueTypes.h"
 #include "core/DataManager.h"
 #include "core/GameManager.h"
+#include "core/GameTypes.h"
 #include "core/Level.h"
 #include "core/LevelManager.h"
 #include "engine/anim/Animator.h"
 #include "game/support/GameFixture.h"
-
-void RegisterLevelTypes(engine::TypeRegistry& r);
 
 namespace game::test {
 namespace {

@@ -8,6 +8,7 @@
 #include "core/CatalogueTypes.h"
 #include "core/DataManager.h"
 #include "core/EventChannels.h"
+#include "core/GameTypes.h"
 #include "core/Level.h"
 #include "core/LevelManager.h"
 #include "engine/data/AssetDatabase.h"
@@ -15,8 +16,6 @@
 #include "engine/services/SqliteSaveStore.h"
 #include "game/support/DiskSceneFixture.h"
 #include "support/KeeperRig.h"
-
-void RegisterLevelTypes(engine::TypeRegistry& r);
 
 namespace game::test {
 namespace {

@@ -14,12 +14,11 @@
 #include "engine/services/SqliteSaveStore.h"
 #include "game/support/GameFixture.h"
 #include "progression/ExperienceSystem.h"
+#include "progression/ProgressionTypes.h"
 #include "progression/PurchasableArea.h"
 #include "progression/TwMissionsManager.h"
 #include "services/AnalyticsManager.h"
 #include "support/TempDir.h"
-
-void RegisterAreaTypes(engine::TypeRegistry& r);
 
 namespace game::test {
 namespace {

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "core/EventChannels.h"
+#include "core/GameTypes.h"
 #include "core/TwGameCurrency.h"
 #include "core/TwGameCurrencyDisplay.h"
 #include "engine/data/Diagnostics.h"
@@ -13,8 +14,6 @@
 #include "engine/ui/TextLabel.h"
 #include "engine/ui/UiTypes.h"
 #include "game/support/GameFixture.h"
-
-void RegisterCurrencyTypes(engine::TypeRegistry& r);
 
 namespace game::test {
 namespace {

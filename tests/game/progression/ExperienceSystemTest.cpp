@@ -13,8 +13,7 @@
 #include "game/support/ForwardingSaveStore.h"
 #include "game/support/GameFixture.h"
 #include "progression/ExperienceSystem.h"
-
-void RegisterExperienceTypes(engine::TypeRegistry& r);
+#include "progression/ProgressionTypes.h"
 
 namespace game::test {
 namespace {

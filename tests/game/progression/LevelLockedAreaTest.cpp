@@ -11,8 +11,7 @@
 #include "progression/ExperienceSystem.h"
 #include "progression/LevelDisplay.h"
 #include "progression/LevelLockedArea.h"
-
-void RegisterAreaTypes(engine::TypeRegistry& r);
+#include "progression/ProgressionTypes.h"
 
 namespace game::test {
 namespace {

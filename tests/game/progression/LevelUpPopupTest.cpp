@@ -12,11 +12,10 @@
 #include "progression/ExperienceSystem.h"
 #include "progression/LevelDisplay.h"
 #include "progression/LevelUpPopup.h"
+#include "progression/ProgressionTypes.h"
 #include "progression/TwMissionsManager.h"
 #include "progression/UnlockedItemUI.h"
 #include "services/AnalyticsManager.h"
-
-void RegisterExperienceTypes(engine::TypeRegistry& r);
 
 namespace game::test {
 namespace {

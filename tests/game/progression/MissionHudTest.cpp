@@ -22,10 +22,9 @@
 #include "progression/AnimalsMissionIcon.h"
 #include "progression/ExperienceSystem.h"
 #include "progression/MissionData.h"
+#include "progression/ProgressionTypes.h"
 #include "progression/TwMissionButton.h"
 #include "progression/TwMissionsManager.h"
-
-void RegisterMissionTypes(engine::TypeRegistry& r);
 
 namespace game::test {
 namespace {

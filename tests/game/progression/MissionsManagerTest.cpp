@@ -22,10 +22,9 @@
 #include "game/support/GameFixture.h"
 #include "progression/ExperienceSystem.h"
 #include "progression/MissionData.h"
+#include "progression/ProgressionTypes.h"
 #include "progression/TwMissionsManager.h"
 #include "services/AnalyticsManager.h"
-
-void RegisterMissionTypes(engine::TypeRegistry& r);
 
 namespace game::test {
 namespace {

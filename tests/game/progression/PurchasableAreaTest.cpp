@@ -11,10 +11,9 @@
 #include "engine/physics/CharacterController.h"
 #include "engine/ui/TextLabel.h"
 #include "game/support/GameFixture.h"
+#include "progression/ProgressionTypes.h"
 #include "progression/PurchasableArea.h"
 #include "services/AnalyticsManager.h"
-
-void RegisterAreaTypes(engine::TypeRegistry& r);
 
 namespace game::test {
 namespace {

@@ -21,6 +21,7 @@
 #include "progression/LevelDisplay.h"
 #include "progression/LevelUpPopup.h"
 #include "progression/MilestoneDisplay.h"
+#include "progression/ProgressionTypes.h"
 #include "progression/UnlockManager.h"
 #include "shop/CharacterUpgradeArea.h"
 #include "progression/Unlockable.h"
@@ -30,8 +31,6 @@
 #include "progression/ZoneUnlockItem.h"
 #include "progression/ZoneUpgradeItem.h"
 #include "services/AdsManager.h"
-
-void RegisterZoneTypes(engine::TypeRegistry& r);
 
 namespace game::test {
 namespace {

@@ -8,10 +8,9 @@
 #include "engine/physics/BoxCollider.h"
 #include "engine/physics/CharacterController.h"
 #include "game/support/GameFixture.h"
+#include "progression/ProgressionTypes.h"
 #include "progression/UnlockableArea.h"
 #include "services/AnalyticsManager.h"
-
-void RegisterAreaTypes(engine::TypeRegistry& r);
 
 namespace game::test {
 namespace {

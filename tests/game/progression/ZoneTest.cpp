@@ -19,6 +19,7 @@
 #include "progression/IInitable.h"
 #include "progression/MilestoneDisplay.h"
 #include "progression/MissionData.h"
+#include "progression/ProgressionTypes.h"
 #include "progression/PurchasableArea.h"
 #include "progression/TwMissionsManager.h"
 #include "progression/UpgradableItem.h"
@@ -28,9 +29,6 @@
 #include "shop/ShrinkedArea.h"
 #include "progression/ZoneUpgradeItem.h"
 #include "services/AnalyticsManager.h"
-
-void RegisterZoneTypes(engine::TypeRegistry& r);
-void RegisterMissionTypes(engine::TypeRegistry& r);
 
 namespace game::test {
 namespace {

@@ -11,8 +11,8 @@
 #include "engine/data/Template.h"
 #include "framework/TwMoveWithCurve.h"
 #include "shop/CharacterStack.h"
+#include "shop/ShopTypes.h"
 #include "shop/ShrinkedAnimal.h"
-#include "shop/StackTypes.h"
 #include "game/support/GameFixture.h"
 
 namespace game::test {

@@ -30,14 +30,13 @@
 #include "shop/CharacterUpgradeArea.h"
 #include "shop/CharacterUpgradeButton.h"
 #include "shop/CharacterUpgradeMenu.h"
+#include "shop/ShopTypes.h"
 #include "shop/ShrinkMachineUpgradeArea.h"
 #include "shop/ShrinkManager.h"
 #include "shop/ShrinkUpgradeAnimalItem.h"
 #include "shop/ShrinkUpgradeMenu.h"
 #include "shop/TrashBin.h"
 #include "shop/UpgradeMenu.h"
-
-void RegisterUpgradeTypes(engine::TypeRegistry& r);
 
 namespace game::test {
 namespace {

@@ -1,9 +1,0 @@
-#pragma once
-
-namespace engine {
-class TypeRegistry;
-}
-
-// Registers the HUD rope displays, the tutorial hand and the scene effect controllers. Harmless to call
-// more than once.
-void RegisterHudTypes(engine::TypeRegistry& r);
