@@ -65,16 +65,17 @@ def changed_files(base):
 
 
 def check_format(base, binary):
+    # git clang-format 14 exits 0 whether or not it has a diff; quiet, it prints nothing but the diff.
     p = subprocess.run(["git", "clang-format", "--binary", binary, "--diff", "--quiet", base, "--"], cwd=ROOT,
                        capture_output=True, text=True)
-    if p.returncode == 0:
+    if p.returncode != 0:
+        fail_setup(f"git clang-format failed: {(p.stderr or p.stdout).strip()}")
+    if not p.stdout.strip():
         print("lint: format: the changed lines are formatted")
         return True
-    if p.returncode != 1 or not p.stdout.strip():
-        fail_setup(f"git clang-format failed: {(p.stderr or p.stdout).strip()}")
     sys.stdout.write(p.stdout)
-    print(f"lint: format: the lines above differ from clang-format's; to fix them: git clang-format {base[:12]}"
-          " (formats the changed lines in the work tree)")
+    print("lint: format: the lines above differ from clang-format's; to take its version:"
+          f" git clang-format --quiet --diff {base[:12]} | git apply")
     return False
 
 
@@ -191,7 +192,8 @@ def main():
     ap = argparse.ArgumentParser(description="format and clang-tidy checks of the changes since the base")
     ap.add_argument("--base", help="the base commit (default: the one named in .lint-base)")
     ap.add_argument("--build", default="build", help="the build folder with compile_commands.json")
-    ap.add_argument("--jobs", type=int, default=os.cpu_count() or 2, help="clang-tidy runs at a time")
+    ap.add_argument("--jobs", type=int, default=len(os.sched_getaffinity(0)),
+                    help="clang-tidy runs at a time (default: one per core this process may use)")
     ap.add_argument("--time-cap", type=float, default=600, help="seconds for clang-tidy in all")
     ap.add_argument("--all", action="store_true", help="clang-tidy on every .cpp file of the build")
     ap.add_argument("--no-format", action="store_true", help="skip the format check")
