@@ -189,6 +189,7 @@ void BM_OverlapSphereAmong1000(benchmark::State& state) {
   }
   scene.AdvanceFixedSteps(2);
   std::vector<Vec3> centres;
+  centres.reserve(256);
   for (int i = 0; i < 256; ++i)
     centres.emplace_back(random.Range(-21.0f, 21.0f), 0.5f, random.Range(-21.0f, 21.0f));
   std::array<engine::Collider*, 10> hits{};

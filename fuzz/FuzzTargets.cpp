@@ -72,7 +72,7 @@ std::vector<Row> SaveRows(const uint8_t* data, size_t size) {
   size_t at = 0;
   while (at + 3 <= size && rows.size() < 16) {
     Row row;
-    row.tag = static_cast<int8_t>(data[at]);
+    row.tag = static_cast<int8_t>(data[at]);  // NOLINT(bugprone-signed-char-misuse): a signed tag on purpose
     row.storage = data[at + 1] % 5;
     const size_t length = std::min<size_t>(data[at + 2], size - at - 3);
     row.bytes.assign(reinterpret_cast<const char*>(data + at + 3), length);
@@ -199,6 +199,7 @@ void CommandLine(const uint8_t* data, size_t size) {
   }
   if (!word.empty() && words.size() < 64) words.push_back(word);
   std::vector<char*> argv;
+  argv.reserve(words.size() + 1);
   for (std::string& w : words) argv.push_back(w.data());
   argv.push_back(nullptr);
   (void)KeeperSimParseCommandLine(static_cast<int>(words.size()), argv.data());

@@ -209,7 +209,7 @@ int RunBatch(const BatchPlan& plan, nlohmann::ordered_json& aggregate) {
   std::vector<Child> running;
   size_t next = 0, finished = 0;
   BatchBar bar(plan.progress);
-  const auto report = [&](std::string message) {
+  const auto report = [&](const std::string& message) {
     bar.Clear();
     std::fprintf(stderr, "keeper-sim: %s", message.c_str());
     std::fflush(stderr);
@@ -229,6 +229,7 @@ int RunBatch(const BatchPlan& plan, nlohmann::ordered_json& aggregate) {
     }
     bar.Draw(finished, plan.seeds.size(), running.size());
     std::vector<pollfd> fds;
+    fds.reserve(running.size());
     for (const Child& c : running) fds.push_back({c.fd, POLLIN, 0});
     if (fds.empty()) continue;
     if (poll(fds.data(), fds.size(), 250) < 0 && errno != EINTR) {

@@ -299,7 +299,8 @@ bool IconAtlas::Build(const std::vector<IconModel>& models, SceneRenderer& rende
     Cell c;
     c.index = index;
     const float column = static_cast<float>(index % kColumns);
-    const float row = static_cast<float>(index / kColumns);
+    const int rowIndex = index / kColumns;
+    const float row = static_cast<float>(rowIndex);
     c.uvMin = Vec2(column * kCellPixels / width_, row * kCellPixels / height_);
     c.uvMax = Vec2((column + 1) * kCellPixels / width_, (row + 1) * kCellPixels / height_);
     cells_.emplace(id, c);

@@ -45,7 +45,10 @@ void SdlAudio::Pump() {
   if (device_ == 0) return;
   std::vector<float> samples = mixer_.TakeOutbox();
   const double rate = mixer_.SampleRate();
-  const auto queuedSeconds = [this, rate] { return SDL_GetQueuedAudioSize(device_) / sizeof(float) / rate; };
+  const auto queuedSeconds = [this, rate] {
+    const size_t queuedSamples = SDL_GetQueuedAudioSize(device_) / sizeof(float);
+    return static_cast<double>(queuedSamples) / rate;
+  };
   const double queued = queuedSeconds();
   const bool hasSound = !samples.empty();
   if (playing_ && queued <= 0) {

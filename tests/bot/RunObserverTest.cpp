@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -46,7 +47,7 @@ class RunObserverTest : public ::testing::Test {
     money = world.Scene().FindComponent<Tidewell::TwGameCurrency>();
   }
 
-  void Seconds(double s) { Frames(static_cast<int>(s * 50 + 0.5)); }
+  void Seconds(double s) { Frames(static_cast<int>(std::lround(s * 50))); }
   void Frames(int n) {
     for (int i = 0; i < n; ++i) {
       world.Scene().AdvanceFixedSteps(1);

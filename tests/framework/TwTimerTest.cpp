@@ -80,13 +80,16 @@ TEST(TwTimerDisplayText, MinutesAndRoundedSeconds) {
   const Case cases[] = {
       {75, "1m 15s"},
       {45.4, "45s"},
-      {120, "2m "},     // a whole number of minutes keeps its space and shows no seconds
+      // a whole number of minutes keeps its space and shows no seconds
+      {120, "2m "},
       {0, ""},
-      {44.5, "44s"},    // ties go to the even neighbour
+      // ties go to the even neighbour
+      {44.5, "44s"},
       {45.5, "46s"},
       {0.4, "0s"},
       {60.4, "1m 0s"},
-      {59.6, "1m "},    // seconds that round up to 60 make a whole minute, never "60s"
+      // seconds that round up to 60 make a whole minute, never "60s"
+      {59.6, "1m "},
       {119.6, "2m "},
       {3599.5, "60m "},
       {3661, "61m 1s"},

@@ -67,7 +67,8 @@ CellLook Look(const std::vector<uint8_t>& rgba) {
     sumSq += v * v;
     ++count;
   }
-  look.covered = static_cast<double>(count) / static_cast<double>(rgba.size() / 4);
+  const size_t pixels = rgba.size() / 4;
+  look.covered = static_cast<double>(count) / static_cast<double>(pixels);
   if (count > 0) {
     const double mean = sum / static_cast<double>(count);
     look.colourSpread = std::sqrt(std::max(0.0, sumSq / static_cast<double>(count) - mean * mean));
@@ -83,7 +84,8 @@ double Difference(const std::vector<uint8_t>& a, const std::vector<uint8_t>& b) 
       total += std::abs(a[i + c] * a[i + 3] / 255.0 - b[i + c] * b[i + 3] / 255.0);
     }
   }
-  return total / static_cast<double>(a.size() / 4 * 3);
+  const size_t channels = a.size() / 4 * 3;  // red, green and blue of every pixel
+  return total / static_cast<double>(channels);
 }
 
 // The accessories of the shipped data: every template whose root carries an AccessoryItem.

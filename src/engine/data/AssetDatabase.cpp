@@ -425,7 +425,7 @@ DataAsset* AssetDatabase::LoadInline(const nlohmann::json& j, const ReadContext&
 void AssetDatabase::AddAsset(std::string path, std::unique_ptr<DataAsset> asset) {
   std::string key;
   std::string error;
-  if (!ResolvePath(path, key, error)) key = path;
+  if (!ResolvePath(path, key, error)) key = std::move(path);
   asset->assetPath_ = key;
   AssetEntry& entry = assets_[key];
   if (entry.asset) replaced_.push_back(std::move(entry.asset));

@@ -160,6 +160,7 @@ T* AssetDatabase::Load(std::string_view path, Diagnostics& d) {
 }
 
 template <class T>
+// NOLINTNEXTLINE(performance-unnecessary-value-param): it is moved on (tidy misreads the dependent call)
 T& AssetDatabase::Add(std::string path, std::unique_ptr<T> asset) {
   static_assert(std::is_base_of_v<DataAsset, T>, "AssetDatabase::Add: T must derive from DataAsset");
   T& ref = *asset;

@@ -81,6 +81,7 @@ nlohmann::json WriteAssetRef(const DataAsset* asset, WriteContext& c);
 
 }  // namespace detail
 
+// NOLINTBEGIN(bugprone-macro-parentheses): Type is a type name, which cannot be parenthesised
 #define KEEPER_SCALAR_CODEC(Type, KindName)                               \
   template <>                                                             \
   struct FieldCodec<Type> {                                               \
@@ -89,6 +90,7 @@ nlohmann::json WriteAssetRef(const DataAsset* asset, WriteContext& c);
     static void Read(Type& out, const nlohmann::json& j, ReadContext& c); \
     static nlohmann::json Write(const Type& value, WriteContext& c);      \
   }
+// NOLINTEND(bugprone-macro-parentheses)
 
 KEEPER_SCALAR_CODEC(bool, "bool");
 KEEPER_SCALAR_CODEC(int32_t, "int");

@@ -248,6 +248,7 @@ std::string SuggestName(std::string_view wrong, const std::vector<std::string_vi
 }  // namespace detail
 
 template <class T, class... Bases>
+// NOLINTNEXTLINE(performance-unnecessary-value-param): it is moved on (tidy misreads the dependent call)
 TypeInfo& TypeRegistry::Component(std::string name) {
   static_assert(std::is_base_of_v<engine::Component, T>,
                 "TypeRegistry::Component: T must derive from Component");
@@ -267,6 +268,7 @@ TypeInfo& TypeRegistry::Component(std::string name) {
 }
 
 template <class T, class... Bases>
+// NOLINTNEXTLINE(performance-unnecessary-value-param): it is moved on (tidy misreads the dependent call)
 TypeInfo& TypeRegistry::Asset(std::string name) {
   static_assert(std::is_base_of_v<DataAsset, T>, "TypeRegistry::Asset: T must derive from DataAsset");
   static_assert((std::is_base_of_v<Bases, T> && ...), "TypeRegistry::Asset: every base must be a base of T");

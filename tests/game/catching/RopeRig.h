@@ -96,7 +96,7 @@ class RopeRig : public GameFixture {
   RopeRig() {
     rope.Material = "RopeFiber";
     rope.MaterialAttach = "RopeFiberAttached";
-    rope.Color = engine::Color(0.5f, 0.75f, 0.25f, 1);
+    rope.Color = engine::Color{0.5f, 0.75f, 0.25f, 1};
     ropesData.Ropes = {rope};
     lasso.WeaponId = "Lasso";
     net.WeaponId = "Net";

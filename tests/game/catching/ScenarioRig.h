@@ -30,7 +30,7 @@ class ScenarioRig : public RopeRig {
   void Publish(T& asset, const std::string& path) {
     for (auto it = ownedAssets.begin(); it != ownedAssets.end(); ++it) {
       if (it->get() == &asset) {
-        it->release();
+        (void)it->release();  // the database owns it from here
         ownedAssets.erase(it);
         assets.Add(path, std::unique_ptr<T>(&asset));
         return;

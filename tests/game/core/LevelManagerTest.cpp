@@ -56,9 +56,15 @@ struct LevelChoiceCase {
 
 TEST_F(LevelManagerTest, PlaysTheLevelOfTheSavedCounterLoopingOverTheList) {
   const LevelChoiceCase cases[] = {
-      {std::nullopt, 3, 0, 0, true}, {0, 3, 0, 0, true},  {2, 3, 2, 2, false}, {3, 3, 0, 3, false},
-      {4, 3, 1, 4, false},           {5, 2, 1, 5, false}, {7, 1, 0, 7, false},
-      {-3, 2, 0, 0, true},  // a corrupt negative counter restarts from the first level
+      {std::nullopt, 3, 0, 0, true},
+      {0, 3, 0, 0, true},
+      {2, 3, 2, 2, false},
+      {3, 3, 0, 3, false},
+      {4, 3, 1, 4, false},
+      {5, 2, 1, 5, false},
+      {7, 1, 0, 7, false},
+      // a corrupt negative counter restarts from the first level
+      {-3, 2, 0, 0, true},
   };
   for (const LevelChoiceCase& c : cases) {
     SCOPED_TRACE(testing::Message() << "saved " << (c.savedIndex ? std::to_string(*c.savedIndex) : "none")

@@ -88,9 +88,11 @@ TEST_F(ExperienceSystemTest, LevelAtStartFollowsTheCumulativeThresholds) {
       {9, {10, 30, 60}, 1, 10},
       {10, {10, 30, 60}, 2, 30},
       {59, {10, 30, 60}, 3, 60},
-      {60, {10, 30, 60}, 4, 1},  // past the table: the level is computed from the XP alone
+      // past the table: the level is computed from the XP alone
+      {60, {10, 30, 60}, 4, 1},
       {500, {10, 30, 60}, 4, 1},
-      {50, {}, 1, 1},  // no table: the level never changes
+      // no table: the level never changes
+      {50, {}, 1, 1},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << "xp " << (c.savedXp ? std::to_string(*c.savedXp) : "none"));

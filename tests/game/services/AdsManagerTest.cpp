@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdint>
 #include <optional>
 #include <ostream>
@@ -51,7 +52,7 @@ class AdsManagerTest : public ServicesFixture {
 
   // Steps until game time reaches `seconds` (the fixture starts at 0; one step is 0.02 s).
   void RunUntil(double seconds) {
-    const int64_t step = static_cast<int64_t>(seconds * kStepsPerSecond + 0.5);
+    const int64_t step = std::lround(seconds * kStepsPerSecond);
     scene.AdvanceFixedSteps(static_cast<int>(step - scene.GetTime().FixedStepCount()));
   }
 
