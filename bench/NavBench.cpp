@@ -68,7 +68,8 @@ void BuildShop(engine::Scene& scene) {
   std::vector<Vec3> placed;
   while (static_cast<int>(placed.size()) < kObstacles) {
     const Vec3 p(layout.Range(-24.0f, 24.0f), 1.5f, layout.Range(-24.0f, 24.0f));
-    if (std::any_of(placed.begin(), placed.end(), [&](const Vec3& q) { return glm::distance(p, q) < 9; })) continue;
+    if (std::any_of(placed.begin(), placed.end(), [&](const Vec3& q) { return glm::distance(p, q) < 9; }))
+      continue;
     placed.push_back(p);
     engine::SceneObject& o = scene.CreateObject("obstacle");
     o.GetTransform().SetPosition(p);
@@ -96,7 +97,8 @@ bool PlaceDenseTargets(engine::NavMeshSystem& nav) {
       for (size_t i = 0; i < 3 && ok; ++i) {
         const Vec3 wanted(-2.0f + 2.0f * static_cast<float>(i), 0, sign * z);
         Vec3 found;
-        ok = nav.SamplePosition(wanted, 0.3f, found) && glm::distance(Vec3(found.x, 0, found.z), wanted) < 0.01f;
+        ok = nav.SamplePosition(wanted, 0.3f, found) &&
+             glm::distance(Vec3(found.x, 0, found.z), wanted) < 0.01f;
         W2DenseWalker::targets[i] = found;
       }
       if (ok) return true;
@@ -142,7 +144,8 @@ void RunShopCrowd(benchmark::State& state) {
     for (int i = 0; i < 3000; ++i) {
       const auto start = std::chrono::steady_clock::now();
       scene.AdvanceFixedSteps(1);
-      ms.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
+      ms.push_back(
+          std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
     }
     double total = 0;
     for (double m : ms) total += m;
@@ -156,7 +159,9 @@ void RunShopCrowd(benchmark::State& state) {
     state.counters["paths_asked"] = static_cast<double>(W2Walker::arrivals);
   }
 }
-void BM_W2ShopCrowd(benchmark::State& state) { RunShopCrowd<W2Walker>(state); }
+void BM_W2ShopCrowd(benchmark::State& state) {
+  RunShopCrowd<W2Walker>(state);
+}
 BENCHMARK(BM_W2ShopCrowd)
     ->Arg(50)
     ->Arg(200)
@@ -166,7 +171,9 @@ BENCHMARK(BM_W2ShopCrowd)
     ->Unit(benchmark::kMillisecond);
 
 // The dense variant: every walker heads for one of three targets 2 m apart, so they meet all the time.
-void BM_W2DenseCrowd(benchmark::State& state) { RunShopCrowd<W2DenseWalker>(state); }
+void BM_W2DenseCrowd(benchmark::State& state) {
+  RunShopCrowd<W2DenseWalker>(state);
+}
 BENCHMARK(BM_W2DenseCrowd)
     ->Arg(50)
     ->Arg(200)

@@ -84,7 +84,8 @@ std::vector<Row> SaveRows(const uint8_t* data, size_t size) {
 
 int64_t IntOf(const std::string& bytes) {
   uint64_t v = 0;
-  for (size_t i = 0; i < bytes.size() && i < 8; ++i) v |= static_cast<uint64_t>(static_cast<uint8_t>(bytes[i])) << (8 * i);
+  for (size_t i = 0; i < bytes.size() && i < 8; ++i)
+    v |= static_cast<uint64_t>(static_cast<uint8_t>(bytes[i])) << (8 * i);
   return static_cast<int64_t>(v);
 }
 
@@ -101,7 +102,8 @@ bool WriteRows(const fs::path& file, const std::vector<Row>& rows) {
   }
   bool ok = Exec(db, "BEGIN; DELETE FROM kv;");
   sqlite3_stmt* stmt = nullptr;
-  ok = ok && sqlite3_prepare_v2(db, "INSERT INTO kv(key, type, value) VALUES(?, ?, ?)", -1, &stmt, nullptr) == SQLITE_OK;
+  ok = ok && sqlite3_prepare_v2(db, "INSERT INTO kv(key, type, value) VALUES(?, ?, ?)", -1, &stmt, nullptr) ==
+                 SQLITE_OK;
   for (size_t i = 0; ok && i < rows.size(); ++i) {
     const Row& r = rows[i];
     const std::string key = "k" + std::to_string(i);
@@ -109,16 +111,24 @@ bool WriteRows(const fs::path& file, const std::vector<Row>& rows) {
     sqlite3_bind_int64(stmt, 2, r.tag);
     const int n = static_cast<int>(r.bytes.size());
     switch (r.storage) {
-      case 0: sqlite3_bind_int64(stmt, 3, IntOf(r.bytes)); break;
+      case 0:
+        sqlite3_bind_int64(stmt, 3, IntOf(r.bytes));
+        break;
       case 1: {
         double d = 0;
         std::memcpy(&d, r.bytes.data(), std::min<size_t>(r.bytes.size(), sizeof d));
         sqlite3_bind_double(stmt, 3, d);
         break;
       }
-      case 2: sqlite3_bind_text(stmt, 3, r.bytes.data(), n, SQLITE_TRANSIENT); break;
-      case 3: sqlite3_bind_blob(stmt, 3, r.bytes.data(), n, SQLITE_TRANSIENT); break;
-      default: sqlite3_bind_null(stmt, 3); break;
+      case 2:
+        sqlite3_bind_text(stmt, 3, r.bytes.data(), n, SQLITE_TRANSIENT);
+        break;
+      case 3:
+        sqlite3_bind_blob(stmt, 3, r.bytes.data(), n, SQLITE_TRANSIENT);
+        break;
+      default:
+        sqlite3_bind_null(stmt, 3);
+        break;
     }
     ok = sqlite3_step(stmt) == SQLITE_DONE;
     sqlite3_reset(stmt);

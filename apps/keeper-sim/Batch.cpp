@@ -44,8 +44,11 @@ double Quantile(const std::vector<double>& sorted, double q) {
 
 nlohmann::ordered_json Spread(std::vector<double> values) {
   std::sort(values.begin(), values.end());
-  return {{"median", Quantile(values, 0.5)}, {"min", values.front()}, {"max", values.back()},
-          {"p25", Quantile(values, 0.25)}, {"p75", Quantile(values, 0.75)}};
+  return {{"median", Quantile(values, 0.5)},
+          {"min", values.front()},
+          {"max", values.back()},
+          {"p25", Quantile(values, 0.25)},
+          {"p75", Quantile(values, 0.75)}};
 }
 
 // Values by name, names in the order first seen.
@@ -81,7 +84,8 @@ std::string Tail(const fs::path& file, size_t lines) {
   std::vector<std::string> all;
   for (std::string line; std::getline(in, line);) all.push_back(line);
   std::string tail;
-  for (size_t i = all.size() > lines ? all.size() - lines : 0; i < all.size(); ++i) tail += "    " + all[i] + "\n";
+  for (size_t i = all.size() > lines ? all.size() - lines : 0; i < all.size(); ++i)
+    tail += "    " + all[i] + "\n";
   return tail;
 }
 
@@ -132,7 +136,8 @@ class BatchBar {
     std::string bar(filled, '#');
     bar.append(kWidth - filled, '.');
     const double wall = std::chrono::duration<double>(Clock::now() - start_).count();
-    std::fprintf(stderr, "\r[%s] %zu/%zu seeds done, %zu running, %.0f s ", bar.c_str(), done, total, running, wall);
+    std::fprintf(stderr, "\r[%s] %zu/%zu seeds done, %zu running, %.0f s ", bar.c_str(), done, total, running,
+                 wall);
     std::fflush(stderr);
   }
   void Clear() {
@@ -281,15 +286,16 @@ int RunBatch(const BatchPlan& plan, nlohmann::ordered_json& aggregate) {
         fs::remove(log, ec);
       } else if (code == 1 && haveSummary) {
         const std::string first = errors.is_array() && !errors.empty() && errors[0].is_string()
-                                ? ": " + errors[0].get<std::string>()
-                                : "";
+                                      ? ": " + errors[0].get<std::string>()
+                                      : "";
         report(name + ": the run reported " + std::to_string(errors.is_array() ? errors.size() : 0) +
                " errors" + first + " (its log: " + log.string() + ")\n");
       } else {
-        const std::string how = WIFSIGNALED(status) ? "was stopped by signal " + std::to_string(WTERMSIG(status))
-                                                    : "exited with " + std::to_string(code);
-        report(name + ": the run " + how + (haveSummary ? "" : " without a summary") + "; the end of its log (" +
-               log.string() + "):\n" + Tail(log, 8));
+        const std::string how = WIFSIGNALED(status)
+                                    ? "was stopped by signal " + std::to_string(WTERMSIG(status))
+                                    : "exited with " + std::to_string(code);
+        report(name + ": the run " + how + (haveSummary ? "" : " without a summary") +
+               "; the end of its log (" + log.string() + "):\n" + Tail(log, 8));
       }
       running.erase(running.begin() + static_cast<std::ptrdiff_t>(i));
     }

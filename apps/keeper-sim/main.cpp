@@ -57,14 +57,14 @@ constexpr size_t kMaxBatchSeeds = 10000;
 
 // The command line: one run (the assets folder found later), or a batch of seeds.
 struct Options : sim::RunOptions {
-  std::string assets;                // --assets as given
-  std::string minutesText = "1";     // as given, handed on to the runs of a batch
-  std::vector<std::string> sets;     // --set FILE:/pointer=VALUE, as given
-  std::vector<uint64_t> seeds;       // --seeds: a batch of runs
-  int jobs = 0;                      // runs at a time (0: one per core)
-  std::string out;                   // the batch's folder
-  std::string reportDir;             // the batch's folder, with the report written into it
-  std::string compare;               // a baseline batch for the report
+  std::string assets;             // --assets as given
+  std::string minutesText = "1";  // as given, handed on to the runs of a batch
+  std::vector<std::string> sets;  // --set FILE:/pointer=VALUE, as given
+  std::vector<uint64_t> seeds;    // --seeds: a batch of runs
+  int jobs = 0;                   // runs at a time (0: one per core)
+  std::string out;                // the batch's folder
+  std::string reportDir;          // the batch's folder, with the report written into it
+  std::string compare;            // a baseline batch for the report
 };
 
 // --minutes: a finite number from 0 to kMaxMinutes, written in full ("lots", "nan", "5x" are not).
@@ -72,7 +72,8 @@ bool ParseMinutes(const std::string& text, double& out) {
   double value = 0;
   const char* end = text.data() + text.size();
   const auto [ptr, ec] = std::from_chars(text.data(), end, value);
-  if (ec != std::errc() || ptr != end || !std::isfinite(value) || value < 0 || value > kMaxMinutes) return false;
+  if (ec != std::errc() || ptr != end || !std::isfinite(value) || value < 0 || value > kMaxMinutes)
+    return false;
   out = value;
   return true;
 }
@@ -156,13 +157,15 @@ int ParseCommandLine(int argc, char** argv, Options& o) {
   cli.add_flag("--bot,!--no-bot", o.bot, "let the autoplayer play (default on)");
   cli.add_flag("--bot-ads", o.botAds,
                "the bot also takes what rewarded videos pay for (headless, videos pay at once)");
-  cli.add_flag("--json", o.json, "print the summary (with --seeds: the aggregate) as one JSON object on stdout");
+  cli.add_flag("--json", o.json,
+               "print the summary (with --seeds: the aggregate) as one JSON object on stdout");
   cli.add_flag("--quiet", o.quiet, "no progress bar and no text summary");
   cli.add_flag("--benchmark", o.benchmark,
                "report per-step timings: frame, bot, scene, checks (on stderr with --json)");
-  CLI::Option* report = cli.add_option("--report", o.report,
-                 "write the summary with the run's details (pacing, levels left, jumped missions, coins) "
-                 "to this JSON file");
+  CLI::Option* report =
+      cli.add_option("--report", o.report,
+                     "write the summary with the run's details (pacing, levels left, jumped missions, coins) "
+                     "to this JSON file");
   cli.add_flag("--trace", o.trace, "print the bot's changes of task and its taps on stderr");
   cli.add_option("--assets", o.assets, "the assets folder (default: $KEEPER_ASSETS, else the source tree's)");
   cli.add_option("--scene", o.scene, "the scene to run: assets/scenes/NAME.json")->capture_default_str();
@@ -174,8 +177,9 @@ int ParseCommandLine(int argc, char** argv, Options& o) {
       "--timeline", o.timeline,
       "write a CSV of the run (money, earnings, XP, sales, stack, pen, gardens, customers, the bot's task) "
       "sampled every 5 game seconds to this file");
-  CLI::Option* audio = cli.add_option("--audio-out", o.audioOut,
-                 "write the run's sound (mixed in game time) to this WAV file, and its cue log to FILE.cues");
+  CLI::Option* audio = cli.add_option(
+      "--audio-out", o.audioOut,
+      "write the run's sound (mixed in game time) to this WAV file, and its cue log to FILE.cues");
   cli.add_flag("--music,!--no-music", o.music, "with --audio-out: mix the background loop in (default on)");
   cli.add_option("--set", o.sets,
                  "FILE:/json/pointer=VALUE: the value at the pointer of assets/FILE replaced by VALUE (JSON) "
@@ -202,7 +206,8 @@ int ParseCommandLine(int argc, char** argv, Options& o) {
     return cli.exit(e) == 0 ? kClean : kUsage;
   } catch (const std::exception& e) {
     // The parser's own conversions can throw past its error type (a flag given a number too large).
-    std::fprintf(stderr, "keeper-sim: bad command line: %s\nRun with --help for more information.\n", e.what());
+    std::fprintf(stderr, "keeper-sim: bad command line: %s\nRun with --help for more information.\n",
+                 e.what());
     return kUsage;
   }
   o.minutesText = minutes;
@@ -216,16 +221,17 @@ int ParseCommandLine(int argc, char** argv, Options& o) {
                  static_cast<unsigned long long>(UINT64_MAX), seed.c_str());
     return kUsage;
   }
-  if (const std::string bad = CheckFileOptions(o, save->count() > 0, report->count() > 0, timeline->count() > 0,
-                                                audio->count() > 0);
+  if (const std::string bad = CheckFileOptions(o, save->count() > 0, report->count() > 0,
+                                               timeline->count() > 0, audio->count() > 0);
       !bad.empty()) {
     std::fprintf(stderr, "keeper-sim: %s\n", bad.c_str());
     return kUsage;
   }
   if (start->count() > 0) {
-    const char* bad = !o.debug          ? "--start: needs --debug (the start is one of the developer tools)"
-                      : save->count() == 0 ? "--start: needs --save PATH (the start is written into that save)"
-                                           : nullptr;
+    const char* bad = !o.debug ? "--start: needs --debug (the start is one of the developer tools)"
+                      : save->count() == 0
+                          ? "--start: needs --save PATH (the start is written into that save)"
+                          : nullptr;
     debugtools::DebugStart parsed;
     std::string error;
     if (!bad && !debugtools::ParseDebugStart(startText, parsed, error)) {
@@ -252,8 +258,9 @@ int ParseCommandLine(int argc, char** argv, Options& o) {
     return kUsage;
   };
   if (seedsOption->count() == 0) {
-    for (const auto& [name, option] : {std::pair{"--jobs", jobs}, std::pair{"--out", out},
-                                       std::pair{"--report-dir", reportDir}, std::pair{"--compare", compare}}) {
+    for (const auto& [name, option] :
+         {std::pair{"--jobs", jobs}, std::pair{"--out", out}, std::pair{"--report-dir", reportDir},
+          std::pair{"--compare", compare}}) {
       if (option->count() > 0) return usage(std::string(name) + ": only with --seeds");
     }
     return -1;
@@ -261,11 +268,13 @@ int ParseCommandLine(int argc, char** argv, Options& o) {
   std::string error;
   if (!ParseSeedList(seeds, o.seeds, error)) return usage("--seeds: " + error);
   for (const auto& [name, option] :
-       {std::pair{"--seed", cli.get_option("--seed")}, std::pair{"--save", save}, std::pair{"--report", report},
-        std::pair{"--timeline", timeline}, std::pair{"--trace", cli.get_option("--trace")},
+       {std::pair{"--seed", cli.get_option("--seed")}, std::pair{"--save", save},
+        std::pair{"--report", report}, std::pair{"--timeline", timeline},
+        std::pair{"--trace", cli.get_option("--trace")},
         std::pair{"--benchmark", cli.get_option("--benchmark")}, std::pair{"--start", start},
         std::pair{"--audio-out", cli.get_option("--audio-out")}}) {
-    if (option->count() > 0) return usage(std::string(name) + ": not with --seeds (each seed's run has its own)");
+    if (option->count() > 0)
+      return usage(std::string(name) + ": not with --seeds (each seed's run has its own)");
   }
   if (o.out.empty() && o.reportDir.empty()) return usage("--seeds: expected --out DIR or --report-dir DIR");
   if (!o.out.empty() && !o.reportDir.empty() && fs::path(o.out) != fs::path(o.reportDir)) {
@@ -273,7 +282,8 @@ int ParseCommandLine(int argc, char** argv, Options& o) {
   }
   if (o.out.empty()) o.out = o.reportDir;
   if (compare->count() > 0 && o.reportDir.empty()) return usage("--compare: only with --report-dir");
-  if (compare->count() > 0 && o.compare.empty()) return usage("--compare: expected a folder, got an empty name");
+  if (compare->count() > 0 && o.compare.empty())
+    return usage("--compare: expected a folder, got an empty name");
   return -1;
 }
 
@@ -287,13 +297,17 @@ int WriteReport(const Options& o, const fs::path& assetsFolder) {
   const fs::path tool = assets.parent_path() / "tools" / "balance_report.py";
   const std::string kept = "; the summaries are in " + o.out;
   if (!fs::is_regular_file(tool, ec)) {
-    std::fprintf(stderr, "keeper-sim: --report-dir: there is no report tool at %s (it is in the source tree, beside "
-                 "assets/)%s\n", tool.string().c_str(), kept.c_str());
+    std::fprintf(stderr,
+                 "keeper-sim: --report-dir: there is no report tool at %s (it is in the source tree, beside "
+                 "assets/)%s\n",
+                 tool.string().c_str(), kept.c_str());
     return kFaults;
   }
   if (access(kPython, X_OK) != 0) {
-    std::fprintf(stderr, "keeper-sim: --report-dir: %s is missing: install python3 and python3-matplotlib "
-                 "(./dev setup)%s\n", kPython, kept.c_str());
+    std::fprintf(stderr,
+                 "keeper-sim: --report-dir: %s is missing: install python3 and python3-matplotlib "
+                 "(./dev setup)%s\n",
+                 kPython, kept.c_str());
     return kFaults;
   }
   std::vector<std::string> args = {tool.string(), o.out};
@@ -302,8 +316,10 @@ int WriteReport(const Options& o, const fs::path& assetsFolder) {
   const int code = keepersim::RunTool(kPython, args, error);
   if (code == 0) return kClean;
   if (code == 3) {
-    std::fprintf(stderr, "keeper-sim: --report-dir: matplotlib is missing for %s: install python3-matplotlib "
-                 "(./dev setup)%s\n", kPython, kept.c_str());
+    std::fprintf(stderr,
+                 "keeper-sim: --report-dir: matplotlib is missing for %s: install python3-matplotlib "
+                 "(./dev setup)%s\n",
+                 kPython, kept.c_str());
   } else if (code < 0) {
     std::fprintf(stderr, "keeper-sim: --report-dir: %s%s\n", error.c_str(), kept.c_str());
   } else {
@@ -340,7 +356,8 @@ int RunSeeds(const Options& o, const fs::path& assetsFolder, const char* argv0) 
   }
   fs::create_directories(o.out, ec);
   if (ec || !fs::is_directory(o.out)) {
-    std::fprintf(stderr, "keeper-sim: --out: cannot make the folder %s: %s\n", o.out.c_str(), ec.message().c_str());
+    std::fprintf(stderr, "keeper-sim: --out: cannot make the folder %s: %s\n", o.out.c_str(),
+                 ec.message().c_str());
     return kUsage;
   }
   keepersim::BatchPlan plan;
@@ -353,9 +370,9 @@ int RunSeeds(const Options& o, const fs::path& assetsFolder, const char* argv0) 
   plan.overrides = o.sets;
   plan.progress = !o.quiet && isatty(STDERR_FILENO) == 1;
   plan.childArgs = [&](uint64_t seed, const fs::path& timeline) {
-    std::vector<std::string> args = {"--seed", std::to_string(seed), "--json", "--quiet", "--timeline",
-                                     timeline.string(), "--minutes", o.minutesText, "--assets",
-                                     assetsFolder.string(), "--scene", o.scene};
+    std::vector<std::string> args = {"--seed",     std::to_string(seed),  "--json",    "--quiet",
+                                     "--timeline", timeline.string(),     "--minutes", o.minutesText,
+                                     "--assets",   assetsFolder.string(), "--scene",   o.scene};
     if (!o.bot) args.emplace_back("--no-bot");
     if (o.debug) args.emplace_back("--debug");
     if (o.botAds) args.emplace_back("--bot-ads");
@@ -383,7 +400,8 @@ int Run(int argc, char** argv) {
   if (args.size() > 1 && std::string(args[1]) == "--") args.erase(args.begin() + 1);
 
   Options o;
-  if (const int code = ParseCommandLine(static_cast<int>(args.size()), args.data(), o); code >= 0) return code;
+  if (const int code = ParseCommandLine(static_cast<int>(args.size()), args.data(), o); code >= 0)
+    return code;
   std::string error;
   o.assetsFolder = engine::FindAssetsFolder(o.assets, fs::path(KEEPER_SOURCE_DIR) / "assets", error);
   if (o.assetsFolder.empty()) {

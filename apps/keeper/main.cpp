@@ -46,9 +46,9 @@
 #include "render/AdOverlay.h"
 #include "render/GameWindow.h"
 #include "render/NoticePanel.h"
+#include "render/SdlAudio.h"
 #include "services/DebugTools.h"
 #include "services/GameSettings.h"
-#include "render/SdlAudio.h"
 
 namespace fs = std::filesystem;
 
@@ -71,9 +71,9 @@ struct Options {
   bool framesReport = false;
   bool bot = false;
   bool debug = false;
-  std::string start;                       // --start as given
-  debugtools::DebugStart startAt;          // and as parsed
-  bool botAds = false;  // the autoplayer also takes what rewarded videos pay for
+  std::string start;               // --start as given
+  debugtools::DebugStart startAt;  // and as parsed
+  bool botAds = false;             // the autoplayer also takes what rewarded videos pay for
   int width = 1280;
   int height = 720;
   std::string audioOut;
@@ -154,9 +154,10 @@ int Run(int argc, char** argv) {
   CLI::Option* save = cli.add_option(
       "--save", o.save, "the save file (default: $KEEPER_SAVE, else $XDG_DATA_HOME/keeper/save.db)");
   cli.add_option("--seed", o.seed, "seed of the scene's random source")->capture_default_str();
-  CLI::Option* sceneOption = cli.add_option("--scene", o.scene,
-                 "the scene to start in: assets/scenes/NAME.json (default: the title, then MainScene)")
-      ->capture_default_str();
+  CLI::Option* sceneOption =
+      cli.add_option("--scene", o.scene,
+                     "the scene to start in: assets/scenes/NAME.json (default: the title, then MainScene)")
+          ->capture_default_str();
   cli.add_option("--assets", o.assets, "the assets folder (default: $KEEPER_ASSETS, else the source tree's)");
   cli.add_flag("--no-vsync", o.noVsync, "draw as fast as possible");
   CLI::Option* seconds = cli.add_option(
@@ -171,7 +172,8 @@ int Run(int argc, char** argv) {
       "--start", o.start,
       "with --debug and --save: write level=L,mission=M[,money=N][,xp=X] into the save, then play from there "
       "(L: the 0-based level counter); starts in MainScene unless --scene");
-  cli.add_flag("--bot-ads", o.botAds, "with --bot: the autoplayer also watches rewarded videos")->needs("--bot");
+  cli.add_flag("--bot-ads", o.botAds, "with --bot: the autoplayer also watches rewarded videos")
+      ->needs("--bot");
   cli.add_option("--audio-out", o.audioOut,
                  "write the run's sound (mixed in game time) to this WAV file, and its cue log to FILE.cues");
   cli.add_flag("--music,!--no-music", o.music, "play the background loop (default on)");
@@ -259,7 +261,8 @@ int Run(int argc, char** argv) {
   std::unique_ptr<KeeperSettings> playerSettings;
   render::NoticePanel notices([&saveStore, &playerSettings] {
     std::vector<std::string> all = saveStore.Notices();
-    if (playerSettings) all.insert(all.end(), playerSettings->Notices().begin(), playerSettings->Notices().end());
+    if (playerSettings)
+      all.insert(all.end(), playerSettings->Notices().begin(), playerSettings->Notices().end());
     return all;
   });
   window.AddOverlay(notices);
@@ -303,7 +306,8 @@ int Run(int argc, char** argv) {
   // The creatures' and accessories' pictures, drawn from their models before the first frame.
   window.SetIconSource([&scene] {
     std::vector<render::IconModel> icons;
-    for (const IconModelSource& source : CollectIconModels(scene)) icons.push_back({source.spriteId, source.model});
+    for (const IconModelSource& source : CollectIconModels(scene))
+      icons.push_back({source.spriteId, source.model});
     return icons;
   });
 

@@ -1,8 +1,8 @@
 #include "bot/Autoplayer.h"
 
-#include "bot/BotTasks.h"
-
 #include <cmath>
+
+#include "bot/BotTasks.h"
 #include "engine/core/Scene.h"
 
 namespace bot {
@@ -142,7 +142,8 @@ void Autoplayer::WatchBoxedIn(const engine::Vec3& goal) {
 void Autoplayer::StartEscape(const engine::Vec3& goal) {
   // Round the way to the goal: a quarter turn either side, then further round, straight back, and
   // last the half turns either side.
-  static constexpr float kTurns[kEscapes] = {1.5708f, -1.5708f, 2.3562f, -2.3562f, 3.1416f, 0.7854f, -0.7854f};
+  static constexpr float kTurns[kEscapes] = {1.5708f, -1.5708f, 2.3562f, -2.3562f,
+                                             3.1416f, 0.7854f,  -0.7854f};
   const float heading =
       std::atan2(goal.z - view_.keeper.z, goal.x - view_.keeper.x) + kTurns[escapes_ % kEscapes];
   ++escapes_;

@@ -101,7 +101,7 @@ class Autoplayer final : private BotActions {
   double lastWalk_ = -1;
   double escapeUntil_ = -1;
   engine::Vec2 escapeAxes_{0, 0};
-  int escapes_ = 0;  // escapes since the keeper last reached a goal
+  int escapes_ = 0;           // escapes since the keeper last reached a goal
   uint64_t escapedFrom_ = 0;  // the goal of the last escape, and how many it has had
   int escapesFromGoal_ = 0;
 };

@@ -115,12 +115,14 @@ bool AskedToRope(const WorldView& v, AnimalType type) {
   if (!Mentions(v.missionText, words)) return false;
   for (int32_t k = 0;; ++k) {
     const auto other = static_cast<AnimalType>(k);
-    if (std::string_view(AnimalTypeName(other)).find('(') != std::string_view::npos) break;  // past the last kind
+    if (std::string_view(AnimalTypeName(other)).find('(') != std::string_view::npos)
+      break;  // past the last kind
     if (other == type) continue;
     const std::vector<std::string> more = NameWords(other);
-    const bool says_more = more.size() > words.size() && std::all_of(words.begin(), words.end(), [&](const auto& w) {
-      return std::find(more.begin(), more.end(), w) != more.end();
-    });
+    const bool says_more =
+        more.size() > words.size() && std::all_of(words.begin(), words.end(), [&](const auto& w) {
+          return std::find(more.begin(), more.end(), w) != more.end();
+        });
     if (says_more && Mentions(v.missionText, more)) return false;
   }
   return true;
@@ -165,7 +167,8 @@ const Spot* ChoosePrey(const WorldView& v, const BotMemory& m) {
         group = d.supply == 0 ? kEmptyGarden : kRoom;
       } else if (oneWithoutGarden && v.waypoint && FlatDistance(*v.waypoint, s.position) <= kNearWaypoint) {
         group = kRoom;
-      } else if (d.garden && v.dragged == 0 && PenCount(v, s.type) + CountOf(v.machineComing, s.type) < kSparesInPen) {
+      } else if (d.garden && v.dragged == 0 &&
+                 PenCount(v, s.type) + CountOf(v.machineComing, s.type) < kSparesInPen) {
         group = kSpare;
       } else {
         continue;
@@ -344,7 +347,11 @@ class WalkToNearest final : public BotTask {
   using Wanted = bool (*)(const WorldView&, const Spot&);
   WalkToNearest(const char* name, Pick pick, Enabled enabled, float arrival, double linger = 0,
                 double rest = 0, Wanted wanted = nullptr)
-      : name_(name), pick_(pick), enabled_(enabled), wanted_(wanted), arrival_(arrival),
+      : name_(name),
+        pick_(pick),
+        enabled_(enabled),
+        wanted_(wanted),
+        arrival_(arrival),
         lingering_(linger, rest) {}
 
   const char* Name() const override { return name_; }
@@ -509,7 +516,8 @@ class RideBike final : public StandOnSpot {
 
  private:
   const Spot* Target(const WorldView& v, const BotMemory& m) const override {
-    if (!v.bikeStation || m.Blocked(v.bikeStation->key) || m.SinceMarked(v.bikeStation->key) < kRevisit) return nullptr;
+    if (!v.bikeStation || m.Blocked(v.bikeStation->key) || m.SinceMarked(v.bikeStation->key) < kRevisit)
+      return nullptr;
     return &*v.bikeStation;
   }
 

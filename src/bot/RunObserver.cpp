@@ -8,17 +8,17 @@
 #include "catching/CatchingChannels.h"
 #include "catching/CharacterDrag.h"
 #include "catching/DraggableAnimal.h"
+#include "core/CatalogueTypes.h"
 #include "core/GameManager.h"
 #include "core/Level.h"
 #include "core/LevelManager.h"
 #include "core/TwGameCurrency.h"
 #include "engine/core/Scene.h"
 #include "engine/services/AnalyticsSdk.h"
-#include "progression/TwMissionsManager.h"
-#include "core/CatalogueTypes.h"
 #include "progression/ExperienceSystem.h"
 #include "progression/Gate.h"
 #include "progression/PortalPartDropPoint.h"
+#include "progression/TwMissionsManager.h"
 #include "services/AnalyticsManager.h"
 #include "shop/CharacterStack.h"
 #include "shop/CustomerController.h"
@@ -344,7 +344,8 @@ void RunObserver::Moment(double& when) {
 
 void RunObserver::PollMoments() {
   if (moments_.customersOn < 0) {
-    if (const CustomersManager* customers = CustomersManager::Instance(); customers && customers->IsSpawnBrainEnabled())
+    if (const CustomersManager* customers = CustomersManager::Instance();
+        customers && customers->IsSpawnBrainEnabled())
       Moment(moments_.customersOn);
   }
   if (moments_.playerLevel2 < 0) {
@@ -381,7 +382,8 @@ void RunObserver::CheckLedgers() {
       Error("the money changed to " + std::to_string(amount) + " without the money-changed channel");
     }
   }
-  if (spawnedThisLoad_ > requestedThisLoad_ || (payoutsRunning_ <= 0 && spawnedThisLoad_ != requestedThisLoad_)) {
+  if (spawnedThisLoad_ > requestedThisLoad_ ||
+      (payoutsRunning_ <= 0 && spawnedThisLoad_ != requestedThisLoad_)) {
     if (!coinsBroken_) {
       coinsBroken_ = true;
       Error("coins ledger: the money spawners put out coins worth " + std::to_string(spawnedThisLoad_) +

@@ -11,9 +11,8 @@
 #include <vector>
 
 #include "core/CatalogueEnums.h"
-#include "engine/core/Handle.h"
-
 #include "engine/core/Callback.h"
+#include "engine/core/Handle.h"
 
 namespace engine {
 class RecordingAnalytics;
@@ -64,7 +63,7 @@ struct RunMoments {
 // One level as played in the run: when it was entered and left, how far its missions got (past the
 // last mission: the list was done) and what happened in it. Game-time seconds; negative: not yet.
 struct LevelRecord {
-  int32_t levelIndex = 0;    // the level counter
+  int32_t levelIndex = 0;     // the level counter
   int32_t missionIndex = -1;  // the furthest mission index
   int32_t missionCount = 0;
   double entered = 0;   // game time of the load that entered it (or of the run's first load)
@@ -165,7 +164,7 @@ class RunObserver {
   // This load's attachments and ledgers.
   int attachedLoad_ = -1;
   engine::Subscriptions subscriptions_;  // what Attach listens to; reset by Detach
-  std::vector<const void*> listened_;  // the channels listened to in this load
+  std::vector<const void*> listened_;    // the channels listened to in this load
   engine::Ref<Tidewell::TwGameCurrency> money_;
   int64_t moneyAtLoad_ = 0;
   int64_t credited_ = 0;
@@ -176,13 +175,13 @@ class RunObserver {
   int32_t missionIndex_ = 0;
   int32_t missionStarted_ = -1;  // the analytics' last step started and not yet completed
   bool haveMissionIndex_ = false;
-  std::set<uint64_t> pen_;        // handle keys of the pen's creatures last frame
-  std::set<uint64_t> stack_;      // and of the stack's
-  std::set<uint64_t> customers_;  // and of the customers in the shop
-  std::vector<engine::Ref<WorkerController>> workers_;  // this load's
-  std::map<uint64_t, int64_t> workerDeliveries_;  // per worker of this load, its deliveries counted
+  std::set<uint64_t> pen_;                                  // handle keys of the pen's creatures last frame
+  std::set<uint64_t> stack_;                                // and of the stack's
+  std::set<uint64_t> customers_;                            // and of the customers in the shop
+  std::vector<engine::Ref<WorkerController>> workers_;      // this load's
+  std::map<uint64_t, int64_t> workerDeliveries_;            // per worker of this load, its deliveries counted
   std::set<std::pair<int32_t, std::string>> workersHired_;  // (level counter, worker name) seen hired
-  size_t portalParts_ = 0;        // parts in the portal last frame
+  size_t portalParts_ = 0;                                  // parts in the portal last frame
   bool ledgerBroken_ = false;
   bool dropsBroken_ = false;
   bool channelBroken_ = false;

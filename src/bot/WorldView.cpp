@@ -159,9 +159,7 @@ void SceneIndex::Append(const Lists& found) {
   bot::Append(exits, found.exits);
 }
 
-namespace {
-
-}  // namespace
+namespace {}  // namespace
 
 void ReadKeeper(const engine::Scene& scene, WorldView& w) {
   w.now = scene.GetTime().Now();
@@ -253,7 +251,8 @@ void ReadShop(const engine::Scene& scene, const SceneIndex& index, WorldView& w)
   }
   if (const ShrinkManager* machine = ShrinkManager::Instance()) {
     for (const GardenSpot& g : w.gardens) {
-      const bool known = std::any_of(w.yields.begin(), w.yields.end(), [&g](const auto& y) { return y.first == g.type; });
+      const bool known =
+          std::any_of(w.yields.begin(), w.yields.end(), [&g](const auto& y) { return y.first == g.type; });
       if (!known) w.yields.emplace_back(g.type, machine->YieldOf(g.type));
     }
   }

@@ -68,9 +68,9 @@ struct GardenSpot {
   AnimalType type = AnimalType::Ant;
   bool full = false;
   uint64_t key = 0;
-  int32_t amount = 0;    // creatures in it (its sign reads "amount / capacity")
+  int32_t amount = 0;  // creatures in it (its sign reads "amount / capacity")
   int32_t capacity = 0;
-  int32_t waiting = 0;   // customers queued at it
+  int32_t waiting = 0;  // customers queued at it
 };
 
 // What the player can see this frame: where things are, what is carried, what the HUD says. Read from
@@ -81,7 +81,7 @@ struct WorldView {
   engine::Vec3 keeper{0, 0, 0};
   bool keeperCanMove = false;
 
-  int32_t dragged = 0;           // items on the keeper's ropes
+  int32_t dragged = 0;                   // items on the keeper's ropes
   std::vector<AnimalType> draggedTypes;  // the kinds of the creatures among them
   bool draggingPortalPart = false;
   bool ropesFull = false;        // every rope is out
@@ -94,9 +94,9 @@ struct WorldView {
   std::vector<std::pair<AnimalType, int32_t>> yields;  // the machine's yield per kind, where it has one
   int32_t stackCount = 0;
   bool stackFull = false;
-  std::vector<AnimalType> stackTypes;  // distinct types on the stack, top first
+  std::vector<AnimalType> stackTypes;     // distinct types on the stack, top first
   std::vector<AnimalType> stackContents;  // every creature's type, top first
-  std::vector<GardenSpot> gardens;     // open gardens
+  std::vector<GardenSpot> gardens;        // open gardens
 
   std::vector<Spot> catchable;           // what the keeper may rope now (wild creatures, portal parts)
   std::vector<Spot> coins;               // coins lying on the floor, nearest first
@@ -158,7 +158,7 @@ class SceneIndex : public SceneIndexLists {
   int load_ = -1;
   double refreshedAt_ = 0;
   uint64_t walkedAt_ = ~uint64_t{0};  // the scene's hierarchy version of the last walk
-  std::vector<RootFound> roots_;       // by root, in the order of the last walk
+  std::vector<RootFound> roots_;      // by root, in the order of the last walk
 };
 
 // Fills a view from the scene (queries only: no gameplay operation is called), refreshing `index`

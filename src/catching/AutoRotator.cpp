@@ -5,7 +5,8 @@
 #include "engine/data/Registry.h"
 
 void AutoRotator::Describe(engine::Describer<AutoRotator>& d) {
-  d.Field("speed", &AutoRotator::speed).Field("rotateOnStart", &AutoRotator::rotateOnStart)
+  d.Field("speed", &AutoRotator::speed)
+      .Field("rotateOnStart", &AutoRotator::rotateOnStart)
       .Operation("StartRotate", &AutoRotator::StartRotate)
       .Operation("StopRotate", &AutoRotator::StopRotate);
 }

@@ -7,6 +7,7 @@
 #include "catching/DragRope.h"
 #include "character/CharacterStates.h"
 #include "core/GameManager.h"
+#include "engine/core/InstanceSlot.h"
 #include "engine/core/Services.h"
 #include "engine/core/Time.h"
 #include "engine/data/Registry.h"
@@ -18,8 +19,6 @@
 #include "presentation/PlayerInteractionPoint.h"
 #include "services/AdPlacements.h"
 #include "services/AdsManager.h"
-
-#include "engine/core/InstanceSlot.h"
 
 namespace {
 constinit engine::InstanceSlot<BikeArea> s_instance;
@@ -34,7 +33,9 @@ CharacterStates* KeeperStates() {
 }
 }  // namespace
 
-BikeArea* BikeArea::Instance() { return s_instance.Get(); }
+BikeArea* BikeArea::Instance() {
+  return s_instance.Get();
+}
 
 void BikeArea::Describe(engine::Describer<BikeArea>& d) {
   d.Field("_activationDuration", &BikeArea::_activationDuration)
@@ -88,7 +89,9 @@ void BikeArea::RefreshBadges() {
   }
 }
 
-bool BikeArea::IsInteractable() { return !_isBikeActivated; }
+bool BikeArea::IsInteractable() {
+  return !_isBikeActivated;
+}
 
 void BikeArea::Interact() {
   if (!_isAlreadyUsed) {
@@ -96,7 +99,8 @@ void BikeArea::Interact() {
     return;
   }
   if (AdsManager* ads = AdsManager::Instance()) {
-    ads->ShowRewardedVideo(std::string(AdPlacements::kBike), engine::Callback<>(this, &BikeArea::ActivateBike));
+    ads->ShowRewardedVideo(std::string(AdPlacements::kBike),
+                           engine::Callback<>(this, &BikeArea::ActivateBike));
   }
 }
 
@@ -151,7 +155,8 @@ void BikeArea::ActivateBike() {
   SetShown(_parentLab, false);
   SetShown(_parentWildZone, true);
   if (!_isAlreadyUsed) {
-    if (CameraManager* cameras = CameraManager::Instance()) cameras->EnableFollowCameraZoomed(_parentWildZone.Get());
+    if (CameraManager* cameras = CameraManager::Instance())
+      cameras->EnableFollowCameraZoomed(_parentWildZone.Get());
     _isAlreadyUsed = true;
   }
   SetAdsAllowed(false);
@@ -242,7 +247,7 @@ void BikeArea::ListenToDropPoints(bool listen) {
 
 void BikeArea::Save() {
   engine::SaveStore* store = GetServices().saveStore;
-  const engine::SaveResult result = !store          ? engine::SaveResult::Failed
+  const engine::SaveResult result = !store           ? engine::SaveResult::Failed
                                     : _isAlreadyUsed ? store->Save(keySaving, true)
                                                      : store->DeleteKey(keySaving);
   if (result == engine::SaveResult::Ok) return;

@@ -43,10 +43,10 @@ class BikeArea : public engine::Component, public IInteractable, public GameModu
   int32_t _additionalRopes = 2;    // extra ropes while the bike is on
   float _chaseDuration = 1;        // seconds: the creatures' chase meter while the bike is on
   engine::Ref<PlayerInteractionPoint> _interactionPoint;
-  engine::Ref<engine::SceneObject> _parentFree;       // badge: the first ride is free
-  engine::Ref<engine::SceneObject> _parentWatchAd;    // badge, while the keeper is near: a ride costs a video
-  engine::Ref<engine::SceneObject> _parentLab;        // the bike on show at the station
-  engine::Ref<engine::SceneObject> _parentWildZone;   // the bike waiting at the wild zone
+  engine::Ref<engine::SceneObject> _parentFree;      // badge: the first ride is free
+  engine::Ref<engine::SceneObject> _parentWatchAd;   // badge, while the keeper is near: a ride costs a video
+  engine::Ref<engine::SceneObject> _parentLab;       // the bike on show at the station
+  engine::Ref<engine::SceneObject> _parentWildZone;  // the bike waiting at the wild zone
   VoidEventChannelSO* _bikeStateChangedChannel = nullptr;  // raised when the bike goes on or off
   CharacterStateChangedEventChannelSO* _characterStateChangedEventChannel = nullptr;
   DropPointEventChannelSO* _onPlayerEnterDraggableDropPoint = nullptr;

@@ -23,8 +23,10 @@ void CharacterDrag::Describe(engine::Describer<CharacterDrag>& d) {
       .Field("feedbackOnShootRope", &CharacterDrag::feedbackOnShootRope)
       .Field("feedbackOnRopeDetach", &CharacterDrag::feedbackOnRopeDetach)
       .Field("_startDragChannel", &CharacterDrag::_startDragChannel, engine::Requirement::Required)
-      .Field("_onRopeAttachedItemChannel", &CharacterDrag::_onRopeAttachedItemChannel, engine::Requirement::Required)
-      .Field("_onRopeDetachedItemChannel", &CharacterDrag::_onRopeDetachedItemChannel, engine::Requirement::Required)
+      .Field("_onRopeAttachedItemChannel", &CharacterDrag::_onRopeAttachedItemChannel,
+             engine::Requirement::Required)
+      .Field("_onRopeDetachedItemChannel", &CharacterDrag::_onRopeDetachedItemChannel,
+             engine::Requirement::Required)
       .Field("_onRopeShootChannel", &CharacterDrag::_onRopeShootChannel)
       .Field("_onDropDraggablesChannel", &CharacterDrag::_onDropDraggablesChannel)
       .Field("_onRopesUpdateChannel", &CharacterDrag::_onRopesUpdateChannel)
@@ -36,7 +38,8 @@ void CharacterDrag::Describe(engine::Describer<CharacterDrag>& d) {
 void CharacterDrag::Awake() {
   _characterWeapon = Object().GetComponent<CharacterWeapon>();
   if (!_characterWeapon) {
-    std::fprintf(stderr, "CharacterDrag on '%s': its object has no CharacterWeapon; the keeper owns no rope\n",
+    std::fprintf(stderr,
+                 "CharacterDrag on '%s': its object has no CharacterWeapon; the keeper owns no rope\n",
                  Object().Name().c_str());
   }
 }
@@ -127,18 +130,23 @@ void CharacterDrag::DropAllItems(DragDropPoint* dropPoint) {
 }
 
 void CharacterDrag::RemoveDraggableItem(DraggableItem* item) {
-  draggableItems.erase(std::remove_if(draggableItems.begin(), draggableItems.end(),
-                                      [item](const engine::Ref<DraggableItem>& r) { return !r || r.Get() == item; }),
-                       draggableItems.end());
+  draggableItems.erase(
+      std::remove_if(draggableItems.begin(), draggableItems.end(),
+                     [item](const engine::Ref<DraggableItem>& r) { return !r || r.Get() == item; }),
+      draggableItems.end());
 }
 
-void CharacterDrag::OnRopeAttachedItem(DragRope* /*rope*/, DraggableItem* /*item*/) { PlayAttachHaptic(); }
+void CharacterDrag::OnRopeAttachedItem(DragRope* /*rope*/, DraggableItem* /*item*/) {
+  PlayAttachHaptic();
+}
 
 void CharacterDrag::PlayAttachHaptic() {
   if (HapticManager* haptics = HapticManager::Instance()) haptics->PlayHaptic();
 }
 
-void CharacterDrag::OnStartDragItem(DraggableItem* /*item*/) { OnDragStart.Raise(); }
+void CharacterDrag::OnStartDragItem(DraggableItem* /*item*/) {
+  OnDragStart.Raise();
+}
 
 void CharacterDrag::OnRopeDetachedItem(DragRope* /*rope*/, DraggableItem* item) {
   if (currentDragCount > 0) --currentDragCount;

@@ -40,8 +40,8 @@ class CharacterDrag : public engine::Component {
   // --- settings ---
   std::vector<engine::Ref<DragRope>> ropes;  // fixed order; only the first CurrentRopesCount are enabled
   engine::Ref<engine::Animator> animator;
-  std::string animDragStart;   // trigger set on every throw
-  float delayStartDrag = 0;    // seconds of game time from the throw to the rope's flight
+  std::string animDragStart;  // trigger set on every throw
+  float delayStartDrag = 0;   // seconds of game time from the throw to the rope's flight
   engine::Ref<engine::FeedbackPlayer> feedbackOnShootRope;
   engine::Ref<engine::FeedbackPlayer> feedbackOnRopeDetach;
   DraggableItemEventChannelSO* _startDragChannel = nullptr;

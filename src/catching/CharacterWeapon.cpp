@@ -21,12 +21,14 @@
 namespace {
 
 bool Contains(const std::vector<engine::Ref<DraggableItem>>& list, const DraggableItem* item) {
-  return std::any_of(list.begin(), list.end(), [item](const engine::Ref<DraggableItem>& r) { return r.Get() == item; });
+  return std::any_of(list.begin(), list.end(),
+                     [item](const engine::Ref<DraggableItem>& r) { return r.Get() == item; });
 }
 
 // Removes every entry naming `item` (also dead entries when `item` is null).
 void RemoveAll(std::vector<engine::Ref<DraggableItem>>& list, const DraggableItem* item) {
-  list.erase(std::remove_if(list.begin(), list.end(), [item](const engine::Ref<DraggableItem>& r) { return r.Get() == item; }),
+  list.erase(std::remove_if(list.begin(), list.end(),
+                            [item](const engine::Ref<DraggableItem>& r) { return r.Get() == item; }),
              list.end());
 }
 
@@ -39,7 +41,8 @@ void CharacterWeapon::Describe(engine::Describer<CharacterWeapon>& d) {
       .Field("outlinableModel", &CharacterWeapon::outlinableModel)
       .Field("_indicatorMaxRope", &CharacterWeapon::_indicatorMaxRope)
       .Field("_chaseDuration", &CharacterWeapon::_chaseDuration)
-      .Field("_ropeAmountUpgradeLevels", &CharacterWeapon::_ropeAmountUpgradeLevels, engine::Requirement::Required)
+      .Field("_ropeAmountUpgradeLevels", &CharacterWeapon::_ropeAmountUpgradeLevels,
+             engine::Requirement::Required)
       .Field("keyWeaponSaving", &CharacterWeapon::keyWeaponSaving)
       .Field("_keyRopesAmountLevel", &CharacterWeapon::_keyRopesAmountLevel)
       .Field("_healthEmptyChannel", &CharacterWeapon::_healthEmptyChannel, engine::Requirement::Required)
@@ -55,8 +58,10 @@ void CharacterWeapon::Awake() {
                  Object().Name().c_str());
   }
   if (!_detector) {
-    std::fprintf(stderr, "CharacterWeapon on '%s': its object has no DraggableDetector; every object counts as out of range\n",
-                 Object().Name().c_str());
+    std::fprintf(
+        stderr,
+        "CharacterWeapon on '%s': its object has no DraggableDetector; every object counts as out of range\n",
+        Object().Name().c_str());
   }
   _currentChaseDuration = _chaseDuration;
 }
@@ -94,7 +99,9 @@ void CharacterWeapon::Init() {
   }
 }
 
-void CharacterWeapon::InitDemo() { EquipNewWeapon(initialWeapon); }
+void CharacterWeapon::InitDemo() {
+  EquipNewWeapon(initialWeapon);
+}
 
 // Succeeds when the saved weapon id was read and the catalogue still lists it. The ropes-amount level is
 // restored as soon as the id was read, even when the catalogue no longer knows it (the fallback weapon
@@ -105,7 +112,8 @@ bool CharacterWeapon::TryLoadWeapon() {
   std::string id;
   if (store->Load(keyWeaponSaving, id) != engine::LoadResult::Value) return false;
   _currentWeaponId = id;
-  if (Tidewell::TwCharacterDataItem<float>* levels = RopesAmountLevels()) levels->Load(store, _keyRopesAmountLevel, 0);
+  if (Tidewell::TwCharacterDataItem<float>* levels = RopesAmountLevels())
+    levels->Load(store, _keyRopesAmountLevel, 0);
   const DataManager* data = DataManager::Instance();
   _currentWeapon = data ? data->GetWeaponDataById(id) : nullptr;
   return _currentWeapon != nullptr;
@@ -116,7 +124,8 @@ void CharacterWeapon::Save() {
   if (!store || store->Save(keyWeaponSaving, _currentWeaponId) != engine::SaveResult::Ok) {
     if (GameManager* game = GameManager::Instance()) game->OnSavingError("weapon");
   }
-  if (Tidewell::TwCharacterDataItem<float>* levels = RopesAmountLevels()) levels->Save(store, _keyRopesAmountLevel);
+  if (Tidewell::TwCharacterDataItem<float>* levels = RopesAmountLevels())
+    levels->Save(store, _keyRopesAmountLevel);
 }
 
 // --- weapon ---
@@ -153,7 +162,8 @@ void CharacterWeapon::OnRopesAmountLevelChanged() {
 
 int32_t CharacterWeapon::GetCurrentRopesAmount() const {
   const Tidewell::TwCharacterDataItem<float>* levels = RopesAmountLevels();
-  const int32_t fromLadder = levels ? static_cast<int32_t>(levels->GetCurrentValue()) : 0;  // truncates towards zero
+  const int32_t fromLadder =
+      levels ? static_cast<int32_t>(levels->GetCurrentValue()) : 0;  // truncates towards zero
   return _additionalRopesAmount + fromLadder;
 }
 
@@ -170,9 +180,13 @@ bool CharacterWeapon::AreAllTargetingSlotsOccupied() const {
   return !_currentTargets.empty() && RemainingTargetsSlots() <= 0;
 }
 
-bool CharacterWeapon::IsTarget(const DraggableItem* item) const { return item && Contains(_currentTargets, item); }
+bool CharacterWeapon::IsTarget(const DraggableItem* item) const {
+  return item && Contains(_currentTargets, item);
+}
 
-bool CharacterWeapon::IsRunningItem(const DraggableItem* item) const { return item && Contains(_currentRunningItems, item); }
+bool CharacterWeapon::IsRunningItem(const DraggableItem* item) const {
+  return item && Contains(_currentRunningItems, item);
+}
 
 void CharacterWeapon::HandleEnemyInTrigger(engine::SceneObject* enemy) {
   if (!enemy) return;
@@ -215,7 +229,9 @@ void CharacterWeapon::ShootTarget(DraggableItem* item) {
   if (!thrown) ClearTarget(item);
 }
 
-void CharacterWeapon::OnTargetDragStart(DraggableItem* item) { ClearTarget(item); }
+void CharacterWeapon::OnTargetDragStart(DraggableItem* item) {
+  ClearTarget(item);
+}
 
 // Out of range once TargetMaxDistance <= distance - ItemSize. Without a sensor nothing is in range.
 bool CharacterWeapon::IsOutOfRange(const DraggableItem& item) const {

@@ -38,14 +38,14 @@ class CharacterWeapon : public engine::Component {
 
   // --- settings ---
   WeaponData* initialWeapon = nullptr;  // the demo scene's weapon; fallback when the catalogue has none
-  engine::Ref<engine::SceneObject> parentWeapon;  // parent of the hand model copy
-  engine::Ref<engine::SceneObject> parentReeler;  // parent of the reeler model copy
-  engine::Ref<engine::Outline> outlinableModel;   // the keeper's outline; takes the new models
+  engine::Ref<engine::SceneObject> parentWeapon;    // parent of the hand model copy
+  engine::Ref<engine::SceneObject> parentReeler;    // parent of the reeler model copy
+  engine::Ref<engine::Outline> outlinableModel;     // the keeper's outline; takes the new models
   engine::Ref<DelayedIndicator> _indicatorMaxRope;  // the hint that no rope is left
-  float _chaseDuration = 0;  // seconds: normal length of a creature's chase meter
-  UpgradeLevelsDataSO* _ropeAmountUpgradeLevels = nullptr;  // the ropes-amount ladder
-  std::string keyWeaponSaving = "weapon";                   // save key of the equipped weapon's id
-  std::string _keyRopesAmountLevel = "ropesAmountLevel";    // save key of the ropes-amount rung index
+  float _chaseDuration = 0;                         // seconds: normal length of a creature's chase meter
+  UpgradeLevelsDataSO* _ropeAmountUpgradeLevels = nullptr;     // the ropes-amount ladder
+  std::string keyWeaponSaving = "weapon";                      // save key of the equipped weapon's id
+  std::string _keyRopesAmountLevel = "ropesAmountLevel";       // save key of the ropes-amount rung index
   DraggableItemEventChannelSO* _healthEmptyChannel = nullptr;  // heard: shoot that target
   DraggableItemEventChannelSO* _startDragChannel = nullptr;    // heard: that object is no target any more
 

@@ -87,7 +87,8 @@ void DragRope::Enable() {
   }
 
   SetRendererVisible(true);
-  if (engine::RopeActor* actor = ropeActor.Get()) actor->GetTransform().SetParent(nullptr, /*keepWorldPose=*/true);
+  if (engine::RopeActor* actor = ropeActor.Get())
+    actor->GetTransform().SetParent(nullptr, /*keepWorldPose=*/true);
 }
 
 // Tie: the head and the rope's end go onto the grab point's body (where it is now, not where the

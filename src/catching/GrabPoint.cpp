@@ -12,7 +12,8 @@ constexpr float kRigidbodyLookUpDelay = 0.1f;  // seconds: lets the item's ragdo
 }  // namespace
 
 void GrabPoint::Describe(engine::Describer<GrabPoint>& d) {
-  d.Field("toEnable", &GrabPoint::toEnable).Field("overrideRigidbody", &GrabPoint::overrideRigidbody)
+  d.Field("toEnable", &GrabPoint::toEnable)
+      .Field("overrideRigidbody", &GrabPoint::overrideRigidbody)
       .Operation("ForceDetach", &GrabPoint::ForceDetach);
 }
 
@@ -27,7 +28,9 @@ void GrabPoint::LookUpRigidbody() {
   if (DraggableItem* item = _draggableItem.Get()) _rigidbody.Reset(item->GetBoneRigidbody(&Object()));
 }
 
-void GrabPoint::SetAttachedRope(DragRope* rope) { _attachedRope.Reset(rope); }
+void GrabPoint::SetAttachedRope(DragRope* rope) {
+  _attachedRope.Reset(rope);
+}
 
 engine::Rigidbody* GrabPoint::Rigidbody() {
   if (overrideRigidbody) return overrideRigidbody.Get();

@@ -23,7 +23,7 @@ class GrabPoint : public engine::Component {
   static void Describe(engine::Describer<GrabPoint>& d);
 
   // --- settings ---
-  engine::Ref<engine::SceneObject> toEnable;        // shown while a rope is tied here; may carry TieRenderers
+  engine::Ref<engine::SceneObject> toEnable;  // shown while a rope is tied here; may carry TieRenderers
   engine::Ref<engine::Rigidbody> overrideRigidbody;  // pulled instead of the looked-up body
 
   bool IsGrabbed() const { return _isGrabbed; }

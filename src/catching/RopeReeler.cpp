@@ -50,13 +50,18 @@ void RopeReeler::FixedUpdate(float /*fixedDeltaTime*/) {
   if (currentVal == defaultVal) return;
   const engine::Vec3 delta = defaultVal - currentVal;
   const float distance = std::sqrt(glm::dot(delta, delta));
-  currentVal = distance <= speedLerp || distance == 0.0f ? defaultVal : currentVal + delta * (speedLerp / distance);
+  currentVal =
+      distance <= speedLerp || distance == 0.0f ? defaultVal : currentVal + delta * (speedLerp / distance);
   if (AutoRotator* r = rotator.Get()) r->SetSpeed(currentVal);
 }
 
-void RopeReeler::AddSpinPower() { currentVal = engine::Vec3(currentVal.x + spinSpeedAddition, 0, 0); }
+void RopeReeler::AddSpinPower() {
+  currentVal = engine::Vec3(currentVal.x + spinSpeedAddition, 0, 0);
+}
 
-void RopeReeler::SpinBackwards() { currentVal = engine::Vec3(currentVal.x - 0.5f * spinSpeedAddition, 0, 0); }
+void RopeReeler::SpinBackwards() {
+  currentVal = engine::Vec3(currentVal.x - 0.5f * spinSpeedAddition, 0, 0);
+}
 
 void RopeReeler::OnShootRope() {
   if (engine::FeedbackPlayer* f = feedbackAddSpinPower.Get()) f->Play();
@@ -66,6 +71,10 @@ void RopeReeler::OnRopeDetach(DragRope* /*rope*/, DraggableItem* /*item*/) {
   if (engine::FeedbackPlayer* f = feedbackSpinBackwards.Get()) f->Play();
 }
 
-void RopeReeler::OnAddSpinPowerPlayed(const engine::FeedbackPlayer& /*feedback*/) { AddSpinPower(); }
+void RopeReeler::OnAddSpinPowerPlayed(const engine::FeedbackPlayer& /*feedback*/) {
+  AddSpinPower();
+}
 
-void RopeReeler::OnSpinBackwardsPlayed(const engine::FeedbackPlayer& /*feedback*/) { SpinBackwards(); }
+void RopeReeler::OnSpinBackwardsPlayed(const engine::FeedbackPlayer& /*feedback*/) {
+  SpinBackwards();
+}

@@ -26,9 +26,9 @@ class RopeReeler : public engine::Component {
 
   // --- settings ---
   engine::Ref<AutoRotator> rotator;
-  float defaultSpeed = 0;          // degrees per second about the reel's x axis, at rest
-  float spinSpeedAddition = 900;   // degrees per second added by one AddSpinPower
-  float speedLerp = 0;             // largest change of the spin speed per fixed step, degrees per second
+  float defaultSpeed = 0;         // degrees per second about the reel's x axis, at rest
+  float spinSpeedAddition = 900;  // degrees per second added by one AddSpinPower
+  float speedLerp = 0;            // largest change of the spin speed per fixed step, degrees per second
   engine::Ref<engine::FeedbackPlayer> feedbackAddSpinPower;
   engine::Ref<engine::FeedbackPlayer> feedbackSpinBackwards;
   VoidEventChannelSO* _onRopeShootChannel = nullptr;

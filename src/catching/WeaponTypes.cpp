@@ -1,6 +1,5 @@
-#include "catching/CatchingTypes.h"
-
 #include "catching/AutoRotator.h"
+#include "catching/CatchingTypes.h"
 #include "catching/CharacterDrag.h"
 #include "catching/CharacterWeapon.h"
 #include "catching/DragRope.h"

@@ -11,7 +11,8 @@ bool SaveLevelIndex(engine::SaveStore* store, const std::string& key, int32_t in
   return false;
 }
 
-int32_t LoadLevelIndex(engine::SaveStore* store, const std::string& key, int32_t defaultLevel, int32_t rungCount) {
+int32_t LoadLevelIndex(engine::SaveStore* store, const std::string& key, int32_t defaultLevel,
+                       int32_t rungCount) {
   if (!store) return defaultLevel;
   if (rungCount <= 0) return store->LoadChecked(key, defaultLevel, engine::SaveAtLeast{0});
   return store->LoadChecked(key, defaultLevel, engine::SaveInRange{0, rungCount - 1});

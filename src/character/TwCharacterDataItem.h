@@ -22,7 +22,8 @@ bool SaveLevelIndex(engine::SaveStore* store, const std::string& key, int32_t in
 // The rung index stored under `key`, or `defaultLevel` when it is absent or there is no store. A value
 // that is no rung of a ladder of `rungCount` (the wrong type, negative, past the top) is reported by the
 // store and gives `defaultLevel` too.
-int32_t LoadLevelIndex(engine::SaveStore* store, const std::string& key, int32_t defaultLevel, int32_t rungCount);
+int32_t LoadLevelIndex(engine::SaveStore* store, const std::string& key, int32_t defaultLevel,
+                       int32_t rungCount);
 // A rung was just bought: asks the game manager for a checkpoint, so the new rung and the money paid for
 // it reach the save together. Nothing without a game manager.
 void RequestCheckpoint();
@@ -42,7 +43,9 @@ class TwCharacterDataItem {
   engine::Event<> OnLevelChanged;        // after every accepted SetLevel, Upgrade and Load
   engine::Event<int32_t> OnUpgrade;      // Upgrade only: the one-based number of the new rung
 
-  static void Describe(engine::Describer<TwCharacterDataItem>& d) { d.Field("levels", &TwCharacterDataItem::levels); }
+  static void Describe(engine::Describer<TwCharacterDataItem>& d) {
+    d.Field("levels", &TwCharacterDataItem::levels);
+  }
 
   int32_t MaxLevel() const { return static_cast<int32_t>(levels.size()); }
   bool IsMax() const { return IsMaxLevel(_currentLevelIndex); }

@@ -5,10 +5,10 @@
 #include <cctype>
 #include <cstdint>
 #include <functional>
+#include <map>
 #include <string>
 #include <string_view>
 #include <system_error>
-#include <map>
 #include <unordered_set>
 
 #include "catching/DraggableAnimal.h"
@@ -393,12 +393,12 @@ const char* AmountKind(std::string_view member) {
     const char* kind;
   };
   static constexpr Word kWords[] = {
-      {"price", "a price"},       {"cost", "a price"},         {"reward", "a reward"},
-      {"amount", "an amount"},    {"count", "a count"},        {"customers", "a count"},
-      {"particles", "a count"},   {"collisions", "a count"},   {"animals", "a count"},
-      {"capacity", "a capacity"}, {"size", "a size"},          {"duration", "a duration"},
-      {"durtaion", "a duration"}, {"delay", "a duration"},     {"time", "a duration"},
-      {"lifetime", "a duration"}, {"sec", "a duration"},       {"seconds", "a duration"},
+      {"price", "a price"},       {"cost", "a price"},       {"reward", "a reward"},
+      {"amount", "an amount"},    {"count", "a count"},      {"customers", "a count"},
+      {"particles", "a count"},   {"collisions", "a count"}, {"animals", "a count"},
+      {"capacity", "a capacity"}, {"size", "a size"},        {"duration", "a duration"},
+      {"durtaion", "a duration"}, {"delay", "a duration"},   {"time", "a duration"},
+      {"lifetime", "a duration"}, {"sec", "a duration"},     {"seconds", "a duration"},
       {"cooldown", "a duration"},
   };
   for (const std::string& w : NameWords(member)) {
@@ -435,7 +435,8 @@ void CheckAmountsNotNegative(const DataCheckContext& c, engine::Diagnostics& d) 
     for (size_t i = 0; i < level.MissionsData->Missions.size(); ++i) {
       const int32_t value = level.MissionsData->Missions[i].Value;
       if (value < 0)
-        Fault(d, missions.Index(i).Field("Value"), std::to_string(value) + ": a mission's target cannot be negative");
+        Fault(d, missions.Index(i).Field("Value"),
+              std::to_string(value) + ": a mission's target cannot be negative");
     }
   });
 }
@@ -444,7 +445,7 @@ void CheckAmountsNotNegative(const DataCheckContext& c, engine::Diagnostics& d) 
 template <class F>
 void ForEachTyped(const DataCheckContext& c, std::string_view type, F fn) {
   const std::function<void(const nlohmann::json&, const Site&)> walk = [&](const nlohmann::json& j,
-                                                                            const Site& at) {
+                                                                           const Site& at) {
     if (j.is_object()) {
       if (const auto t = j.find("$type"); t != j.end() && t->is_string() && *t == type) fn(j, at);
       for (auto it = j.begin(); it != j.end(); ++it) walk(*it, at.Field(it.key()));
@@ -478,8 +479,8 @@ void CheckRising(const nlohmann::json& rungs, const Site& at, std::string_view m
                      (strictly && now->get<double>() == previous->get<double>()))) {
       const Site place = member.empty() ? at.Index(i) : at.Index(i).Field(member);
       Fault(d, place,
-            std::string(what) + (strictly ? " rises" : " does not go down") + " along the list: " + now->dump() +
-                " after " + previous->dump() + " at " + at.Index(previousAt).pointer);
+            std::string(what) + (strictly ? " rises" : " does not go down") + " along the list: " +
+                now->dump() + " after " + previous->dump() + " at " + at.Index(previousAt).pointer);
     }
     previous = now;
     previousAt = i;

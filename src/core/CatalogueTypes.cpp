@@ -45,7 +45,9 @@ void RopeData::Describe(engine::Describer<RopeData>& d) {
       .Field("IsChain", &RopeData::IsChain);
 }
 
-void RopesData::Describe(engine::Describer<RopesData>& d) { d.Field("Ropes", &RopesData::Ropes); }
+void RopesData::Describe(engine::Describer<RopesData>& d) {
+  d.Field("Ropes", &RopesData::Ropes);
+}
 
 void WeaponData::Describe(engine::Describer<WeaponData>& d) {
   d.Field("WeaponId", &WeaponData::WeaponId, Requirement::Required)

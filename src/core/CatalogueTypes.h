@@ -37,15 +37,15 @@ class UpgradeLevelsDataSO : public engine::DataAsset {
 
 // One creature of the catalogue.
 struct AnimalEntry {
-  AnimalType Type = AnimalType::Ant;                    // the lookup key; at most one entry per type
+  AnimalType Type = AnimalType::Ant;                   // the lookup key; at most one entry per type
   const engine::Template* WildZoneTemplate = nullptr;  // the wild creature spawned in wild areas
   const engine::Template* ShopTemplate = nullptr;      // the shrunk creature made by the machine
   std::string Image;                                   // icon sprite
   ::AnimalData AnimalData;
-  bool AppearsInRopeUnlock = false;  // listed among the creatures a rope level opens
-  AnimalType TypeRare = AnimalType::Ant;  // the rare variant of this creature
-  bool IsRare = false;                    // this creature is itself a rare variant
-  float ShrinkDuration = 1.0f;            // seconds the machine takes to shrink one
+  bool AppearsInRopeUnlock = false;               // listed among the creatures a rope level opens
+  AnimalType TypeRare = AnimalType::Ant;          // the rare variant of this creature
+  bool IsRare = false;                            // this creature is itself a rare variant
+  float ShrinkDuration = 1.0f;                    // seconds the machine takes to shrink one
   UpgradeLevelsDataSO* ShrinkUpgrades = nullptr;  // the machine's yield ladder for this creature, or none
 
   static void Describe(engine::Describer<AnimalEntry>& d);
@@ -94,8 +94,8 @@ class WeaponData : public engine::DataAsset {
 
 // One wild area of a level.
 struct AreaData {
-  ::AreaType AreaType = ::AreaType::Area1;  // equals the entry's index in LevelData::AreasData
-  int32_t SpawnCount = 0;                   // creatures kept in the area, capped by its spawn points
+  ::AreaType AreaType = ::AreaType::Area1;      // equals the entry's index in LevelData::AreasData
+  int32_t SpawnCount = 0;                       // creatures kept in the area, capped by its spawn points
   ::AnimalType AnimalType = ::AnimalType::Ant;  // the creature that lives there
   float RespawnInSec = 0.0f;                    // seconds before a caught creature is replaced
   std::string MaterialOverride;                 // carried in the data; nothing reads it
@@ -140,7 +140,7 @@ class GameSettings : public engine::DataAsset {
   AnimalEntryData* AnimalsData = nullptr;
   ExperienceLevelsData* XpSystem = nullptr;
   ::RopesData* RopesData = nullptr;
-  std::vector<LevelData*> Levels;    // in play order
+  std::vector<LevelData*> Levels;  // in play order
   std::vector<WeaponData*> Weapons;
   bool CountAnimalsWhenPlacing = false;  // zones count placements in gardens (true) or sales (false)
   bool UseReception = false;             // customers pay at the reception (true) or on the spot (false)

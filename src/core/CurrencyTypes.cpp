@@ -1,5 +1,4 @@
 #include "core/GameTypes.h"
-
 #include "core/TwGameCurrency.h"
 #include "core/TwGameCurrencyDisplay.h"
 #include "engine/data/Registry.h"

@@ -7,13 +7,12 @@
 #include "core/GameManager.h"
 #include "core/Level.h"
 #include "core/LevelManager.h"
+#include "engine/core/InstanceSlot.h"
 #include "engine/data/Registry.h"
 #include "progression/ExperienceSystem.h"
 #include "shop/CharacterStack.h"
 #include "shop/ShrinkedAnimal.h"
 #include "shop/ShrinkedRareArea.h"
-
-#include "engine/core/InstanceSlot.h"
 
 namespace {
 
@@ -45,7 +44,9 @@ void IndexAnimals(const AnimalEntryData& data, AnimalIndex& index, engine::Diagn
 
 }  // namespace
 
-DataManager* DataManager::Instance() { return s_instance.Get(); }
+DataManager* DataManager::Instance() {
+  return s_instance.Get();
+}
 
 void DataManager::Describe(engine::Describer<DataManager>& d) {
   d.Field("_gameSettings", &DataManager::_gameSettings, engine::Requirement::Required);
@@ -222,10 +223,14 @@ ShrinkedRareArea* DataManager::GetRareAnimalArea(AnimalType animalType) const {
 
 PointType DataManager::GetWildAreaPointType(AreaType areaType) {
   switch (areaType) {
-    case AreaType::Area1: return PointType::Area1;
-    case AreaType::Area2: return PointType::Area2;
-    case AreaType::Area3: return PointType::Area3;
-    case AreaType::Area4: return PointType::Area4;
+    case AreaType::Area1:
+      return PointType::Area1;
+    case AreaType::Area2:
+      return PointType::Area2;
+    case AreaType::Area3:
+      return PointType::Area3;
+    case AreaType::Area4:
+      return PointType::Area4;
   }
   return PointType::None;
 }

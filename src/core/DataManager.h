@@ -52,16 +52,16 @@ class DataManager : public engine::Component {
   const std::vector<WeaponData*>& Weapons() const;
 
   // --- by creature type; "missing" means the type has no catalogue entry ---
-  bool IsRareAnimal(AnimalType animalType) const;                                 // missing: false
-  const engine::Template* GetAnimalWildTemplate(AnimalType animalType) const;     // missing: null
-  const engine::Template* GetAnimalShopTemplate(AnimalType animalType) const;     // missing: null
-  const std::string& GetAnimalSprite(AnimalType animalType) const;                // missing: ""
-  float GetAnimalShrinkTime(AnimalType animalType) const;                         // seconds; missing: 1
-  int32_t GetAnimalLevel(AnimalType animalType) const;                            // missing: 0
-  int32_t GetAnimalPrice(AnimalType animalType) const;                            // missing: 0
+  bool IsRareAnimal(AnimalType animalType) const;                              // missing: false
+  const engine::Template* GetAnimalWildTemplate(AnimalType animalType) const;  // missing: null
+  const engine::Template* GetAnimalShopTemplate(AnimalType animalType) const;  // missing: null
+  const std::string& GetAnimalSprite(AnimalType animalType) const;             // missing: ""
+  float GetAnimalShrinkTime(AnimalType animalType) const;                      // seconds; missing: 1
+  int32_t GetAnimalLevel(AnimalType animalType) const;                         // missing: 0
+  int32_t GetAnimalPrice(AnimalType animalType) const;                         // missing: 0
   // Missing: the data of Ant; when Ant is missing too, all-zero data.
   const AnimalData& GetAnimalData(AnimalType animalType) const;
-  UpgradeLevelsDataSO* GetAnimalShrinkUpgrades(AnimalType animalType) const;      // missing: null
+  UpgradeLevelsDataSO* GetAnimalShrinkUpgrades(AnimalType animalType) const;  // missing: null
   // Price of the next yield upgrade, -1 at the top; 0 when missing or without upgrades.
   int32_t GetAnimalShrinkUpgradePrice(AnimalType animalType) const;
   // Missing or without upgrades: false.
@@ -96,8 +96,8 @@ class DataManager : public engine::Component {
   // --- other ---
   // The types of `shrinkedAnimals` in their order, rare types (IsRareAnimal) left out unless
   // `includeRare`; entries whose creature no longer exists are skipped.
-  std::vector<AnimalType> GetShrinkedAnimalsTypeList(const std::vector<engine::Ref<ShrinkedAnimal>>& shrinkedAnimals,
-                                                     bool includeRare) const;
+  std::vector<AnimalType> GetShrinkedAnimalsTypeList(
+      const std::vector<engine::Ref<ShrinkedAnimal>>& shrinkedAnimals, bool includeRare) const;
   WeaponData* GetWeaponDataById(const std::string& id) const;  // exact match; null when none
   // The ladder behind a keeper upgrade, read through the game manager: MoveSpeed the movement's,
   // RopesAmount the weapon's, StackCapacity the stack's. Null when the game manager, that component or

@@ -5,24 +5,25 @@
 #include "character/CharacterMovement.h"
 #include "character/CharacterStates.h"
 #include "core/LevelManager.h"
+#include "engine/core/InstanceSlot.h"
+#include "engine/core/Scene.h"
 #include "engine/core/Services.h"
 #include "engine/core/Time.h"
 #include "engine/data/Registry.h"
 #include "engine/services/AnalyticsSdk.h"
 #include "engine/services/SaveStore.h"
-#include "engine/core/Scene.h"
 #include "services/DebugManager.h"
 #include "shop/CharacterStack.h"
 #include "shop/CustomersManager.h"
 #include "shop/TrashBin.h"
 
-#include "engine/core/InstanceSlot.h"
-
 namespace {
 constinit engine::InstanceSlot<GameManager> s_instance;
 }  // namespace
 
-GameManager* GameManager::Instance() { return s_instance.Get(); }
+GameManager* GameManager::Instance() {
+  return s_instance.Get();
+}
 
 void GameManager::Describe(engine::Describer<GameManager>& d) {
   d.Field("money", &GameManager::money, engine::Requirement::Required)
@@ -39,7 +40,9 @@ void GameManager::Describe(engine::Describer<GameManager>& d) {
       .Operation("Save", &GameManager::Save);
 }
 
-void GameManager::Awake() { s_instance.Claim(this); }
+void GameManager::Awake() {
+  s_instance.Claim(this);
+}
 
 void GameManager::OnDestroy() {
   s_instance.Release(this);
@@ -111,9 +114,13 @@ bool GameManager::CanSave(bool waitForCooldown) const {
   return elapsed >= engine::Time::ToTicks(savingCooldown);
 }
 
-void GameManager::Save() { RunCentralSave(/*waitForCooldown=*/true); }
+void GameManager::Save() {
+  RunCentralSave(/*waitForCooldown=*/true);
+}
 
-bool GameManager::SaveAtLevelEnd() { return RunCentralSave(/*waitForCooldown=*/false); }
+bool GameManager::SaveAtLevelEnd() {
+  return RunCentralSave(/*waitForCooldown=*/false);
+}
 
 // A purchase does not wait for the cooldown: the money it took is often written at once with what it
 // bought (a pad's keys), and anything else bought inside the cooldown would otherwise be committed
@@ -136,7 +143,8 @@ bool GameManager::IsCheckpointDue() const {
 // batch has deleted the finished level's keys, which a later save must not write back.
 void GameManager::FixedUpdate(float /*fixedDeltaTime*/) {
   if (!_isInitialized || isDemoScene || !IsCheckpointDue()) return;
-  if (const LevelManager* levelManager = LevelManager::Instance(); levelManager && levelManager->IsLoadingLevel()) {
+  if (const LevelManager* levelManager = LevelManager::Instance();
+      levelManager && levelManager->IsLoadingLevel()) {
     return;
   }
   Save();

@@ -31,14 +31,14 @@ class GameManager : public engine::Component {
   static void Describe(engine::Describer<GameManager>& d);
 
   // --- settings ---
-  engine::Ref<Tidewell::TwGameCurrency> money;  // the player's money
+  engine::Ref<Tidewell::TwGameCurrency> money;         // the player's money
   engine::Ref<::CharacterDrag> characterDrag;          // the keeper's drag component
   engine::Ref<::CharacterWeapon> characterWeapon;      // the keeper's rope weapon
   engine::Ref<::CharacterMovement> characterMovement;  // the keeper's movement
   engine::Ref<::CharacterStates> _characterStates;     // the keeper's state machine
   engine::Ref<::CharacterStack> _characterStack;       // the keeper's stack of shrunk creatures
-  engine::Ref<DebugManager> debugManager;        // optional developer tools
-  engine::Ref<::TrashBin> trashBin;              // the scene's disposal point for spent objects
+  engine::Ref<DebugManager> debugManager;              // optional developer tools
+  engine::Ref<::TrashBin> trashBin;                    // the scene's disposal point for spent objects
   bool isDemoScene = false;
   float savingCooldown = 5.0f;  // least seconds of game time between two central saves
   // Outside the tutorial phase the central save also runs once this many seconds of game time have

@@ -28,7 +28,7 @@ enum class StartSlot : int32_t {
 // ones after it.
 enum class SaveSlot : int32_t {
   Version,
-  Experience,     // attempt 0
+  Experience,  // attempt 0
   Money,
   PadsBeingPaid,  // the money just saved has already been taken for them
   Level,          // level index, portal, zones

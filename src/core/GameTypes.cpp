@@ -18,7 +18,7 @@ void RegisterGameTypes(engine::TypeRegistry& r) {
   RegisterLevelTypes(r);
   RegisterCharacterTypes(r);
   RegisterExperienceTypes(r);
-  RegisterHudTypes(r);  // before areas: a locked area shows a RopeDisplay
+  RegisterHudTypes(r);   // before areas: a locked area shows a RopeDisplay
   RegisterAreaTypes(r);  // after experience: the level-locked area shows a LevelDisplay
   RegisterZoneTypes(r);
   RegisterGamePresentationTypes(r);
@@ -27,8 +27,8 @@ void RegisterGameTypes(engine::TypeRegistry& r) {
   RegisterWeaponTypes(r);
   RegisterShopTypes(r);
   RegisterShrinkTypes(r);
-  RegisterStackTypes(r);  // after catching: the shrunk-creature sensor derives from its Detector
-  RegisterUpgradeTypes(r);  // stations, menus, buttons, and the interaction point they stand on
-  RegisterGateTypes(r);  // after catching: the portal and its parts derive from its drop point and item
+  RegisterStackTypes(r);     // after catching: the shrunk-creature sensor derives from its Detector
+  RegisterUpgradeTypes(r);   // stations, menus, buttons, and the interaction point they stand on
+  RegisterGateTypes(r);      // after catching: the portal and its parts derive from its drop point and item
   RegisterCustomerTypes(r);  // after the stack, upgrade and character types it builds on
 }

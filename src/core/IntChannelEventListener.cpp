@@ -15,4 +15,6 @@ void IntChannelEventListener::OnDisable() {
   _subscriptions.Reset();
 }
 
-void IntChannelEventListener::Respond(int32_t value) { OnEventRaised.Invoke(value); }
+void IntChannelEventListener::Respond(int32_t value) {
+  OnEventRaised.Invoke(value);
+}

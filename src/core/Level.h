@@ -24,7 +24,7 @@ class Zone;
 
 // The items that a level shows from one player level on (stands, extra gardens, workers, decoration).
 struct LevelUnlock {
-  int32_t Level = 0;  // the player level from which the items are shown
+  int32_t Level = 0;                // the player level from which the items are shown
   std::vector<Unlockable> Unlocks;  // in order
 
   static void Describe(engine::Describer<LevelUnlock>& d);
@@ -38,20 +38,20 @@ class Level : public engine::Component {
   static void Describe(engine::Describer<Level>& d);
 
   // --- settings ---
-  engine::Ref<engine::SceneObject> _posCustomerSpawn;  // where customers appear
-  engine::Ref<engine::SceneObject> _posCustomerExit;   // where customers leave
-  std::vector<engine::Ref<Area>> areas;                 // the wild areas, indexed by AreaType value
+  engine::Ref<engine::SceneObject> _posCustomerSpawn;             // where customers appear
+  engine::Ref<engine::SceneObject> _posCustomerExit;              // where customers leave
+  std::vector<engine::Ref<Area>> areas;                           // the wild areas, indexed by AreaType value
   std::vector<engine::Ref<ShrinkedArea>> _shrinkedAreas;          // the gardens, closed ones included
   std::vector<engine::Ref<ShrinkedRareArea>> _shrinkedRareAreas;  // the rare gardens, in authored order
-  std::vector<engine::Ref<Zone>> _zones;                // the shop zones, in order
+  std::vector<engine::Ref<Zone>> _zones;                          // the shop zones, in order
   std::vector<engine::Ref<AccessoriesStand>> _accessoriesStands;  // in authored order
-  std::vector<LevelUnlock> _levelUnlocks;               // in order; shown by InitLevelUnlocks
-  std::vector<engine::Ref<LevelLockedArea>> _lockedAreas;      // areas closed until a player level
-  engine::Ref<CharacterUpgradeArea> _characterUpgradeArea;     // the keeper's upgrade station
-  engine::Ref<ShrinkMachineUpgradeArea> _shrinkUpgradeArea;    // the machine's upgrade station
-  engine::Ref<::NextLevelPoint> _nextLevelPoint;        // where the keeper leaves the level
-  engine::Ref<::Gate> gate;                             // may be none: the level has no gate
-  engine::Ref<PortalPartDropPoint> _portal;             // may be none: the level has no portal
+  std::vector<LevelUnlock> _levelUnlocks;                         // in order; shown by InitLevelUnlocks
+  std::vector<engine::Ref<LevelLockedArea>> _lockedAreas;         // areas closed until a player level
+  engine::Ref<CharacterUpgradeArea> _characterUpgradeArea;        // the keeper's upgrade station
+  engine::Ref<ShrinkMachineUpgradeArea> _shrinkUpgradeArea;       // the machine's upgrade station
+  engine::Ref<::NextLevelPoint> _nextLevelPoint;                  // where the keeper leaves the level
+  engine::Ref<::Gate> gate;                                       // may be none: the level has no gate
+  engine::Ref<PortalPartDropPoint> _portal;                       // may be none: the level has no portal
   // The player-level-set-at-start channel; InitLevelUnlocks listens to it while the level is enabled.
   IntEventChannelSO* _onPlayerLevelInitializedChannel = nullptr;
 

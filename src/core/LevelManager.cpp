@@ -1,11 +1,11 @@
 #include "core/LevelManager.h"
 
+#include <fmt/format.h>
+
 #include <algorithm>
 #include <cstdio>
 #include <limits>
 #include <vector>
-
-#include <fmt/format.h>
 
 #include "core/CatalogueTypes.h"
 #include "core/DataManager.h"
@@ -14,6 +14,7 @@
 #include "core/SaturatingMath.h"
 #include "core/TwGameCurrency.h"
 #include "engine/anim/Animator.h"
+#include "engine/core/InstanceSlot.h"
 #include "engine/core/Scene.h"
 #include "engine/core/Services.h"
 #include "engine/data/Instantiate.h"
@@ -31,8 +32,6 @@
 #include "shop/ShrinkedArea.h"
 #include "shop/ShrinkedRareArea.h"
 
-#include "engine/core/InstanceSlot.h"
-
 namespace {
 constinit engine::InstanceSlot<LevelManager> s_instance;
 
@@ -40,7 +39,9 @@ constinit engine::InstanceSlot<LevelManager> s_instance;
 constexpr size_t kMaxAreas = 4;
 }  // namespace
 
-LevelManager* LevelManager::Instance() { return s_instance.Get(); }
+LevelManager* LevelManager::Instance() {
+  return s_instance.Get();
+}
 
 ::Level* LevelManager::LevelInPlay() {
   const LevelManager* levelManager = Instance();
@@ -58,7 +59,9 @@ void LevelManager::Describe(engine::Describer<LevelManager>& d) {
       .Operation("StartLoadNextLevel", &LevelManager::StartLoadNextLevel);
 }
 
-void LevelManager::Awake() { s_instance.Claim(this); }
+void LevelManager::Awake() {
+  s_instance.Claim(this);
+}
 
 void LevelManager::OnDestroy() {
   s_instance.Release(this);
@@ -185,7 +188,9 @@ bool LevelManager::IsLevelContainsAnimalType(AnimalType animalType) const {
 
 // --- the gate ---
 
-void LevelManager::OnMissionCompleted() { HandleLevelGate(true); }
+void LevelManager::OnMissionCompleted() {
+  HandleLevelGate(true);
+}
 
 void LevelManager::HandleLevelGate(bool enableCamera) {
   if (!HasGate()) return;
@@ -276,8 +281,9 @@ void LevelManager::WriteLevelEnd() {
   if (!store) return;
   if (!saved) {
     store->CancelBatch();
-    ReportError("the central save was refused at the level end; nothing of it is saved and the level is "
-                "played again from the last save");
+    ReportError(
+        "the central save was refused at the level end; nothing of it is saved and the level is "
+        "played again from the last save");
     if (gameManager) gameManager->OnSavingError("level");
     return;
   }
@@ -330,7 +336,8 @@ void LevelManager::DeleteLevelSaves() {
   if (engine::SaveStore* store = GetServices().saveStore) {
     for (const std::string& key : _padSaveKeys) {
       if (store->DeleteKey(key) != engine::SaveResult::Ok) {
-        if (GameManager* gameManager = GameManager::Instance()) gameManager->OnSavingError("purchasable area");
+        if (GameManager* gameManager = GameManager::Instance())
+          gameManager->OnSavingError("purchasable area");
       }
     }
   }

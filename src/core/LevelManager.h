@@ -32,14 +32,14 @@ class LevelManager : public engine::Component, public GameModule {
   static void Describe(engine::Describer<LevelManager>& d);
 
   // --- settings ---
-  engine::Ref<::Level> level;  // a level placed in the scene; none: spawn the level data's template
-  std::string keyLevel = "levelIndex";               // save key of the level counter
+  engine::Ref<::Level> level;           // a level placed in the scene; none: spawn the level data's template
+  std::string keyLevel = "levelIndex";  // save key of the level counter
   std::string keyLevelCompleted = "levelCompleted";  // save key of the level-just-finished flag
   // Save key of the money the last level end credited for leftover creatures; written with the flag
   // and read (then deleted) with it by the next load.
   std::string keyLeftoversCredit = "levelLeftoversCredit";
-  engine::Ref<engine::Animator> animTransition;      // the full-screen transition
-  std::string fadeOutTransitionState;                // its state played when a level ends
+  engine::Ref<engine::Animator> animTransition;  // the full-screen transition
+  std::string fadeOutTransitionState;            // its state played when a level ends
   float delayLoadNextLevel = 0.0f;  // seconds of game time between the end of a level and the reload
 
   // Reads the saved counter, builds its level and starts the level's missions. Called once per scene
@@ -76,11 +76,11 @@ class LevelManager : public engine::Component, public GameModule {
   void DebugSave(int32_t counter);
 
   // --- read-only state ---
-  const ::LevelData* LevelData() const { return _levelData; }  // null until Init has picked a level
+  const ::LevelData* LevelData() const { return _levelData; }    // null until Init has picked a level
   ::Level* CurrentLevel() const { return _currentLevel.Get(); }  // null until Init has built a level
   // The scene's level in play: Instance()'s current level; null without a manager or before its Init.
   static ::Level* LevelInPlay();
-  int32_t CurrentLevelIndex() const { return levelIndex; }        // the counter, growing without bound
+  int32_t CurrentLevelIndex() const { return levelIndex; }  // the counter, growing without bound
   bool IsTutorialLevel() const { return levelIndex == 0; }
   // False only in the scene load right after a finished level.
   bool IsLoadedSavedGame() const { return !isFirstTimeLoadingLevel; }

@@ -1,5 +1,4 @@
 #include "core/GameTypes.h"
-
 #include "core/Level.h"
 #include "core/LevelManager.h"
 #include "engine/data/Registry.h"

@@ -13,8 +13,14 @@ inline int32_t Clamp(int64_t value) {
   return static_cast<int32_t>(value < kMin ? kMin : value > kMax ? kMax : value);
 }
 
-inline int32_t Add(int32_t a, int32_t b) { return Clamp(int64_t{a} + int64_t{b}); }
-inline int32_t Sub(int32_t a, int32_t b) { return Clamp(int64_t{a} - int64_t{b}); }
-inline void Increment(int32_t& counter) { counter = Add(counter, 1); }
+inline int32_t Add(int32_t a, int32_t b) {
+  return Clamp(int64_t{a} + int64_t{b});
+}
+inline int32_t Sub(int32_t a, int32_t b) {
+  return Clamp(int64_t{a} - int64_t{b});
+}
+inline void Increment(int32_t& counter) {
+  counter = Add(counter, 1);
+}
 
 }  // namespace saturating

@@ -15,4 +15,6 @@ void VoidChannelEventListener::OnDisable() {
   _subscriptions.Reset();
 }
 
-void VoidChannelEventListener::Respond() { OnEventRaised.Invoke(); }
+void VoidChannelEventListener::Respond() {
+  OnEventRaised.Invoke();
+}

@@ -11,7 +11,9 @@ void DelayedIndicator::Describe(engine::Describer<DelayedIndicator>& d) {
       .Operation("HandleDelay", &DelayedIndicator::HandleDelay);
 }
 
-void DelayedIndicator::ShowIndicatorWithDelay() { counter += _counterAddition; }
+void DelayedIndicator::ShowIndicatorWithDelay() {
+  counter += _counterAddition;
+}
 
 void DelayedIndicator::ShowIndicator() {
   if (timer) timer->ResetTimer();
@@ -26,4 +28,6 @@ void DelayedIndicator::HandleDelay() {
   }
 }
 
-void DelayedIndicator::FixedUpdate(float /*fixedDeltaTime*/) { HandleDelay(); }
+void DelayedIndicator::FixedUpdate(float /*fixedDeltaTime*/) {
+  HandleDelay();
+}

@@ -5,7 +5,8 @@
 #include "framework/TwMotion.h"
 
 void FollowProjectile::Describe(engine::Describer<FollowProjectile>& d) {
-  d.Field("Player", &FollowProjectile::Player, engine::Requirement::Required).Field("Speed", &FollowProjectile::Speed);
+  d.Field("Player", &FollowProjectile::Player, engine::Requirement::Required)
+      .Field("Speed", &FollowProjectile::Speed);
 }
 
 void FollowProjectile::Start() {

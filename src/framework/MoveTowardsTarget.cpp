@@ -58,7 +58,9 @@ void MoveTowardsTarget::Begin() {
   OnStart.Raise();
 }
 
-double MoveTowardsTarget::ReturnTime() const { return engine::Time::ToSeconds(_returnTime); }
+double MoveTowardsTarget::ReturnTime() const {
+  return engine::Time::ToSeconds(_returnTime);
+}
 
 engine::Vec3 MoveTowardsTarget::CurrentTarget() {
   if (_followTarget && _target) _targetPos = _target->GetTransform().Position();
@@ -76,9 +78,8 @@ void MoveTowardsTarget::Update(float deltaTime) {
   engine::Vec3 target = CurrentTarget();
 
   // Finish check.
-  if (!_keepUpdateAfterFinish &&
-      (_returnTime >= engine::Time::ToTicks(duration) ||
-       glm::distance(self.Position(), target) <= distanceFromTarget)) {
+  if (!_keepUpdateAfterFinish && (_returnTime >= engine::Time::ToTicks(duration) ||
+                                  glm::distance(self.Position(), target) <= distanceFromTarget)) {
     Finish();
     return;
   }

@@ -32,11 +32,11 @@ class MoveTowardsTarget : public engine::Component {
   bool toRotate = true;
   bool toDisableOnFinish = true;
   engine::AnimationCurve animationCurve = engine::AnimationCurve::Linear();  // time fraction -> way fraction
-  bool lockYAxis = false;        // aim at the origin's height all the way
+  bool lockYAxis = false;  // aim at the origin's height all the way
   bool clampOnFinish = false;
   bool _keepUpdateAfterFinish = false;
 
-  engine::Event<> OnStart;   // raised by every Init
+  engine::Event<> OnStart;  // raised by every Init
   engine::Event<> OnFinish;
 
   // Follows `origin` live; the target is `target`'s position now. Takes the origin's rotation.

@@ -5,7 +5,8 @@
 #include "engine/data/Registry.h"
 
 void RotateTowardsCamera3D::Describe(engine::Describer<RotateTowardsCamera3D>& d) {
-  d.Field("_transformCam", &RotateTowardsCamera3D::_transformCam).Field("offset", &RotateTowardsCamera3D::offset);
+  d.Field("_transformCam", &RotateTowardsCamera3D::_transformCam)
+      .Field("offset", &RotateTowardsCamera3D::offset);
 }
 
 engine::SceneObject* RotateTowardsCamera3D::Camera() {

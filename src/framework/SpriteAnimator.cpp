@@ -45,7 +45,8 @@ void SpriteAnimator::StopFade() {
 
 engine::Routine SpriteAnimator::ShowFade() {
   _isShowing = true;
-  for (engine::SpriteRenderer* s = sprite.Get(); s && s->color.a < alphaEnabled && !_isHiding; s = sprite.Get()) {
+  for (engine::SpriteRenderer* s = sprite.Get(); s && s->color.a < alphaEnabled && !_isHiding;
+       s = sprite.Get()) {
     s->color.a += GetTime().DeltaTime() * speed;
     co_await engine::WaitFrame{};
   }

@@ -7,7 +7,9 @@ void TimedDisable::Describe(engine::Describer<TimedDisable>& d) {
   d.Field("TimeBeforeDisable", &TimedDisable::TimeBeforeDisable);
 }
 
-void TimedDisable::Start() { StartRoutine(DisableLater(TimeBeforeDisable)); }
+void TimedDisable::Start() {
+  StartRoutine(DisableLater(TimeBeforeDisable));
+}
 
 engine::Routine TimedDisable::DisableLater(float seconds) {
   co_await engine::WaitSeconds{seconds};

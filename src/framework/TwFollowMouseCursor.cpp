@@ -61,7 +61,7 @@ void TwFollowMouseCursor::Update(float /*deltaTime*/) {
   if (distance == 0.0f) return;
   const engine::Vec2 step = distance <= speed ? toPointer : toPointer * (speed / distance);
   element->SetOffset(element->Offset() + engine::Vec2(unit.x > 0 ? step.x / unit.x : step.x,
-                                                  unit.y > 0 ? step.y / unit.y : step.y));
+                                                      unit.y > 0 ? step.y / unit.y : step.y));
 }
 
 }  // namespace Tidewell

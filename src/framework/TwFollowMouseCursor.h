@@ -18,9 +18,9 @@ class TwFollowMouseCursor : public engine::Component {
 
   // --- settings ---
   bool startEnabled = true;
-  float speed = 50;                          // screen pixels per frame
+  float speed = 50;                              // screen pixels per frame
   engine::Ref<engine::CanvasGroup> canvasImage;  // faded group
-  float speedFade = 0.05f;                   // seconds of game time per fade step
+  float speedFade = 0.05f;                       // seconds of game time per fade step
 
   // Fades to the opposite of IsEnabled (a fade in progress is replaced).
   void Toggle();

@@ -41,7 +41,9 @@ void TwHoldableButton::OnPointerUp() {
   }
 }
 
-void TwHoldableButton::OnDisable() { OnPointerUp(); }
+void TwHoldableButton::OnDisable() {
+  OnPointerUp();
+}
 
 engine::Routine TwHoldableButton::Press() {
   while (_isPressing) {

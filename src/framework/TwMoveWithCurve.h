@@ -21,11 +21,11 @@ class TwMoveWithCurve : public engine::Component {
   static void Describe(engine::Describer<TwMoveWithCurve>& d);
 
   // --- settings ---
-  float distanceFromTarget = 0;     // world units at which the target counts as reached
-  float duration = 1;               // end value of the curve parameter
-  float speed = 1.5f;               // curve parameter per second of game time
-  float speedRotation = 0;          // most degrees turned per frame towards the target's rotation
-  bool toRotate = true;             // turn towards a target object's rotation
+  float distanceFromTarget = 0;  // world units at which the target counts as reached
+  float duration = 1;            // end value of the curve parameter
+  float speed = 1.5f;            // curve parameter per second of game time
+  float speedRotation = 0;       // most degrees turned per frame towards the target's rotation
+  bool toRotate = true;          // turn towards a target object's rotation
   bool toDisableOnFinish = true;
   bool clampOnFinish = false;
   bool curvePosUseVector3 = false;  // take the curve point's position once, at Init
@@ -51,8 +51,9 @@ class TwMoveWithCurve : public engine::Component {
   engine::Vec3 CurrentCurvePoint();
 
   engine::Vec3 originPos{0, 0, 0};
-  engine::Vec3 targetPos{0, 0, 0};      // fixed target, or the followed one's last known position
-  engine::Vec3 _curvePointV3{0, 0, 0};  // curve point at Init (used when curvePosUseVector3, or once it is gone)
+  engine::Vec3 targetPos{0, 0, 0};  // fixed target, or the followed one's last known position
+  engine::Vec3 _curvePointV3{0, 0,
+                             0};  // curve point at Init (used when curvePosUseVector3, or once it is gone)
   engine::Ref<engine::SceneObject> target;
   engine::Ref<engine::SceneObject> curvePoint;
   bool _targetIsObject = false;

@@ -26,8 +26,8 @@ class TwParticleToTarget : public engine::Component {
   // --- settings ---
   engine::Ref<engine::ParticleEffect> parentParticlesSystem;  // played by InitWithTarget; may be empty
   engine::Ref<engine::ParticleEffect> particlesSystem;        // the particles steered
-  bool toDestroy = false;      // destroy its object at the end instead of deactivating it
-  float timeToDestroy = 1;     // seconds of game time from InitWithTarget to the end
+  bool toDestroy = false;   // destroy its object at the end instead of deactivating it
+  float timeToDestroy = 1;  // seconds of game time from InitWithTarget to the end
 
   engine::Event<> OnFinish;
 

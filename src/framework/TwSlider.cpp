@@ -74,7 +74,9 @@ bool TwSlider::IsReachedTarget() const {
   return bar && bar->Value() == _targetVal;
 }
 
-float TwSlider::Fraction(float value) const { return maxValue > 0 ? value / maxValue : 0.0f; }
+float TwSlider::Fraction(float value) const {
+  return maxValue > 0 ? value / maxValue : 0.0f;
+}
 
 void TwSlider::Update(float /*deltaTime*/) {
   if (!isInitialized || !_isVisible) return;
@@ -87,7 +89,7 @@ void TwSlider::Update(float /*deltaTime*/) {
   if (fill) {
     const float f = Fraction(GetValue());
     fill->SetColor({std::lerp(colorEnd.r, colorStart.r, f), std::lerp(colorEnd.g, colorStart.g, f),
-                       std::lerp(colorEnd.b, colorStart.b, f), std::lerp(colorEnd.a, colorStart.a, f)});
+                    std::lerp(colorEnd.b, colorStart.b, f), std::lerp(colorEnd.a, colorStart.a, f)});
   }
 }
 

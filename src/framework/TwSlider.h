@@ -37,9 +37,9 @@ class TwSlider : public engine::Component {
   float hideWhenNotChangedDelay = 0;             // seconds of rest before hiding
   bool isRelativeValue = true;                   // glide mode (see above)
   bool lerpColor = false;
-  engine::Color colorStart;                      // fill colour at full
-  engine::Color colorEnd;                        // fill colour at empty
-  engine::Ref<engine::Slider> slider;            // the bar; found on the same object when empty
+  engine::Color colorStart;            // fill colour at full
+  engine::Color colorEnd;              // fill colour at empty
+  engine::Ref<engine::Slider> slider;  // the bar; found on the same object when empty
 
   // Raised with the aimed value when the bar reaches it: once after each UpdateValue.
   engine::Event<float> OnReachedTarget;
@@ -73,9 +73,9 @@ class TwSlider : public engine::Component {
 
   float _targetVal = 0;
   float maxValue = 0;
-  float _lastVal = 0;            // shown value when the aim last changed
-  float _durationLerp = 0;       // |aim - _lastVal|: seconds of the absolute glide
-  int64_t lastChangeTime = 0;    // game time of the last UpdateValue, in engine::Time ticks
+  float _lastVal = 0;          // shown value when the aim last changed
+  float _durationLerp = 0;     // |aim - _lastVal|: seconds of the absolute glide
+  int64_t lastChangeTime = 0;  // game time of the last UpdateValue, in engine::Time ticks
   bool isInitialized = false;
   bool disableWhenReachTarget = false;
 
@@ -83,7 +83,7 @@ class TwSlider : public engine::Component {
   void ReachStep();
 
   bool _isVisible = false;
-  bool _reachRaised = true;      // OnReachedTarget already raised for the current aim
+  bool _reachRaised = true;  // OnReachedTarget already raised for the current aim
 };
 
 }  // namespace Tidewell

@@ -16,7 +16,9 @@ void TwTimer::Describe(engine::Describer<TwTimer>& d) {
       .Operation("ForceEnd", &TwTimer::ForceEnd);
 }
 
-void TwTimer::ResetTimer() { ResetWithTime(time); }
+void TwTimer::ResetTimer() {
+  ResetWithTime(time);
+}
 
 void TwTimer::ResetWithTime(float t) {
   remainingTime = engine::Time::ToTicks(t);
@@ -24,9 +26,13 @@ void TwTimer::ResetWithTime(float t) {
   OnResetResponse.Invoke();
 }
 
-void TwTimer::ForceEnd() { End(); }
+void TwTimer::ForceEnd() {
+  End();
+}
 
-float TwTimer::RemainingTime() const { return static_cast<float>(engine::Time::ToSeconds(remainingTime)); }
+float TwTimer::RemainingTime() const {
+  return static_cast<float>(engine::Time::ToSeconds(remainingTime));
+}
 
 void TwTimer::FixedUpdate(float fixedDeltaTime) {
   if (remainingTime <= 0) return;

@@ -11,6 +11,7 @@
 #include "core/Level.h"
 #include "core/LevelManager.h"
 #include "engine/camera/VirtualCamera.h"
+#include "engine/core/InstanceSlot.h"
 #include "engine/core/Scene.h"
 #include "engine/data/Registry.h"
 #include "framework/MoveTowardsTarget.h"
@@ -25,8 +26,6 @@
 #include "shop/ShrinkMachineUpgradeArea.h"
 #include "shop/ShrinkManager.h"
 #include "shop/ShrinkedArea.h"
-
-#include "engine/core/InstanceSlot.h"
 
 using Tidewell::MissionData;
 using Tidewell::MissionType;

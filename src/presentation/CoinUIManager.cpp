@@ -3,12 +3,11 @@
 #include <cmath>
 
 #include "engine/camera/MainCamera.h"
+#include "engine/core/InstanceSlot.h"
 #include "engine/core/Scene.h"
 #include "engine/data/Registry.h"
 #include "engine/pool/ObjectPool.h"
 #include "engine/ui/UiSystem.h"
-
-#include "engine/core/InstanceSlot.h"
 
 namespace {
 constinit engine::InstanceSlot<CoinUIManager> s_instance;

@@ -1,5 +1,3 @@
-#include "presentation/PresentationTypes.h"
-
 #include "engine/data/Registry.h"
 #include "presentation/BikeHudDisplay.h"
 #include "presentation/IconPictures.h"
@@ -7,6 +5,7 @@
 #include "presentation/MergeHandIndicator.h"
 #include "presentation/ParticlesControl.h"
 #include "presentation/PipeParticles.h"
+#include "presentation/PresentationTypes.h"
 #include "presentation/RopeDisplay.h"
 #include "presentation/RopeHudSlot.h"
 #include "presentation/RopeHudSlots.h"

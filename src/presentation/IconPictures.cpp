@@ -6,4 +6,6 @@ void IconPicture::Describe(engine::Describer<IconPicture>& d) {
   d.Field("Sprite", &IconPicture::Sprite).Field("Model", &IconPicture::Model, engine::Requirement::Required);
 }
 
-void IconPictures::Describe(engine::Describer<IconPictures>& d) { d.Field("_pictures", &IconPictures::_pictures); }
+void IconPictures::Describe(engine::Describer<IconPictures>& d) {
+  d.Field("_pictures", &IconPictures::_pictures);
+}

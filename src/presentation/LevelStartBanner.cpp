@@ -71,7 +71,8 @@ void LevelStartBanner::Update(float deltaTime) {
 void LevelStartBanner::Show(int32_t levelNumber, int32_t credit) {
   _isShown = true;
   _shownTime = 0;
-  if (engine::TextLabel* level = _txtLevel.Get()) level->SetText(Filled(_levelFormat, std::to_string(levelNumber)));
+  if (engine::TextLabel* level = _txtLevel.Get())
+    level->SetText(Filled(_levelFormat, std::to_string(levelNumber)));
   if (engine::TextLabel* text = _txtCredit.Get()) {
     text->SetText(Filled(_creditFormat, Tidewell::TwUtilities::SimplifyNumbers(credit)));
   }

@@ -27,19 +27,19 @@ class LevelStartBanner : public engine::Component {
   static void Describe(engine::Describer<LevelStartBanner>& d);
 
   // --- settings ---
-  engine::Ref<engine::SceneObject> _objBanner;    // the banner's root, hidden unless shown
-  engine::Ref<engine::CanvasGroup> _bannerGroup;  // the banner's opacity; optional (no fade then)
-  engine::Ref<engine::TextLabel> _txtLevel;       // the level, from _levelFormat
-  engine::Ref<engine::SceneObject> _objCredit;    // the credit's row (icon and text), shown with a credit
-  engine::Ref<engine::TextLabel> _txtCredit;      // the credit, from _creditFormat in short form
-  std::string _levelFormat = "LEVEL {0}";         // {0}: the level number (counter + 1)
-  std::string _creditFormat = "+{0}";             // {0}: the credit, short form ("1.5K")
-  float _durationShown = 3.0f;                    // seconds at full opacity
-  float _durationFade = 0.6f;                     // seconds of fading out
-  engine::Ref<engine::Animator> _transition;      // the level manager's animTransition; optional
+  engine::Ref<engine::SceneObject> _objBanner;      // the banner's root, hidden unless shown
+  engine::Ref<engine::CanvasGroup> _bannerGroup;    // the banner's opacity; optional (no fade then)
+  engine::Ref<engine::TextLabel> _txtLevel;         // the level, from _levelFormat
+  engine::Ref<engine::SceneObject> _objCredit;      // the credit's row (icon and text), shown with a credit
+  engine::Ref<engine::TextLabel> _txtCredit;        // the credit, from _creditFormat in short form
+  std::string _levelFormat = "LEVEL {0}";           // {0}: the level number (counter + 1)
+  std::string _creditFormat = "+{0}";               // {0}: the credit, short form ("1.5K")
+  float _durationShown = 3.0f;                      // seconds at full opacity
+  float _durationFade = 0.6f;                       // seconds of fading out
+  engine::Ref<engine::Animator> _transition;        // the level manager's animTransition; optional
   std::string _fadeOutTransitionState = "FadeOut";  // its state played when a level ends
-  engine::Ref<engine::CanvasGroup> _fadeCover;    // the full-screen cover; optional
-  float _durationFadeIn = 0.6f;                   // seconds the cover takes to clear after a level end
+  engine::Ref<engine::CanvasGroup> _fadeCover;      // the full-screen cover; optional
+  float _durationFadeIn = 0.6f;                     // seconds the cover takes to clear after a level end
 
   // --- read-only state ---
   bool IsShown() const { return _isShown; }

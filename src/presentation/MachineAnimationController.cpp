@@ -13,7 +13,9 @@ void MachineAnimationController::Describe(engine::Describer<MachineAnimationCont
       .Operation("StopPipes", &MachineAnimationController::StopPipes);
 }
 
-void MachineAnimationController::Start() { StopPipes(); }
+void MachineAnimationController::Start() {
+  StopPipes();
+}
 
 void MachineAnimationController::StartPipes() {
   PlayAll(activeAnim);

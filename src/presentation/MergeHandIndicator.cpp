@@ -69,7 +69,8 @@ void MergeHandIndicator::ResetIndicator() {
 }
 
 void MergeHandIndicator::PlayTween(const char* id) {
-  if (engine::TweenAnimation* anim = _animIndicator.Get()) engine::TweenAnimation::RestartById(anim->Object(), id);
+  if (engine::TweenAnimation* anim = _animIndicator.Get())
+    engine::TweenAnimation::RestartById(anim->Object(), id);
 }
 
 void MergeHandIndicator::SetOpacity(float alpha) {
@@ -88,4 +89,6 @@ engine::Routine MergeHandIndicator::ActivateAfterDelay(float seconds) {
 }
 
 // The repeat has no follow-up: the wait only keeps the indicator's routine busy for its length.
-engine::Routine MergeHandIndicator::WaitToRepeat(float seconds) { co_await engine::WaitSeconds{seconds}; }
+engine::Routine MergeHandIndicator::WaitToRepeat(float seconds) {
+  co_await engine::WaitSeconds{seconds};
+}

@@ -21,14 +21,14 @@ class MergeHandIndicator : public engine::Component {
   static void Describe(engine::Describer<MergeHandIndicator>& d);
 
   // --- settings ---
-  engine::Ref<engine::CanvasGroup> _imgIndictor;        // the hand; its object is what moves
-  engine::Ref<engine::TweenAnimation> _animIndicator;   // its object carries the "show" and "hide" tweens
-  float _delayActivate = 1;           // seconds before the indication check after Init
-  float _delayActivateTutorial = 1;   // the same in the tutorial
+  engine::Ref<engine::CanvasGroup> _imgIndictor;       // the hand; its object is what moves
+  engine::Ref<engine::TweenAnimation> _animIndicator;  // its object carries the "show" and "hide" tweens
+  float _delayActivate = 1;                            // seconds before the indication check after Init
+  float _delayActivateTutorial = 1;                    // the same in the tutorial
   bool _toRepeat = false;
-  float _delayRepeat = 1;             // seconds waited after a move when repeating
-  float delayStart = 0;               // seconds before the hand starts moving
-  float duration = 1;                 // seconds of the move
+  float _delayRepeat = 1;  // seconds waited after a move when repeating
+  float delayStart = 0;    // seconds before the hand starts moving
+  float duration = 1;      // seconds of the move
   engine::Ease _easing = engine::Ease::Linear;
 
   // Forces the indicator off, resets it, and after the activation delay runs the indication check

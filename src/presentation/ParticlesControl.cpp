@@ -15,7 +15,8 @@ void ParticlesControl::Describe(engine::Describer<ParticlesControl>& d) {
 }
 
 void ParticlesControl::Start() {
-  if (engine::SceneObject* object = particlesObject.Get()) currentHeight = object->GetTransform().Position().y;
+  if (engine::SceneObject* object = particlesObject.Get())
+    currentHeight = object->GetTransform().Position().y;
 }
 
 void ParticlesControl::FixedUpdate(float /*fixedDeltaTime*/) {

@@ -17,8 +17,8 @@ class ParticlesControl : public engine::Component {
   // --- settings ---
   engine::Ref<engine::ParticleEffect> particles;
   engine::Ref<engine::SceneObject> particlesObject;
-  bool toFixInY = false;       // keep particlesObject at its height at start
-  bool toFollowBody = false;   // give particlesObject the body's x and z
+  bool toFixInY = false;      // keep particlesObject at its height at start
+  bool toFollowBody = false;  // give particlesObject the body's x and z
   engine::Ref<engine::SceneObject> bodyTransform;
 
   // Takes particlesObject out of its parent, keeping its world pose.

@@ -21,7 +21,9 @@ bool PlayerInteractionPoint::Allows() const {
   return !interactable || interactable->IsInteractable();
 }
 
-ImageFiller* PlayerInteractionPoint::Ring() const { return _useFillImage ? imgFill.Get() : nullptr; }
+ImageFiller* PlayerInteractionPoint::Ring() const {
+  return _useFillImage ? imgFill.Get() : nullptr;
+}
 
 void PlayerInteractionPoint::OnPlayerEnterTrigger() {
   if (!Allows()) return;
@@ -68,4 +70,6 @@ void PlayerInteractionPoint::OnTriggerExit(engine::Collider& other) {
   if (IsKeeper(other)) OnPlayerExitTrigger();
 }
 
-void PlayerInteractionPoint::OnDisable() { OnPlayerExitTrigger(); }
+void PlayerInteractionPoint::OnDisable() {
+  OnPlayerExitTrigger();
+}

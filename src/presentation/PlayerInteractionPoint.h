@@ -22,10 +22,10 @@ class PlayerInteractionPoint : public engine::Component {
   static void Describe(engine::Describer<PlayerInteractionPoint>& d);
 
   // --- settings ---
-  float duration = 2;           // seconds the keeper must stay inside
-  bool _useFillImage = true;    // show a filling ring while waiting
+  float duration = 2;                // seconds the keeper must stay inside
+  bool _useFillImage = true;         // show a filling ring while waiting
   engine::Ref<ImageFiller> imgFill;  // the ring; optional
-  float _fillRate = 1.4f;       // ring value per second inside (the ring clamps it to its maximum)
+  float _fillRate = 1.4f;            // ring value per second inside (the ring clamps it to its maximum)
 
   engine::Event<> OnFinish;  // the interaction fired
 

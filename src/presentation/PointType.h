@@ -41,7 +41,8 @@ struct PointTarget {
   engine::Ref<engine::SceneObject> Target;  // where the line ends
   // Horizontal distance (world units) at which the target counts as reached; -1 keeps the line's own.
   int32_t MinDistanceToTarget = -1;
-  engine::Ref<engine::SceneObject> EnableOnPoint;  // marker switched on while this is the waypoint; may be empty
+  engine::Ref<engine::SceneObject>
+      EnableOnPoint;  // marker switched on while this is the waypoint; may be empty
 
   static void Describe(engine::Describer<PointTarget>& d);
 };

@@ -42,7 +42,8 @@ void RopeHudSlot::SetEmpty() {
 
 void RopeHudSlot::SetFull(const CharacterDrag::RopeContainer& ropeContainer) {
   if (!ropeContainer.Data) return;
-  if (!_isEmpty && _currentRope.Get() == ropeContainer.Rope.Get() && ropeData.Id == ropeContainer.Data->Id) return;
+  if (!_isEmpty && _currentRope.Get() == ropeContainer.Rope.Get() && ropeData.Id == ropeContainer.Data->Id)
+    return;
   _isEmpty = false;
   _currentRope = ropeContainer.Rope;
   ropeData = *ropeContainer.Data;
@@ -57,5 +58,6 @@ void RopeHudSlot::SetFull(const CharacterDrag::RopeContainer& ropeContainer) {
 
 void RopeHudSlot::OnRopeChanged(DragRope* rope) {
   if (!rope || rope != _currentRope.Get()) return;
-  if (RopeDisplay* display = _ropeDisplay.Get()) display->SetIconColor(IsRopeAvailable() ? kAvailable : kInUse);
+  if (RopeDisplay* display = _ropeDisplay.Get())
+    display->SetIconColor(IsRopeAvailable() ? kAvailable : kInUse);
 }

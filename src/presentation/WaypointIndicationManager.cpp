@@ -9,6 +9,7 @@
 #include "core/DataManager.h"
 #include "core/Level.h"
 #include "core/LevelManager.h"
+#include "engine/core/InstanceSlot.h"
 #include "engine/data/Registry.h"
 #include "presentation/LineTowards.h"
 #include "progression/MilestoneDisplay.h"
@@ -24,8 +25,6 @@
 #include "shop/ShrinkedAnimal.h"
 #include "shop/ShrinkedArea.h"
 #include "shop/ShrinkedRareArea.h"
-
-#include "engine/core/InstanceSlot.h"
 
 using Tidewell::MissionData;
 using Tidewell::MissionType;

@@ -21,8 +21,8 @@ void AnimalsMissionIcon::Start() {
   for (size_t i = 0; i < animalObjs.size(); ++i) {
     const AnimalObject& entry = animalObjs[i];
     if (!_animalObjs.emplace(entry.AnimalType, entry.Icon).second) {
-      std::fputs(("AnimalsMissionIcon on '" + Object().Name() + "': animalObjs/" + std::to_string(i) + " lists " +
-                  AnimalTypeName(entry.AnimalType) + " again; its first icon is used\n")
+      std::fputs(("AnimalsMissionIcon on '" + Object().Name() + "': animalObjs/" + std::to_string(i) +
+                  " lists " + AnimalTypeName(entry.AnimalType) + " again; its first icon is used\n")
                      .c_str(),
                  stderr);
     }

@@ -1,8 +1,7 @@
-#include "progression/ProgressionTypes.h"
-
 #include "engine/data/Registry.h"
 #include "progression/AreaStates.h"
 #include "progression/LevelLockedArea.h"
+#include "progression/ProgressionTypes.h"
 #include "progression/PurchasableArea.h"
 #include "progression/UnlockableArea.h"
 

@@ -11,7 +11,8 @@
 
 void DraggablePortalPart::Describe(engine::Describer<DraggablePortalPart>& d) {
   d.Field("_portalPartIndex", &DraggablePortalPart::_portalPartIndex)
-      .Field("_draggableDropAnimator", &DraggablePortalPart::_draggableDropAnimator, engine::Requirement::Required)
+      .Field("_draggableDropAnimator", &DraggablePortalPart::_draggableDropAnimator,
+             engine::Requirement::Required)
       .Field("_sliderProgression", &DraggablePortalPart::_sliderProgression, engine::Requirement::Required)
       .Field("_chaseDuration", &DraggablePortalPart::_chaseDuration)
       .Field("_levelLock", &DraggablePortalPart::_levelLock, engine::Requirement::Required)

@@ -20,14 +20,14 @@ class DraggablePortalPart : public DraggableItem {
   static void Describe(engine::Describer<DraggablePortalPart>& d);
 
   // --- settings (DraggableItem's defaults apply) ---
-  int32_t _portalPartIndex = 0;                                // the portal slot it fills
-  engine::Ref<DraggableDropAnimator> _draggableDropAnimator;   // its flight onto the slot
-  engine::Ref<Tidewell::TwSlider> _sliderProgression;          // the catch gauge over the part
-  int32_t _chaseDuration = 1;                                  // the gauge's full value (drains 1 per second)
-  engine::Ref<engine::SceneObject> _levelLock;                 // lock sign shown while the level is too low
-  IntEventChannelSO* _maxRopeLevelChangedChannel = nullptr;      // the player level after a level-up
+  int32_t _portalPartIndex = 0;                               // the portal slot it fills
+  engine::Ref<DraggableDropAnimator> _draggableDropAnimator;  // its flight onto the slot
+  engine::Ref<Tidewell::TwSlider> _sliderProgression;         // the catch gauge over the part
+  int32_t _chaseDuration = 1;                                 // the gauge's full value (drains 1 per second)
+  engine::Ref<engine::SceneObject> _levelLock;                // lock sign shown while the level is too low
+  IntEventChannelSO* _maxRopeLevelChangedChannel = nullptr;   // the player level after a level-up
   IntEventChannelSO* _maxRopeLevelInitializedChannel = nullptr;  // the player level set at start
-  engine::ResponseList OnStartDrag;                            // invoked when the part starts being dragged
+  engine::ResponseList OnStartDrag;                              // invoked when the part starts being dragged
 
   int32_t Index() const { return _portalPartIndex; }
   bool IsLevelLocked() const { return _isLevelLocked; }

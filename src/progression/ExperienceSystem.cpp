@@ -1,8 +1,8 @@
 #include "progression/ExperienceSystem.h"
 
-#include <vector>
-
 #include <fmt/format.h>
+
+#include <vector>
 
 #include "core/CatalogueTypes.h"
 #include "core/DataManager.h"
@@ -10,6 +10,7 @@
 #include "core/Level.h"
 #include "core/LevelManager.h"
 #include "core/SaturatingMath.h"
+#include "engine/core/InstanceSlot.h"
 #include "engine/core/Services.h"
 #include "engine/data/Registry.h"
 #include "engine/services/AnalyticsSdk.h"
@@ -17,8 +18,6 @@
 #include "progression/LevelDisplay.h"
 #include "progression/LevelUpPopup.h"
 #include "progression/Zone.h"
-
-#include "engine/core/InstanceSlot.h"
 
 namespace {
 constinit engine::InstanceSlot<ExperienceSystem> s_instance;
@@ -31,7 +30,9 @@ const std::vector<int32_t>* XpTable() {
 }
 }  // namespace
 
-ExperienceSystem* ExperienceSystem::Instance() { return s_instance.Get(); }
+ExperienceSystem* ExperienceSystem::Instance() {
+  return s_instance.Get();
+}
 
 void ExperienceSystem::Describe(engine::Describer<ExperienceSystem>& d) {
   d.Field("_levelDisplay", &ExperienceSystem::_levelDisplay)
@@ -43,7 +44,9 @@ void ExperienceSystem::Describe(engine::Describer<ExperienceSystem>& d) {
       .Operation("AddXp", &ExperienceSystem::AddXp);
 }
 
-void ExperienceSystem::Awake() { s_instance.Claim(this); }
+void ExperienceSystem::Awake() {
+  s_instance.Claim(this);
+}
 
 void ExperienceSystem::OnDestroy() {
   s_instance.Release(this);
@@ -149,7 +152,8 @@ void ExperienceSystem::Save(int32_t attemptCount) {
   if (store && store->Save(_keyXpSaving, _currentXp) == engine::SaveResult::Ok) {
     if (attemptCount > 0) {
       if (engine::AnalyticsSdk* analytics = GetServices().analytics) {
-        analytics->ErrorEvent(engine::ErrorSeverity::Warning, fmt::format("Saved xp on {} attempt", attemptCount));
+        analytics->ErrorEvent(engine::ErrorSeverity::Warning,
+                              fmt::format("Saved xp on {} attempt", attemptCount));
       }
     }
     return;

@@ -1,9 +1,8 @@
-#include "progression/ProgressionTypes.h"
-
 #include "engine/data/Registry.h"
 #include "progression/ExperienceSystem.h"
 #include "progression/LevelDisplay.h"
 #include "progression/LevelUpPopup.h"
+#include "progression/ProgressionTypes.h"
 #include "progression/UnlockedItemUI.h"
 #include "progression/XpBarDisplay.h"
 

@@ -20,11 +20,11 @@ class Gate : public engine::Component {
 
   // --- settings ---
   engine::Ref<engine::Animator> animator;
-  std::string animOpen;                        // the opening state
-  std::string animClose;                       // the closing state
-  engine::Ref<engine::SceneObject> collider;   // the blocking body, active while closed
-  float delayUnlock = 0;                       // seconds from Open to the opening animation
-  float delayDisableAfterOpen = 0;             // seconds from the opening animation to removing the gate
+  std::string animOpen;                       // the opening state
+  std::string animClose;                      // the closing state
+  engine::Ref<engine::SceneObject> collider;  // the blocking body, active while closed
+  float delayUnlock = 0;                      // seconds from Open to the opening animation
+  float delayDisableAfterOpen = 0;            // seconds from the opening animation to removing the gate
 
   // Nothing when the gate is already unlocked. Otherwise it is unlocked at once and opens after
   // delayUnlock seconds; `enableCamera`: the follow camera is pointed at the gate first.

@@ -1,5 +1,3 @@
-#include "progression/ProgressionTypes.h"
-
 #include "catching/DragDropPoint.h"
 #include "catching/DraggableItem.h"
 #include "engine/data/Registry.h"
@@ -8,6 +6,7 @@
 #include "progression/LoadingSceneManager.h"
 #include "progression/NextLevelPoint.h"
 #include "progression/PortalPartDropPoint.h"
+#include "progression/ProgressionTypes.h"
 
 void RegisterGateTypes(engine::TypeRegistry& r) {
   r.Component<Gate>("Gate");

@@ -9,8 +9,8 @@
 #include "engine/ui/TextLabel.h"
 
 void LevelDisplay::Describe(engine::Describer<LevelDisplay>& d) {
-  d.Field("imgLevel", &LevelDisplay::imgLevel).Field("txtLevel", &LevelDisplay::txtLevel,
-                                                     engine::Requirement::Required);
+  d.Field("imgLevel", &LevelDisplay::imgLevel)
+      .Field("txtLevel", &LevelDisplay::txtLevel, engine::Requirement::Required);
 }
 
 void LevelDisplay::Init(int32_t level) {

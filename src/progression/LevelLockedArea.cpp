@@ -40,7 +40,8 @@ void LevelLockedArea::OnLevelChanged(int32_t /*level*/) {
     return;
   }
   if (_areaUnlockLevel == -1) {
-    if (const DataManager* data = DataManager::Instance()) _areaUnlockLevel = data->GetLevelRequiredForArea(_areaType);
+    if (const DataManager* data = DataManager::Instance())
+      _areaUnlockLevel = data->GetLevelRequiredForArea(_areaType);
   }
   if (LevelDisplay* display = _lockLevelDisplay.Get()) display->Init(_areaUnlockLevel);
   SetLocked(true);

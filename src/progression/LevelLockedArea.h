@@ -28,7 +28,7 @@ class LevelLockedArea : public engine::Component {
   ::AreaType _areaType = ::AreaType::Area1;
   engine::Ref<LevelDisplay> _lockLevelDisplay;
   engine::Ref<engine::SceneObject> _objLocked;  // optional; shown while locked
-  engine::Ref<Zone> _zoneToUnlock;  // optional; active while open, initialised when it opens
+  engine::Ref<Zone> _zoneToUnlock;              // optional; active while open, initialised when it opens
   int32_t _areaUnlockLevel = -1;  // -1: the level the data gives for the area's creature (kept once read)
 
   // --- properties ---
@@ -46,6 +46,6 @@ class LevelLockedArea : public engine::Component {
   void SetLocked(bool isLocked);
 
   bool _isLocked = true;
-  bool _isZoneInitialized = false;  // Zone.Init ran since the area last opened
+  bool _isZoneInitialized = false;       // Zone.Init ran since the area last opened
   engine::Subscriptions _subscriptions;  // the channels heard while enabled
 };

@@ -2,24 +2,24 @@
 
 #include "character/CharacterMovement.h"
 #include "core/GameManager.h"
-
+#include "engine/core/InstanceSlot.h"
 #include "engine/core/Scene.h"
 #include "engine/data/Registry.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/TextLabel.h"
-#include "progression/MissionType.h"
 #include "progression/IUnlockable.h"
+#include "progression/MissionType.h"
 #include "progression/TwMissionsManager.h"
 #include "progression/UnlockManager.h"
 #include "services/AnalyticsManager.h"
-
-#include "engine/core/InstanceSlot.h"
 
 namespace {
 constinit engine::InstanceSlot<LevelUpPopup> s_instance;
 }  // namespace
 
-LevelUpPopup* LevelUpPopup::Instance() { return s_instance.Get(); }
+LevelUpPopup* LevelUpPopup::Instance() {
+  return s_instance.Get();
+}
 
 void LevelUpPopup::Describe(engine::Describer<LevelUpPopup>& d) {
   d.Field("_delayShow", &LevelUpPopup::_delayShow)
@@ -40,7 +40,9 @@ void LevelUpPopup::Describe(engine::Describer<LevelUpPopup>& d) {
       .Operation("Hide", &LevelUpPopup::Hide);
 }
 
-void LevelUpPopup::Awake() { s_instance.Claim(this); }
+void LevelUpPopup::Awake() {
+  s_instance.Claim(this);
+}
 
 void LevelUpPopup::OnDestroy() {
   s_instance.Release(this);

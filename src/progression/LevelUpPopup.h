@@ -22,16 +22,16 @@ class LevelUpPopup : public engine::Component {
 
   // --- settings ---
   float _delayShow = 0.0f;  // seconds of game time from the level-up to showing the popup
-  engine::Ref<engine::SceneObject> _parentCanvas;  // the popup
-  engine::Ref<LevelDisplay> _levelDisplay;         // the new level's badge
-  bool _disableCharacterMovement = false;          // keep the keeper still while the popup is up
+  engine::Ref<engine::SceneObject> _parentCanvas;           // the popup
+  engine::Ref<LevelDisplay> _levelDisplay;                  // the new level's badge
+  bool _disableCharacterMovement = false;                   // keep the keeper still while the popup is up
   std::vector<engine::Ref<UnlockedItemUI>> _unlockedItems;  // the item slots, filled in order
   std::string _textUnlockedRareAnimal = "New Rare Animal";
   std::string _textUnlockedAccessories = "New Items";
   std::string _textUnlockedMerch = "New Merch";
   std::string _textUnlockedNewAnimal = "New Animal";
   std::string _textUnlockedExtraShrinkedArea = "New Space";
-  std::string _spriteAccessoriesStand;   // default pictures of those item kinds (art ids)
+  std::string _spriteAccessoriesStand;  // default pictures of those item kinds (art ids)
   std::string _spriteRareAnimal;
   std::string _spriteExtraShrinkedArea;
   std::string _spriteMerchStand;

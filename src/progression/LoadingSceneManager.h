@@ -18,9 +18,9 @@ class LoadingSceneManager : public engine::Component {
   static void Describe(engine::Describer<LoadingSceneManager>& d);
 
   // --- settings ---
-  float _loadingTime = 4;                    // seconds of game time before the game scene loads
-  std::string _sceneToLoad = "MainScene";    // the scene loaded then
-  engine::Ref<Tidewell::TwSlider> _slider;   // the loading bar; optional
+  float _loadingTime = 4;                   // seconds of game time before the game scene loads
+  std::string _sceneToLoad = "MainScene";   // the scene loaded then
+  engine::Ref<Tidewell::TwSlider> _slider;  // the loading bar; optional
 
   // Loads the scene named _sceneToLoad (at the end of the frame when called inside one).
   void LoadMainScene();

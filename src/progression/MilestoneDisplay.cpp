@@ -1,8 +1,8 @@
 #include "progression/MilestoneDisplay.h"
 
-#include <string>
-
 #include <fmt/format.h>
+
+#include <string>
 
 #include "core/CatalogueEnums.h"
 #include "engine/core/Callback.h"
@@ -122,7 +122,8 @@ void MilestoneDisplay::ShowCurrentMilestone() {
   const Zone* zone = _zone.Get();
   _milestoneCurrentValue = zone ? zone->CurrentMilestoneSellCounter() : 0;
   _milestoneCurrentGoal = zone ? zone->CurrentMilestoneSellTarget() : 0;
-  if (engine::TextLabel* current = _textCurrentValue.Get()) current->SetText(std::to_string(_milestoneCurrentValue));
+  if (engine::TextLabel* current = _textCurrentValue.Get())
+    current->SetText(std::to_string(_milestoneCurrentValue));
   if (goalText) goalText->SetText(fmt::format("/ {}", _milestoneCurrentGoal));
   if (slider) {
     slider->SetMaxValue(static_cast<float>(_milestoneCurrentGoal));

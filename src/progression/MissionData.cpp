@@ -6,16 +6,26 @@ namespace Tidewell {
 
 const char* MissionTypeName(MissionType type) {
   switch (type) {
-    case MissionType::CatchAnimal: return "CatchAnimal";
-    case MissionType::DropAnimal: return "DropAnimal";
-    case MissionType::StackAnimal: return "StackAnimal";
-    case MissionType::PlaceAnimalInGraden: return "PlaceAnimalInGraden";
-    case MissionType::GetAnimalPicked: return "GetAnimalPicked";
-    case MissionType::SellAnimal: return "SellAnimal";
-    case MissionType::CollectMoney: return "CollectMoney";
-    case MissionType::ReachLevel: return "ReachLevel";
-    case MissionType::UpgradeMachine: return "UpgradeMachine";
-    case MissionType::UpgradeRopeAmount: return "UpgradeRopeAmount";
+    case MissionType::CatchAnimal:
+      return "CatchAnimal";
+    case MissionType::DropAnimal:
+      return "DropAnimal";
+    case MissionType::StackAnimal:
+      return "StackAnimal";
+    case MissionType::PlaceAnimalInGraden:
+      return "PlaceAnimalInGraden";
+    case MissionType::GetAnimalPicked:
+      return "GetAnimalPicked";
+    case MissionType::SellAnimal:
+      return "SellAnimal";
+    case MissionType::CollectMoney:
+      return "CollectMoney";
+    case MissionType::ReachLevel:
+      return "ReachLevel";
+    case MissionType::UpgradeMachine:
+      return "UpgradeMachine";
+    case MissionType::UpgradeRopeAmount:
+      return "UpgradeRopeAmount";
   }
   return "MissionType(unknown)";
 }

@@ -19,8 +19,8 @@ struct MissionData {
   MissionType Type = MissionType::CatchAnimal;
   // The mission ends when its count is at least Value; for ReachLevel, the player level to reach.
   int32_t Value = 0;
-  int32_t XpReward = 0;  // carried in the data; nothing reads it
-  bool ContainsSlider = false;  // the mission button shows a progress slider
+  int32_t XpReward = 0;              // carried in the data; nothing reads it
+  bool ContainsSlider = false;       // the mission button shows a progress slider
   bool ToEnableMissionText = false;  // show MissionText while the mission runs
   std::string MissionText;
   // The wild area counted by CatchAnimal and DropAnimal; also where the camera and arrow point.
@@ -30,12 +30,12 @@ struct MissionData {
   std::vector<::AreaType> SpawnedCostumersRequestedAnimals;
   // At start, each entry no customer in the shop accounts for yet becomes a high-priority wish.
   std::vector<::AreaType> ValidateCostumersInShop;
-  bool ToSetCustomersSpeed = false;     // customers move at CustomersSpeedMultiple while it runs
+  bool ToSetCustomersSpeed = false;  // customers move at CustomersSpeedMultiple while it runs
   float CustomersSpeedMultiple = 1.0f;
-  bool EnableCameraOnStart = false;     // show the mission camera on the goal at start
-  bool ToOverrideEnabledCamera = false; // the camera targets EnabledCameraOverride instead
+  bool EnableCameraOnStart = false;      // show the mission camera on the goal at start
+  bool ToOverrideEnabledCamera = false;  // the camera targets EnabledCameraOverride instead
   PointType EnabledCameraOverride = PointType::None;
-  bool ToPointTowardsTarget = false;    // show the waypoint arrow to the goal
+  bool ToPointTowardsTarget = false;        // show the waypoint arrow to the goal
   bool ToEnablePointerAboveTarget = false;  // carried in the data; nothing reads it
   bool ShowClickIndication = false;         // carried in the data; nothing reads it
   bool AddDelayBeforeMissionStart = false;

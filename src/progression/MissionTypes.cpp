@@ -1,10 +1,9 @@
-#include "progression/ProgressionTypes.h"
-
 #include "engine/data/Registry.h"
 #include "progression/AnimalsMissionIcon.h"
 #include "progression/LevelEndGuide.h"
 #include "progression/MissionData.h"
 #include "progression/MissionType.h"
+#include "progression/ProgressionTypes.h"
 #include "progression/TwMissionButton.h"
 #include "progression/TwMissionsManager.h"
 

@@ -61,5 +61,6 @@ class NextLevelPoint : public engine::Component {
   bool isFinished = false;
   float counter = 0;
   int64_t _counterTicks = 0;
-  bool _keeperCounted = false;  // the keeper's stay is being counted (entered while shown)  // the stay in whole clock ticks, so 100 steps of 0.02 s make 2 s exactly
+  bool _keeperCounted = false;  // the keeper's stay is being counted (entered while shown)  // the stay in
+                                // whole clock ticks, so 100 steps of 0.02 s make 2 s exactly
 };

@@ -114,7 +114,8 @@ void PortalPartDropPoint::DropItem(DraggableItem* item) {
   }
   part->DropItem(slot);
   if (_interactionPoint) _interactionPoint->SetActive(false);
-  if (WaypointIndicationManager* waypoint = WaypointIndicationManager::Instance()) waypoint->DisablePointTowards();
+  if (WaypointIndicationManager* waypoint = WaypointIndicationManager::Instance())
+    waypoint->DisablePointTowards();
   if (AnalyticsManager* analytics = AnalyticsManager::Instance()) analytics->OnPortalPartDrop(index);
 }
 

@@ -24,8 +24,9 @@ class PortalPartDropPoint : public DragDropPoint {
 
   // --- settings ---
   std::vector<engine::Ref<engine::SceneObject>> _portalStaticParts;  // the slots, by part index
-  std::vector<engine::Ref<DraggablePortalPart>> _portalPartsInLevel;  // the parts lying in the level, by index
-  const engine::Template* _spawnPartEffectTemplate = nullptr;  // spawned at a slot when its part is placed
+  std::vector<engine::Ref<DraggablePortalPart>>
+      _portalPartsInLevel;                                        // the parts lying in the level, by index
+  const engine::Template* _spawnPartEffectTemplate = nullptr;     // spawned at a slot when its part is placed
   std::vector<engine::Ref<engine::SceneObject>> _enableOnFinish;  // shown once every slot is filled
   engine::Ref<engine::FeedbackPlayer> _feedbackOnCollectAll;
   engine::Ref<engine::TextLabel> _txtCounter;

@@ -81,10 +81,18 @@ void PurchasableArea::Init() {
   if (saved == PurchableAreaState::Disabled && !_startsDisabled) saved = PurchableAreaState::Purchasable;
 
   switch (saved) {
-    case PurchableAreaState::Disabled: SetDisabled(); break;
-    case PurchableAreaState::Locked: SetLocked(0); break;
-    case PurchableAreaState::Purchasable: SetPurchasable(true); break;
-    case PurchableAreaState::Purchased: SetPurchased(); break;
+    case PurchableAreaState::Disabled:
+      SetDisabled();
+      break;
+    case PurchableAreaState::Locked:
+      SetLocked(0);
+      break;
+    case PurchableAreaState::Purchasable:
+      SetPurchasable(true);
+      break;
+    case PurchableAreaState::Purchased:
+      SetPurchased();
+      break;
   }
 }
 
@@ -155,7 +163,8 @@ void PurchasableArea::RefreshPrice() {
     label->SetText(Tidewell::TwUtilities::SimplifyNumbers(_remainingPrice));
   }
   if (engine::Image* fill = _imgFill.Get()) {
-    const float paid = _price > 0 ? 1.0f - static_cast<float>(_remainingPrice) / static_cast<float>(_price) : 1.0f;
+    const float paid =
+        _price > 0 ? 1.0f - static_cast<float>(_remainingPrice) / static_cast<float>(_price) : 1.0f;
     fill->SetFillAmount(std::clamp(paid, 0.0f, 1.0f));
   }
 }
@@ -240,14 +249,17 @@ void PurchasableArea::SaveWithPayment() {
   if (!gameManager || !gameManager->Checkpoint()) {
     if (Tidewell::TwGameCurrency* money = gameManager ? gameManager->Money() : nullptr) money->Save();
   }
-  if (store->CommitBatch() != engine::SaveResult::Ok && gameManager) gameManager->OnSavingError("purchasable area");
+  if (store->CommitBatch() != engine::SaveResult::Ok && gameManager)
+    gameManager->OnSavingError("purchasable area");
 }
 
 void PurchasableArea::OnApplicationPause(bool paused) {
   if (paused) SavePartialPayment();
 }
 
-void PurchasableArea::OnApplicationQuit() { SavePartialPayment(); }
+void PurchasableArea::OnApplicationQuit() {
+  SavePartialPayment();
+}
 
 // --- purchase ---
 
@@ -274,7 +286,8 @@ void PurchasableArea::StartPurchase() {
 void PurchasableArea::CompletePurchase() {
   SetPurchased();
   if (_purchaseEffectTemplate) {
-    engine::Instantiate(GetScene(), *_purchaseEffectTemplate, GetTransform().Position(), GetTransform().Rotation());
+    engine::Instantiate(GetScene(), *_purchaseEffectTemplate, GetTransform().Position(),
+                        GetTransform().Rotation());
   }
   _hasUnsavedPayment = false;
   SaveWithPayment();

@@ -44,12 +44,12 @@ class PurchasableArea : public engine::Component, public GameModule {
   float _delayEnableOnPurchase = 1;  // seconds the camera shows the opened object before completing
   engine::Ref<engine::SceneObject> _parentLocked;
   engine::Ref<engine::TweenAnimation> _animLock;  // optional; restarted when made purchasable
-  engine::Ref<RopeDisplay> _lockedRopeDisplay;  // optional; the rope the locked area requires
+  engine::Ref<RopeDisplay> _lockedRopeDisplay;    // optional; the rope the locked area requires
   float _delayUnlockAnimation = 0.5f;  // seconds from the lock animation's start to showing the price
   engine::Ref<engine::SceneObject> _parentPurchasable;
-  int32_t _price = 10;                       // full price
-  float _paymentPrecentageOfPrice = 0.02f;   // share of the full price paid per step
-  float _delayBetweenPay = 0.05f;            // seconds between payment steps
+  int32_t _price = 10;                      // full price
+  float _paymentPrecentageOfPrice = 0.02f;  // share of the full price paid per step
+  float _delayBetweenPay = 0.05f;           // seconds between payment steps
   bool _toMovePlayerOnPurchase = false;
   engine::Vec3 _posPlayerOnUnlock{0, 0, 0};  // world position the keeper is moved to
   bool _enableZoomedCameraOnPurchase = true;

@@ -1,8 +1,8 @@
 #include "progression/TwMissionButton.h"
 
-#include <string>
-
 #include <fmt/format.h>
+
+#include <string>
 
 #include "core/LevelManager.h"
 #include "engine/anim/TweenSystem.h"

@@ -9,6 +9,7 @@
 #include "core/GameManager.h"
 #include "core/Level.h"
 #include "core/LevelManager.h"
+#include "engine/core/InstanceSlot.h"
 #include "engine/core/Scene.h"
 #include "engine/core/Services.h"
 #include "engine/core/Time.h"
@@ -27,8 +28,6 @@
 #include "shop/ShrinkUpgradeAnimalItem.h"
 #include "shop/ShrinkUpgradeMenu.h"
 
-#include "engine/core/InstanceSlot.h"
-
 namespace Tidewell {
 
 namespace {
@@ -36,7 +35,9 @@ constinit engine::InstanceSlot<TwMissionsManager> s_instance;
 constexpr int32_t kMaxIndex = std::numeric_limits<int32_t>::max();
 }  // namespace
 
-TwMissionsManager* TwMissionsManager::Instance() { return s_instance.Get(); }
+TwMissionsManager* TwMissionsManager::Instance() {
+  return s_instance.Get();
+}
 
 void TwMissionsManager::Describe(engine::Describer<TwMissionsManager>& d) {
   d.Field("_useMissionText", &TwMissionsManager::_useMissionText)
@@ -72,7 +73,9 @@ int32_t TwMissionsManager::SavedIndexFor(int32_t missionIndex, int32_t missionCo
 
 // --- lifecycle ---
 
-void TwMissionsManager::Awake() { s_instance.Claim(this); }
+void TwMissionsManager::Awake() {
+  s_instance.Claim(this);
+}
 
 void TwMissionsManager::OnDestroy() {
   s_instance.Release(this);
@@ -102,7 +105,9 @@ const MissionData* TwMissionsManager::MissionAt(int32_t index) const {
   return &_levelMissionsData->Missions[static_cast<size_t>(index)];
 }
 
-const MissionData* TwMissionsManager::CurrentMission() const { return MissionAt(_missionIndex); }
+const MissionData* TwMissionsManager::CurrentMission() const {
+  return MissionAt(_missionIndex);
+}
 
 bool TwMissionsManager::IsMissionsOver() const {
   const int32_t count = MissionCount();
@@ -253,7 +258,8 @@ void TwMissionsManager::EnablePointTowards() {
 void TwMissionsManager::SpawnMissionCustomers() {
   const MissionData* mission = CurrentMission();
   if (!mission) return;
-  if (!mission->SpawnedCostumersRequestedAnimals.empty()) ForceSpawnCustomers(mission->SpawnedCostumersRequestedAnimals);
+  if (!mission->SpawnedCostumersRequestedAnimals.empty())
+    ForceSpawnCustomers(mission->SpawnedCostumersRequestedAnimals);
   if (!mission->ValidateCostumersInShop.empty()) ValidateCustomersInShop(mission->ValidateCostumersInShop);
 }
 
@@ -401,13 +407,15 @@ void TwMissionsManager::EndCurrentMission() {
 void TwMissionsManager::FinishMission() {
   const MissionData* ended = CurrentMission();
   if (!_pendingFinishes.empty()) {
-    auto earliest = std::min_element(_pendingFinishes.begin(), _pendingFinishes.end(),
-                                     [](const PendingFinish& a, const PendingFinish& b) { return a.dueTicks < b.dueTicks; });
+    auto earliest = std::min_element(
+        _pendingFinishes.begin(), _pendingFinishes.end(),
+        [](const PendingFinish& a, const PendingFinish& b) { return a.dueTicks < b.dueTicks; });
     ended = MissionAt(earliest->missionIndex);
     _pendingFinishes.erase(earliest);
   }
   if (ended && ended->ToEnableCustomerSpawnLogicOnFinish) SetCustomersSpawnBrain(true);
-  if (ended && ended->ToEnableAdsOnFinish && _onTutorialFinishedChannel) _onTutorialFinishedChannel->RaiseEvent();
+  if (ended && ended->ToEnableAdsOnFinish && _onTutorialFinishedChannel)
+    _onTutorialFinishedChannel->RaiseEvent();
   GetReward();
 }
 
@@ -463,7 +471,8 @@ void TwMissionsManager::Clear() {
 
 void TwMissionsManager::DebugSave(int32_t missionIndex, const LevelMissionsData* levelMissionsData) {
   const size_t count = levelMissionsData ? levelMissionsData->Missions.size() : 0;
-  const int32_t missionCount = count > static_cast<size_t>(kMaxIndex) ? kMaxIndex : static_cast<int32_t>(count);
+  const int32_t missionCount =
+      count > static_cast<size_t>(kMaxIndex) ? kMaxIndex : static_cast<int32_t>(count);
   engine::SaveStore* store = GetServices().saveStore;
   if (!store || store->Save(keySaving, SavedIndexFor(missionIndex, missionCount)) != engine::SaveResult::Ok) {
     ReportSavingError();
@@ -472,9 +481,13 @@ void TwMissionsManager::DebugSave(int32_t missionIndex, const LevelMissionsData*
 
 // --- the mission text ---
 
-void TwMissionsManager::ShowMissionText(const std::string& text) { SetMissionTextShown(_useMissionText, text); }
+void TwMissionsManager::ShowMissionText(const std::string& text) {
+  SetMissionTextShown(_useMissionText, text);
+}
 
-void TwMissionsManager::HideMissionText() { SetMissionTextShown(false, {}); }
+void TwMissionsManager::HideMissionText() {
+  SetMissionTextShown(false, {});
+}
 
 void TwMissionsManager::SetMissionTextShown(bool shown, const std::string& text) {
   if (engine::TextLabel* label = _txtMissionText.Get(); label && shown) label->SetText(text);

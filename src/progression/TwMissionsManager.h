@@ -49,20 +49,21 @@ class TwMissionsManager : public engine::Component, public GameModule {
   static int32_t SavedIndexFor(int32_t missionIndex, int32_t missionCount);
 
   // --- settings ---
-  bool _useMissionText = true;                      // mission texts are shown at all
+  bool _useMissionText = true;                       // mission texts are shown at all
   engine::Ref<engine::SceneObject> _objMissionText;  // the mission text panel
   engine::Ref<engine::TextLabel> _txtMissionText;    // the mission text
-  float delayEnableCamera = 1.0f;              // start of a mission -> the mission camera
-  float delaySpawnCustomers = 0.0f;            // start of a mission -> its customers are queued
-  float delayEnableMissionText = 0.0f;         // after the camera and arrow waits -> the text
-  float delayEnablePointTowards = 2.0f;        // after the camera wait -> the waypoint arrow
-  float delayStartMission = 2.0f;              // between two missions
-  float delayEndMission = 1.0f;                // a mission's end -> its reward
-  float delayShowInstructionsTutorial = 1.0f;  // first play -> the instructions popup
-  std::string keySaving = "missionIndex";      // save key of the mission index
+  float delayEnableCamera = 1.0f;                    // start of a mission -> the mission camera
+  float delaySpawnCustomers = 0.0f;                  // start of a mission -> its customers are queued
+  float delayEnableMissionText = 0.0f;               // after the camera and arrow waits -> the text
+  float delayEnablePointTowards = 2.0f;              // after the camera wait -> the waypoint arrow
+  float delayStartMission = 2.0f;                    // between two missions
+  float delayEndMission = 1.0f;                      // a mission's end -> its reward
+  float delayShowInstructionsTutorial = 1.0f;        // first play -> the instructions popup
+  std::string keySaving = "missionIndex";            // save key of the mission index
   VoidEventChannelSO* _showInstructionsPopupChannel = nullptr;      // raised to show the instructions
   VoidEventChannelSO* _onClosedInstructionsPopupChannel = nullptr;  // raised by the popup when closed
-  VoidEventChannelSO* _onTutorialFinishedChannel = nullptr;  // raised when a ToEnableAdsOnFinish mission finishes
+  VoidEventChannelSO* _onTutorialFinishedChannel =
+      nullptr;                      // raised when a ToEnableAdsOnFinish mission finishes
   engine::ResponseList OnProgress;  // invoked on every count
   engine::ResponseList OnReward;    // invoked when a mission's reward is given
   // Invoked when a mission starts running (the mission button pops in), with the creature of the
@@ -205,8 +206,8 @@ class TwMissionsManager : public engine::Component, public GameModule {
   double _missionStartTime = 0.0;  // seconds of game time the running mission started
   int32_t _missionStartLevel = 1;  // the player level when the running mission started
   bool _isCleared = false;         // Clear ran: the level is finished, its next save means "first play"
-  bool _isWaitingForInstructions = false;  // a first play waits for the instructions popup's close
-  bool _isMissionShown = false;            // OnMissionStart ran for the mission that runs now
+  bool _isWaitingForInstructions = false;       // a first play waits for the instructions popup's close
+  bool _isMissionShown = false;                 // OnMissionStart ran for the mission that runs now
   std::vector<PendingFinish> _pendingFinishes;  // in scheduling order
   std::optional<bool> _lastSpawnBrainSwitch;
   engine::Subscriptions _subscriptions;  // the channels heard while enabled

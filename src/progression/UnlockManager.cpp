@@ -7,6 +7,7 @@
 #include "core/DataManager.h"
 #include "core/Level.h"
 #include "core/LevelManager.h"
+#include "engine/core/InstanceSlot.h"
 #include "engine/data/Registry.h"
 #include "presentation/CameraManager.h"
 #include "progression/ExperienceSystem.h"
@@ -18,13 +19,13 @@
 #include "progression/ZoneUpgradeItem.h"
 #include "services/AdsManager.h"
 
-#include "engine/core/InstanceSlot.h"
-
 namespace {
 constinit engine::InstanceSlot<UnlockManager> s_instance;
 }  // namespace
 
-UnlockManager* UnlockManager::Instance() { return s_instance.Get(); }
+UnlockManager* UnlockManager::Instance() {
+  return s_instance.Get();
+}
 
 void UnlockManager::Describe(engine::Describer<UnlockManager>& d) {
   d.Field("_delayEnable", &UnlockManager::_delayEnable)
@@ -33,7 +34,9 @@ void UnlockManager::Describe(engine::Describer<UnlockManager>& d) {
       .Operation("StartUnlockItems", &UnlockManager::StartUnlockItems);
 }
 
-void UnlockManager::Awake() { s_instance.Claim(this); }
+void UnlockManager::Awake() {
+  s_instance.Claim(this);
+}
 
 void UnlockManager::OnDestroy() {
   s_instance.Release(this);

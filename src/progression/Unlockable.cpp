@@ -20,9 +20,13 @@ engine::Vec3 Unlockable::GetPosition() const {
   return engine::Vec3(0, 0, 0);
 }
 
-void Unlockable::Unlock() { SetShown(true); }
+void Unlockable::Unlock() {
+  SetShown(true);
+}
 
-void Unlockable::Lock() { SetShown(false); }
+void Unlockable::Lock() {
+  SetShown(false);
+}
 
 void Unlockable::SetShown(bool shown) {
   if (engine::SceneObject* item = ToUnlock.Get()) item->SetActive(shown);

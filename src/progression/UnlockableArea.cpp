@@ -53,10 +53,18 @@ void UnlockableArea::Init() {
       engine::LoadSaved(GetServices().saveStore, StateKey(), UnlockableAreaState::Disabled,
                         engine::SaveEnumUpTo{UnlockableAreaState::Unlocked});
   switch (saved) {
-    case UnlockableAreaState::Disabled: SetDisabled(); break;
-    case UnlockableAreaState::Locked: SetLocked(0); break;
-    case UnlockableAreaState::Unlockable: SetUnlockable(true); break;
-    case UnlockableAreaState::Unlocked: SetUnlocked(); break;
+    case UnlockableAreaState::Disabled:
+      SetDisabled();
+      break;
+    case UnlockableAreaState::Locked:
+      SetLocked(0);
+      break;
+    case UnlockableAreaState::Unlockable:
+      SetUnlockable(true);
+      break;
+    case UnlockableAreaState::Unlocked:
+      SetUnlocked();
+      break;
   }
 }
 
@@ -132,7 +140,8 @@ void UnlockableArea::UnlockArea() {
 void UnlockableArea::CompleteUnlock() {
   SetUnlocked();
   if (_unlockEffectTemplate) {
-    engine::Instantiate(GetScene(), *_unlockEffectTemplate, GetTransform().Position(), GetTransform().Rotation());
+    engine::Instantiate(GetScene(), *_unlockEffectTemplate, GetTransform().Position(),
+                        GetTransform().Rotation());
   }
   Save();
   Unlocked.Invoke();

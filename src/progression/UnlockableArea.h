@@ -31,13 +31,13 @@ class UnlockableArea : public engine::Component {
   float _delayEnableOnPurchase = 1;  // seconds the camera shows the opened object before completing
   engine::Ref<engine::SceneObject> _parentLocked;
   engine::Ref<engine::TweenAnimation> _animLock;  // optional
-  engine::Ref<RopeDisplay> _lockedRopeDisplay;  // optional; the rope the locked area requires
-  float _delayUnlockAnimation = 0.5f;  // seconds from the lock animation's start to the unlock
-  float _durationUnlock = 1;           // seconds from a body walking in to the unlock
+  engine::Ref<RopeDisplay> _lockedRopeDisplay;    // optional; the rope the locked area requires
+  float _delayUnlockAnimation = 0.5f;             // seconds from the lock animation's start to the unlock
+  float _durationUnlock = 1;                      // seconds from a body walking in to the unlock
   engine::Ref<engine::SceneObject> _parentUnlockable;  // hidden while locked
   bool _enableZoomedCameraOnUnlock = true;
-  bool _toMovePlayerOnUnlock = false;        // move the keeper when the unlock starts
-  engine::Vec3 _posPlayerOnUnlock{0, 0, 0};  // world position the keeper is moved to
+  bool _toMovePlayerOnUnlock = false;                       // move the keeper when the unlock starts
+  engine::Vec3 _posPlayerOnUnlock{0, 0, 0};                 // world position the keeper is moved to
   const engine::Template* _unlockEffectTemplate = nullptr;  // optional
   SceneObjectEventChannelSO* _trashChannel = nullptr;
   std::string _keySavingId;

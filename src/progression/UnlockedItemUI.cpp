@@ -10,4 +10,6 @@ void UnlockedItemUI::Describe(engine::Describer<UnlockedItemUI>& d) {
       .Operation("SetEnabled", &UnlockedItemUI::SetEnabled);
 }
 
-void UnlockedItemUI::SetEnabled(bool enabled) { Object().SetActive(enabled); }
+void UnlockedItemUI::SetEnabled(bool enabled) {
+  Object().SetActive(enabled);
+}

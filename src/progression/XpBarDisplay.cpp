@@ -1,9 +1,9 @@
 #include "progression/XpBarDisplay.h"
 
+#include <fmt/format.h>
+
 #include <algorithm>
 #include <vector>
-
-#include <fmt/format.h>
 
 #include "core/CatalogueTypes.h"
 #include "core/DataManager.h"
@@ -21,7 +21,8 @@ void XpBarDisplay::Describe(engine::Describer<XpBarDisplay>& d) {
 
 // The experience system stops levelling up at the table's last entry (and a start with more XP than
 // the table holds computes a level past it): both are the top.
-XpBarDisplay::Progress XpBarDisplay::ProgressOf(int32_t xp, int32_t level, const std::vector<int32_t>* table) {
+XpBarDisplay::Progress XpBarDisplay::ProgressOf(int32_t xp, int32_t level,
+                                                const std::vector<int32_t>* table) {
   Progress progress;
   const int32_t index = level - 1;
   if (!table || table->empty() || index >= static_cast<int32_t>(table->size()) - 1) {
@@ -50,7 +51,9 @@ void XpBarDisplay::Refresh() {
   }
 }
 
-void XpBarDisplay::OnEnable() { Refresh(); }
+void XpBarDisplay::OnEnable() {
+  Refresh();
+}
 
 void XpBarDisplay::Update(float /*deltaTime*/) {
   const ExperienceSystem* experience = ExperienceSystem::Instance();

@@ -22,7 +22,7 @@ class XpBarDisplay : public engine::Component {
   static void Describe(engine::Describer<XpBarDisplay>& d);
 
   // --- settings ---
-  engine::Ref<engine::Slider> _slider;         // filled from 0 to 1; optional
+  engine::Ref<engine::Slider> _slider;          // filled from 0 to 1; optional
   engine::Ref<engine::TextLabel> _txtProgress;  // optional
   std::string _textAtTop = "MAX";
 
@@ -30,9 +30,9 @@ class XpBarDisplay : public engine::Component {
   // (ExperienceLevelsData.LevelMaxXP): the current level starts at the threshold before it (0 for the
   // first level) and ends at its own.
   struct Progress {
-    int32_t gained = 0;   // experience since the level's start, within [0, needed]
-    int32_t needed = 0;   // experience from the level's start to the next level
-    bool atTop = false;   // no level above: the bar is full
+    int32_t gained = 0;  // experience since the level's start, within [0, needed]
+    int32_t needed = 0;  // experience from the level's start to the next level
+    bool atTop = false;  // no level above: the bar is full
     float Fraction() const { return atTop ? 1.0f : needed > 0 ? static_cast<float>(gained) / needed : 0.0f; }
   };
   static Progress ProgressOf(int32_t xp, int32_t level, const std::vector<int32_t>* table);

@@ -149,7 +149,8 @@ void Zone::Upgrade() {
   if (_onZoneUpgradeChannel) _onZoneUpgradeChannel->RaiseEvent(_areaType);
   // Allowed again when the level-up's unlock sequence ends.
   if (AdsManager* ads = AdsManager::Instance()) ads->DisableShowingAds();
-  if (AnalyticsManager* analytics = AnalyticsManager::Instance()) analytics->OnZoneUpgrade(_areaType, _milestoneIndex);
+  if (AnalyticsManager* analytics = AnalyticsManager::Instance())
+    analytics->OnZoneUpgrade(_areaType, _milestoneIndex);
 }
 
 // --- saving ---

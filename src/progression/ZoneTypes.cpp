@@ -1,11 +1,10 @@
-#include "progression/ProgressionTypes.h"
-
 #include "engine/data/Registry.h"
 #include "progression/IInitable.h"
 #include "progression/IUnlockable.h"
 #include "progression/IUpgradable.h"
 #include "progression/Milestone.h"
 #include "progression/MilestoneDisplay.h"
+#include "progression/ProgressionTypes.h"
 #include "progression/UnlockManager.h"
 #include "progression/UnlockType.h"
 #include "progression/Unlockable.h"

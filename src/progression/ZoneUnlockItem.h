@@ -22,13 +22,13 @@ class ZoneUnlockItem : public engine::Component, public IUnlockable {
 
   // --- settings ---
   ::UnlockType UnlockType = ::UnlockType::RareAnimal;
-  std::string ImageOverride;  // popup picture; empty: the kind's default
-  std::string TextOverride;   // popup caption; empty: the kind's default
-  engine::Ref<engine::SceneObject> Position;        // camera and effect position; none: the item's own
-  const engine::Template* UnlockEffect = nullptr;   // spawned when unlocked; optional
-  float UnlockDuration = 0.0f;                      // extra seconds of camera after the unlock
+  std::string ImageOverride;                       // popup picture; empty: the kind's default
+  std::string TextOverride;                        // popup caption; empty: the kind's default
+  engine::Ref<engine::SceneObject> Position;       // camera and effect position; none: the item's own
+  const engine::Template* UnlockEffect = nullptr;  // spawned when unlocked; optional
+  float UnlockDuration = 0.0f;                     // extra seconds of camera after the unlock
   bool FocusWithZoomedCamera = true;
-  engine::Ref<engine::SceneObject> InitOnUnlock;    // holds the IInitable set up with the item; optional
+  engine::Ref<engine::SceneObject> InitOnUnlock;  // holds the IInitable set up with the item; optional
 
   // Shows or hides the item; showing also runs the IInitable's InitOnEnable.
   void Enable(bool enabled);

@@ -21,9 +21,9 @@ class ZoneUpgradeItem : public engine::Component, public IUnlockable {
 
   // --- settings ---
   ::UnlockType ItemType = ::UnlockType::RareAnimal;
-  std::string ImageOverride;  // popup picture; empty: the kind's default
-  std::string TextOverride;   // popup caption; empty: the kind's default
-  engine::Ref<engine::SceneObject> Position;       // camera and effect position; none: the item's own
+  std::string ImageOverride;                        // popup picture; empty: the kind's default
+  std::string TextOverride;                         // popup caption; empty: the kind's default
+  engine::Ref<engine::SceneObject> Position;        // camera and effect position; none: the item's own
   const engine::Template* UpgradeEffect = nullptr;  // spawned when applied; optional
   float UpgradeDuration = 0.0f;                     // extra seconds of camera after the upgrade
   bool FocusWithZoomedCamera = true;

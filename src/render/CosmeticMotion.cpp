@@ -12,17 +12,17 @@ namespace render {
 namespace {
 
 constexpr float kPi = 3.14159265f;
-constexpr float kMaxStep = 0.1f;          // seconds: a hitch does not fling the cycle
-constexpr float kWalkSpeed = 0.4f;        // world units / s (at the model's scale 1) above which it walks
-constexpr float kStride = 0.55f;          // world units per step at scale 1
-constexpr float kBounce = 0.07f;          // model units of lift at the top of a step
-constexpr float kRoll = 0.09f;            // radians of side-to-side roll at full stride
-constexpr float kBreath = 0.025f;         // share of height a standing model breathes
+constexpr float kMaxStep = 0.1f;    // seconds: a hitch does not fling the cycle
+constexpr float kWalkSpeed = 0.4f;  // world units / s (at the model's scale 1) above which it walks
+constexpr float kStride = 0.55f;    // world units per step at scale 1
+constexpr float kBounce = 0.07f;    // model units of lift at the top of a step
+constexpr float kRoll = 0.09f;      // radians of side-to-side roll at full stride
+constexpr float kBreath = 0.025f;   // share of height a standing model breathes
 constexpr float kSquashSeconds = 0.32f;
-constexpr float kSquashDepth = 0.28f;     // share of height lost at the deepest squash
-constexpr float kLandingFallSpeed = 1.5f; // world units / s of fall that counts as a landing
-constexpr float kLeanPerTurn = 0.05f;     // radians of stack lean per radian / s of turn
-constexpr float kLeanSpring = 60.0f;      // stiffness and damping of the stack's spring
+constexpr float kSquashDepth = 0.28f;      // share of height lost at the deepest squash
+constexpr float kLandingFallSpeed = 1.5f;  // world units / s of fall that counts as a landing
+constexpr float kLeanPerTurn = 0.05f;      // radians of stack lean per radian / s of turn
+constexpr float kLeanSpring = 60.0f;       // stiffness and damping of the stack's spring
 constexpr float kLeanDamping = 7.0f;
 constexpr float kMaxLean = 0.3f;
 constexpr float kAppearSeconds = 0.28f;
@@ -33,7 +33,8 @@ constexpr int kSparksPerBurst = 26;
 constexpr size_t kMaxSparks = 400;
 constexpr float kSparkGravity = 9;
 constexpr float kSparkFade = 0.35f;  // last share of a spark's life spent fading
-const Color kSparkColors[] = {{1.0f, 0.82f, 0.23f, 1}, {1, 1, 1, 1}, {0.96f, 0.5f, 0.2f, 1}, {0.45f, 0.85f, 1, 1}};
+const Color kSparkColors[] = {
+    {1.0f, 0.82f, 0.23f, 1}, {1, 1, 1, 1}, {0.96f, 0.5f, 0.2f, 1}, {0.45f, 0.85f, 1, 1}};
 
 // A small hash stream for the sparks' spread: the look of a burst needs no game random source.
 float NextUnit(uint32_t& state) {
@@ -155,7 +156,8 @@ void CosmeticMotion::Burst(const engine::FeedbackPlayer& feedback) {
   }
 }
 
-void CosmeticMotion::AddSparks(const Vec3& cameraRight, const Vec3& cameraUp, std::vector<QuadInstance>& out) const {
+void CosmeticMotion::AddSparks(const Vec3& cameraRight, const Vec3& cameraUp,
+                               std::vector<QuadInstance>& out) const {
   for (const Spark& spark : sparks_) {
     QuadInstance q;
     q.center = spark.position;
@@ -183,13 +185,15 @@ bool CosmeticMotion::Adjust(const engine::SceneObject& object, Mat4& inOut) {
       local = SquashMatrix(0.2f * wave);
     } else {  // shake: a quick jitter sideways
       const float t = static_cast<float>(now_);
-      local = glm::translate(Mat4(1), Vec3(std::sin(t * 83.0f), 0, std::sin(t * 71.0f + 0.7f)) * (0.08f * wave));
+      local =
+          glm::translate(Mat4(1), Vec3(std::sin(t * 83.0f), 0, std::sin(t * 71.0f + 0.7f)) * (0.08f * wave));
     }
     any = true;
   }
   const std::string& name = object.Name();
   Mat4 motion(1);
-  if ((name == "Model" && ModelMotion(object, motion)) || (name == "StackColumn" && StackSway(object, motion))) {
+  if ((name == "Model" && ModelMotion(object, motion)) ||
+      (name == "StackColumn" && StackSway(object, motion))) {
     local = local * motion;
     any = true;
   } else if (name == "Coin") {

@@ -23,8 +23,8 @@ namespace render {
 //   "StackColumn"  a lean against the keeper's turn, on a spring: the stack sways behind him
 //   a playing FeedbackPlayer "squash", "pulse" or "shake" gives its object that squash, swell or jitter
 // A playing "cameraShake" feedback shakes the camera (CameraShake) instead, and each play of a "burst"
-// throws a spray of sparks from its object (AddSparks): a sale, a purchase, a level-up. The state of each object is kept
-// per handle slot with its generation, as the motion tracker does.
+// throws a spray of sparks from its object (AddSparks): a sale, a purchase, a level-up. The state of each
+// object is kept per handle slot with its generation, as the motion tracker does.
 class CosmeticMotion {
  public:
   // Starts a frame at `gameSeconds` (the scene's clock: a paused game holds still).
@@ -52,14 +52,14 @@ class CosmeticMotion {
     Vec3 lastPosition{0, 0, 0};
     float lastYaw = 0;
     uint32_t parentSlot = 0;
-    float speed = 0;       // smoothed ground speed, world units / s
-    float fallSpeed = 0;   // downward speed of the last frame
-    float phase = 0;       // walk cycle, radians
+    float speed = 0;      // smoothed ground speed, world units / s
+    float fallSpeed = 0;  // downward speed of the last frame
+    float phase = 0;      // walk cycle, radians
     float squashAge = 1e9f;
     float squashStrength = 0;
     float lean = 0;  // stack sway, radians, and its rate
     float leanRate = 0;
-    float seed = 0;  // breath offset, so a crowd does not breathe as one
+    float seed = 0;          // breath offset, so a crowd does not breathe as one
     int64_t lastFrame = -2;  // the frame it was last drawn in
     float appearAge = 1e9f;
   };

@@ -281,9 +281,10 @@ int GameWindow::Run(engine::Scene& scene) {
                 window_.VsyncOn() ? ", vsync" : ", no vsync", frames_.Report().c_str());
     const SceneGatherer::Stats& g = gatherer_.LastStats();
     const SceneRenderer::Stats& r = sceneRenderer_.LastStats();
-    std::printf("keeper: last frame: %zu meshes drawn (%zu culled), %zu shadows, %zu line segments, %zu draw calls, "
-                "%zu instances\n",
-                g.meshes, g.culled, g.shadows, g.lineSegments, r.drawCalls, r.instances);
+    std::printf(
+        "keeper: last frame: %zu meshes drawn (%zu culled), %zu shadows, %zu line segments, %zu draw calls, "
+        "%zu instances\n",
+        g.meshes, g.culled, g.shadows, g.lineSegments, r.drawCalls, r.instances);
   }
   scene_ = nullptr;
   return exitCode;

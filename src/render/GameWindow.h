@@ -19,8 +19,8 @@
 #include "render/PointerRouter.h"
 #include "render/SceneGatherer.h"
 #include "render/SceneRenderer.h"
-#include "render/SettingsPanel.h"
 #include "render/Screenshot.h"
+#include "render/SettingsPanel.h"
 #include "render/Window.h"
 
 union SDL_Event;
@@ -40,9 +40,9 @@ struct GameWindowSettings {
   // A fixed run: this many seconds of game time at kFixedFrameSeconds per frame, then the loop ends
   // (for screenshots and measurements). Negative: run until the window closes.
   double fixedRunSeconds = -1;
-  std::string screenshotPath;  // with a fixed run: the last frame is written here as a PNG
-  bool framesReport = false;   // print the frame times when the loop ends
-  bool debugPanelOpen = false; // the F1 panel open from the start (keeper --debug)
+  std::string screenshotPath;   // with a fixed run: the last frame is written here as a PNG
+  bool framesReport = false;    // print the frame times when the loop ends
+  bool debugPanelOpen = false;  // the F1 panel open from the start (keeper --debug)
 };
 
 // The desktop game: the window, the frame loop and everything drawn in it. Each frame:

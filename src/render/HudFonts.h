@@ -24,7 +24,8 @@ class HudFonts {
   // Adds the sizes at `surfaceScale` (surface height / 720) to `atlas`, from the first of `faces` that
   // exists, else from the built-in font; then builds the atlas and makes its digits tabular. False
   // when the face was missing: `warning` says so (the caller tells it once).
-  bool Load(ImFontAtlas& atlas, const std::vector<std::string>& faces, float surfaceScale, std::string& warning);
+  bool Load(ImFontAtlas& atlas, const std::vector<std::string>& faces, float surfaceScale,
+            std::string& warning);
 
   // The font to draw `pixels`-high text with: the smallest size at least 0.85 of it (a little
   // enlarging stays crisp), else the largest. Null before Load.

@@ -50,7 +50,8 @@ float OwnOpacity(const engine::SceneObject& object) {
       label && label->Enabled() && !label->Text().empty() && label->FontSize() > 0) {
     opacity = std::max(opacity, label->GetColor().a);
   }
-  if (const auto* slider = object.GetComponent<engine::Slider>(); slider && slider->Enabled() && !slider->FillImage()) {
+  if (const auto* slider = object.GetComponent<engine::Slider>();
+      slider && slider->Enabled() && !slider->FillImage()) {
     opacity = 1;
   }
   return opacity;
@@ -63,7 +64,8 @@ std::optional<ScreenRect> Walk(const engine::SceneObject& object, const Vec2& su
   const float alpha = parentAlpha * GroupAlpha(object);
   if (!(alpha > 0)) return std::nullopt;
   std::optional<ScreenRect> bounds;
-  if (const auto* uiRect = object.GetComponent<engine::UiRect>(); uiRect && !object.GetComponent<engine::Canvas>()) {
+  if (const auto* uiRect = object.GetComponent<engine::UiRect>();
+      uiRect && !object.GetComponent<engine::Canvas>()) {
     const float opacity = OwnOpacity(object) * alpha;
     if (opacity > 0) {
       const ScreenRect r = uiRect->GetRect(surface);
@@ -178,7 +180,8 @@ std::vector<HudLayout::Label> HudLayout::ProjectLabels(const engine::Scene& scen
   return Labels(scene, camera, nullptr);
 }
 
-Vec2 HudLayout::StepAside(const ScreenRect& rect, const std::vector<ScreenRect>& panels, const ScreenRect& screen) {
+Vec2 HudLayout::StepAside(const ScreenRect& rect, const std::vector<ScreenRect>& panels,
+                          const ScreenRect& screen) {
   const Vec2 lo = screen.min + Vec2(kMargin, kMargin);
   const Vec2 hi = screen.Max() - Vec2(kMargin, kMargin);
   // Inside the screen: a label larger than it keeps its top left corner on it.

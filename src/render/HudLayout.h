@@ -30,7 +30,7 @@ class CameraView;
 // full-screen touch blockers. Reads the scene only.
 class HudLayout {
  public:
-  static constexpr float kMargin = 4;        // pixels kept between a label and a panel or the edge
+  static constexpr float kMargin = 4;         // pixels kept between a label and a panel or the edge
   static constexpr float kLargeShare = 0.5f;  // of the screen's area: a backdrop, not a panel
   static constexpr float kDimAlpha = 0.2f;
 

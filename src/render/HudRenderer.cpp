@@ -10,7 +10,6 @@
 #include <string_view>
 
 #include "engine/core/Scene.h"
-#include "render/HudFonts.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/CanvasGroup.h"
@@ -19,6 +18,7 @@
 #include "engine/ui/TextLabel.h"
 #include "engine/ui/UiRect.h"
 #include "render/CameraView.h"
+#include "render/HudFonts.h"
 #include "render/HudLayout.h"
 #include "render/IconAtlas.h"
 #include "render/SpriteArt.h"
@@ -94,7 +94,8 @@ void HudRenderer::DrawCanvases(const engine::Scene& scene, const CameraView& cam
 
   // World-space canvases, farthest first so nearer widgets cover farther ones, each stepped aside from
   // the HUD's panels and kept on the screen.
-  for (const HudLayout::Label& label : HudLayout::PlaceLabels(scene, camera, HudLayout::Panels(scene, surfaceSize_))) {
+  for (const HudLayout::Label& label :
+       HudLayout::PlaceLabels(scene, camera, HudLayout::Panels(scene, surfaceSize_))) {
     Mapping m;
     m.world = true;
     m.placement = label.placement;
@@ -164,7 +165,8 @@ void HudRenderer::DrawObject(const engine::SceneObject& object, const Mapping& m
       }
     }
     if (alpha > 0) {
-      if (const engine::Button* button = object.GetComponent<engine::Button>(); button && button->IsFocused()) {
+      if (const engine::Button* button = object.GetComponent<engine::Button>();
+          button && button->IsFocused()) {
         DrawFocusRing(rect, alpha);
       }
     }

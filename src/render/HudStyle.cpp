@@ -1,11 +1,11 @@
 #include "render/HudStyle.h"
 
-#include "render/ImGuiLayer.h"
-
 #include <imgui.h>
 
 #include <algorithm>
 #include <cmath>
+
+#include "render/ImGuiLayer.h"
 
 namespace render {
 
@@ -16,7 +16,8 @@ ImVec4 Im(const Color& c, float alpha = 1) {
 }
 
 ImVec4 Lit(const Color& c, float factor) {
-  return ImVec4(std::min(1.0f, c.r * factor), std::min(1.0f, c.g * factor), std::min(1.0f, c.b * factor), c.a);
+  return ImVec4(std::min(1.0f, c.r * factor), std::min(1.0f, c.g * factor), std::min(1.0f, c.b * factor),
+                c.a);
 }
 
 }  // namespace

@@ -22,11 +22,11 @@ class ScopedHudStyle {
   // The panels' type height on a 720-point screen.
   static constexpr float kTextPoints = 26;
 
-  static constexpr Color kPanel{0.118f, 0.165f, 0.220f, 0.96f};   // #1e2a38
-  static constexpr Color kTrack{0.176f, 0.231f, 0.302f, 1.0f};    // #2d3b4d
-  static constexpr Color kYellow{1.0f, 0.824f, 0.227f, 1.0f};     // #ffd23a
-  static constexpr Color kGreen{0.180f, 0.800f, 0.443f, 1.0f};    // #2ecc71
-  static constexpr Color kRed{0.906f, 0.298f, 0.235f, 1.0f};      // #e74c3c
+  static constexpr Color kPanel{0.118f, 0.165f, 0.220f, 0.96f};  // #1e2a38
+  static constexpr Color kTrack{0.176f, 0.231f, 0.302f, 1.0f};   // #2d3b4d
+  static constexpr Color kYellow{1.0f, 0.824f, 0.227f, 1.0f};    // #ffd23a
+  static constexpr Color kGreen{0.180f, 0.800f, 0.443f, 1.0f};   // #2ecc71
+  static constexpr Color kRed{0.906f, 0.298f, 0.235f, 1.0f};     // #e74c3c
   static constexpr Color kDim{0.0f, 0.0f, 0.0f, 0.55f};
 
  private:

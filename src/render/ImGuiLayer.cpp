@@ -5,10 +5,10 @@
 #include <backends/imgui_impl_sdl.h>
 #include <imgui.h>
 
-#include "render/Window.h"
-
 #include <cmath>
 #include <cstdio>
+
+#include "render/Window.h"
 
 namespace render {
 

@@ -48,7 +48,8 @@ void NoticePanel::Draw(const Viewport& surface, float wallSeconds) {
   ScopedHudStyle style(scale);
   const float width = std::min(640.0f * scale, surface.width - 24);
   // Under the HUD's top corners and the mission banner: a notice must not hide the level or the money.
-  ImGui::SetNextWindowPos(ImVec2(surface.width / 2, surface.height * 0.3f), ImGuiCond_Always, ImVec2(0.5f, 0));
+  ImGui::SetNextWindowPos(ImVec2(surface.width / 2, surface.height * 0.3f), ImGuiCond_Always,
+                          ImVec2(0.5f, 0));
   ImGui::SetNextWindowSize(ImVec2(width, 0));
   const ImGuiWindowFlags flags = ImGuiWindowFlags_NoDecoration | ImGuiWindowFlags_AlwaysAutoResize |
                                  ImGuiWindowFlags_NoSavedSettings | ImGuiWindowFlags_NoMove |

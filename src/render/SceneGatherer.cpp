@@ -72,7 +72,8 @@ void SceneGatherer::Visit(const engine::SceneObject& object, const CameraView& c
     for (const auto& component : object.Components()) {
       const engine::Component& c = *component;
       if (c.IsDestroyed() || !c.IsActiveAndEnabled()) continue;
-      if (typeid(c) == typeid(engine::FeedbackPlayer)) cosmetic_.NoteFeedback(static_cast<const engine::FeedbackPlayer&>(c));
+      if (typeid(c) == typeid(engine::FeedbackPlayer))
+        cosmetic_.NoteFeedback(static_cast<const engine::FeedbackPlayer&>(c));
     }
   }
   Mat4 adjusted = adjust ? *adjust : Mat4(1);
@@ -96,7 +97,8 @@ void SceneGatherer::Visit(const engine::SceneObject& object, const CameraView& c
     }
   }
   if (outlined) ++outlinedDepth_;
-  for (const engine::Transform* child : object.GetTransform().Children()) Visit(child->Object(), camera, out, adjust);
+  for (const engine::Transform* child : object.GetTransform().Children())
+    Visit(child->Object(), camera, out, adjust);
   if (outlined) --outlinedDepth_;
 }
 

@@ -69,7 +69,8 @@ void SolidRectPass::Draw(const ImDrawList* /*list*/, const ImDrawCmd* cmd) {
   const float framebufferHeight = data->DisplaySize.y * scale.y;
   glScissor(static_cast<GLint>((clip.x - data->DisplayPos.x) * scale.x),
             static_cast<GLint>(framebufferHeight - (clip.w - data->DisplayPos.y) * scale.y),
-            static_cast<GLsizei>((clip.z - clip.x) * scale.x), static_cast<GLsizei>((clip.w - clip.y) * scale.y));
+            static_cast<GLsizei>((clip.z - clip.x) * scale.x),
+            static_cast<GLsizei>((clip.w - clip.y) * scale.y));
   pass.program_.Use();
   glBindVertexArray(pass.vao_);
   glUniform4f(pass.rectUniform_, clipX(r.min.x), clipY(r.max.y), clipX(r.max.x), clipY(r.min.y));

@@ -3,6 +3,7 @@
 #include <utility>
 
 #include "core/GameManager.h"
+#include "engine/core/InstanceSlot.h"
 #include "engine/core/Services.h"
 #include "engine/core/Time.h"
 #include "engine/data/Registry.h"
@@ -10,8 +11,6 @@
 #include "engine/services/SaveStore.h"
 #include "services/AdPlacements.h"
 #include "services/AnalyticsManager.h"
-
-#include "engine/core/InstanceSlot.h"
 
 namespace {
 constinit engine::InstanceSlot<AdsManager> s_instance;

@@ -80,7 +80,7 @@ class AdsManager : public engine::Component {
   bool _isAdForbidden = false;
   int32_t _counterISAds = 0;  // saved; interstitials requested since the first start
   engine::Callback<> _callbackOnRewarded;
-  std::string _rewardedPlacement;    // the placement of the request _callbackOnRewarded belongs to
-  bool _isRewardSubscribed = false;  // this manager listens to the SDK's reward notification
+  std::string _rewardedPlacement;        // the placement of the request _callbackOnRewarded belongs to
+  bool _isRewardSubscribed = false;      // this manager listens to the SDK's reward notification
   engine::Subscriptions _subscriptions;  // the channels heard while enabled
 };

@@ -1,21 +1,19 @@
 #include "services/AnalyticsManager.h"
 
+#include <fmt/format.h>
+
 #include <algorithm>
 #include <limits>
 
-#include "core/LevelManager.h"
-#include "engine/data/Registry.h"
-#include "progression/TwMissionsManager.h"
-
-#include <fmt/format.h>
-
 #include "core/GameManager.h"
+#include "core/LevelManager.h"
+#include "engine/core/InstanceSlot.h"
 #include "engine/core/Services.h"
 #include "engine/core/Time.h"
+#include "engine/data/Registry.h"
 #include "engine/services/AnalyticsSdk.h"
 #include "engine/services/SaveStore.h"
-
-#include "engine/core/InstanceSlot.h"
+#include "progression/TwMissionsManager.h"
 
 namespace {
 constinit engine::InstanceSlot<AnalyticsManager> s_instance;
@@ -59,7 +57,8 @@ void AnalyticsManager::Init() {
   if (engine::SaveStore* store = GetServices().saveStore) {
     playtimeSec = store->LoadChecked(keyPlaytime, int32_t{0}, engine::SaveAtLeast{0});
     // The saved level time belongs to the previous level when this run began with a new level.
-    if (!_levelStartedBeforeInit) levelTime = store->LoadChecked(keyLevelTime, int32_t{0}, engine::SaveAtLeast{0});
+    if (!_levelStartedBeforeInit)
+      levelTime = store->LoadChecked(keyLevelTime, int32_t{0}, engine::SaveAtLeast{0});
   } else {
     playtimeSec = 0;
     if (!_levelStartedBeforeInit) levelTime = 0;
@@ -159,7 +158,8 @@ void AnalyticsManager::OnAreaUnlocked(const std::string& areaId) {
 
 void AnalyticsManager::OnCharacterUpgrade(CharacterUpgradeType upgradeType, int32_t upgradeTarget) {
   if (upgradeType != CharacterUpgradeType::RopesAmount) return;
-  Design(fmt::format("upgrade:character:{0}:upgrade{1}", CharacterUpgradeTypeName(upgradeType), upgradeTarget));
+  Design(
+      fmt::format("upgrade:character:{0}:upgrade{1}", CharacterUpgradeTypeName(upgradeType), upgradeTarget));
 }
 
 void AnalyticsManager::OnMachineUpgrade(AnimalType animalType, int32_t upgradeTarget) {

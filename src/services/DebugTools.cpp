@@ -1,11 +1,11 @@
 #include "services/DebugTools.h"
 
+#include <fmt/format.h>
+
 #include <charconv>
 #include <cstdio>
 #include <limits>
 #include <utility>
-
-#include <fmt/format.h>
 
 #include "core/CatalogueTypes.h"
 #include "core/GameManager.h"
@@ -135,7 +135,7 @@ DebugManager* EnableDebugTools(engine::Scene& scene, engine::AssetDatabase& asse
   if (!debug) return nullptr;
   engine::Services& services = scene.MutableServices();
   services.sceneLoader = [load = std::move(services.sceneLoader), &assets](engine::Scene& s,
-                                                                         const std::string& name) {
+                                                                           const std::string& name) {
     if (!load || !load(s, name)) return false;
     std::string spawnError;
     if (!SpawnDebugTools(s, assets, spawnError)) {
@@ -153,8 +153,9 @@ bool ApplyDebugStart(DebugManager& debug, const DebugStart& start, std::string& 
   engine::SaveStore* store = debug.GetServices().saveStore;
   Tidewell::TwGameCurrency* money = game ? game->Money() : nullptr;
   if (!levels || !missions || !game || !store) {
-    error = "the scene has no level manager, missions manager or game manager, or the game has no save: "
-            "there is nothing to start from";
+    error =
+        "the scene has no level manager, missions manager or game manager, or the game has no save: "
+        "there is nothing to start from";
     return false;
   }
   if (start.money && !money) {
@@ -191,9 +192,10 @@ bool ApplyDebugStart(DebugManager& debug, const DebugStart& start, std::string& 
   if (store->HasKey(levels->keyLevel)) {
     const int32_t saved = store->LoadOr(levels->keyLevel, int32_t{0});
     if (levels->GetLevelToLoad(saved) != levels->GetLevelToLoad(start.level)) {
-      error = fmt::format("level={}: the save holds the progress of level counter {} (a different level, whose "
-                          "pads, zones and gardens the chosen one would take as its own): start from a new save",
-                          start.level, saved);
+      error = fmt::format(
+          "level={}: the save holds the progress of level counter {} (a different level, whose "
+          "pads, zones and gardens the chosen one would take as its own): start from a new save",
+          start.level, saved);
       return false;
     }
   }

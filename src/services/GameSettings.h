@@ -35,8 +35,8 @@ class GameSettings {
                     std::string& error);
 
   // The save's half of it: copies the save aside, then leaves only `keep` (the settings' keys) in it.
-  static bool FreshSave(engine::SaveStore& store, const std::vector<std::string>& keep, std::string& backupName,
-                        std::string& error);
+  static bool FreshSave(engine::SaveStore& store, const std::vector<std::string>& keep,
+                        std::string& backupName, std::string& error);
 
  private:
   std::vector<std::string> SettingsKeys() const;

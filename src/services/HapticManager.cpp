@@ -1,12 +1,11 @@
 #include "services/HapticManager.h"
 
+#include "engine/core/InstanceSlot.h"
 #include "engine/core/Services.h"
 #include "engine/core/Time.h"
 #include "engine/data/Registry.h"
 #include "engine/services/HapticsSdk.h"
 #include "engine/services/SaveStore.h"
-
-#include "engine/core/InstanceSlot.h"
 
 namespace {
 constinit engine::InstanceSlot<HapticManager> s_instance;
@@ -26,7 +25,8 @@ void HapticManager::Describe(engine::Describer<HapticManager>& d) {
 
 void HapticManager::Awake() {
   s_instance.Claim(this);
-  if (engine::SaveStore* save = GetServices().saveStore) _vibration = save->LoadOr(_keySavingVibration, _vibration);
+  if (engine::SaveStore* save = GetServices().saveStore)
+    _vibration = save->LoadOr(_keySavingVibration, _vibration);
 }
 
 void HapticManager::SetVibration(bool on) {

@@ -21,7 +21,7 @@ class HapticManager : public engine::Component {
   // --- settings ---
   engine::Ref<engine::FeedbackPlayer> feedbackHaptic;  // the pulse; none: requests only keep the rhythm
   float delayBetweenHaptic = 0.0f;                     // least seconds of game time between two pulses
-  std::string _keySavingVibration = "vibration";      // the player's vibration setting
+  std::string _keySavingVibration = "vibration";       // the player's vibration setting
 
   // The player's setting (on unless saved off): off, pulses keep their rhythm but nothing is felt.
   // Read at Awake; a setting, not progress: saved at once under its own key (also in the tutorial).

@@ -6,12 +6,11 @@
 #include "catching/DraggableAnimal.h"
 #include "catching/RopeChannels.h"
 #include "core/EventChannels.h"
+#include "engine/core/InstanceSlot.h"
 #include "engine/core/Services.h"
 #include "engine/data/Registry.h"
 #include "engine/services/AudioSdk.h"
 #include "engine/services/SaveStore.h"
-
-#include "engine/core/InstanceSlot.h"
 
 namespace {
 constinit engine::InstanceSlot<SoundManager> s_instance;

@@ -26,10 +26,14 @@ const engine::Vec3 kUp{0, 1, 0};
 
 PointType RareWaypointOf(AreaType area) {
   switch (area) {
-    case AreaType::Area1: return PointType::Area1ShrinkedRare;
-    case AreaType::Area2: return PointType::Area2ShrinkedRare;
-    case AreaType::Area3: return PointType::Area3ShrinkedRare;
-    case AreaType::Area4: return PointType::Area4ShrinkedRare;
+    case AreaType::Area1:
+      return PointType::Area1ShrinkedRare;
+    case AreaType::Area2:
+      return PointType::Area2ShrinkedRare;
+    case AreaType::Area3:
+      return PointType::Area3ShrinkedRare;
+    case AreaType::Area4:
+      return PointType::Area4ShrinkedRare;
   }
   return PointType::Area1ShrinkedRare;
 }
@@ -93,7 +97,9 @@ void CharacterStack::Save() {
   _stackAmountUpgradeLevels->UpgradeLevels.Save(GetServices().saveStore, _keySavingStackingLevel);
 }
 
-void CharacterStack::SetCapacity(int32_t capacity) { _currentMaxSize = std::min(_stackMaxSize, capacity); }
+void CharacterStack::SetCapacity(int32_t capacity) {
+  _currentMaxSize = std::min(_stackMaxSize, capacity);
+}
 
 void CharacterStack::UpdateCapacityByLevel() {
   if (!_stackAmountUpgradeLevels) return;

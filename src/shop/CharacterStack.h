@@ -25,18 +25,18 @@ class CharacterStack : public engine::Component {
   static void Describe(engine::Describer<CharacterStack>& d);
 
   // --- settings ---
-  engine::Ref<engine::SceneObject> _parentStack;  // base of the column, on the carrier's back
-  float _distanceInStack = 0;                     // metres between two slot markers
-  engine::Ref<engine::SceneObject> _posCurve;     // control point of flights onto and off the stack
-  float _delayBetweenAddToStack = 0.1f;           // least seconds of game time between two pushes
-  float _delayBetweenRemoveFromStack = 0.1f;      // least seconds of game time between two pops
-  int32_t _stackInitialCapacity = 4;              // declared only; the capacity never comes from it
-  int32_t _stackMaxSize = 10;                     // slot markers, and the ceiling of the capacity
-  bool _useAnimalsHeight = false;                 // space creatures by their Height
-  engine::Ref<engine::Animator> _animator;        // the carrier's animation controller; may be absent
-  std::string _animStackBoolParam = "Carrying";   // bool parameter, true while the stack holds anything
+  engine::Ref<engine::SceneObject> _parentStack;    // base of the column, on the carrier's back
+  float _distanceInStack = 0;                       // metres between two slot markers
+  engine::Ref<engine::SceneObject> _posCurve;       // control point of flights onto and off the stack
+  float _delayBetweenAddToStack = 0.1f;             // least seconds of game time between two pushes
+  float _delayBetweenRemoveFromStack = 0.1f;        // least seconds of game time between two pops
+  int32_t _stackInitialCapacity = 4;                // declared only; the capacity never comes from it
+  int32_t _stackMaxSize = 10;                       // slot markers, and the ceiling of the capacity
+  bool _useAnimalsHeight = false;                   // space creatures by their Height
+  engine::Ref<engine::Animator> _animator;          // the carrier's animation controller; may be absent
+  std::string _animStackBoolParam = "Carrying";     // bool parameter, true while the stack holds anything
   engine::Ref<DelayedIndicator> _indicatorMaxRope;  // stack-full indicator; may be absent
-  std::string _keySavingStackingLevel;            // save key of the capacity rung
+  std::string _keySavingStackingLevel;              // save key of the capacity rung
   UpgradeLevelsDataSO* _stackAmountUpgradeLevels = nullptr;  // capacity ladder; workers have none
 
   // Builds the stack: empty list, (load when `toLoad`), slot markers, animation parameter, capacity.

@@ -52,7 +52,8 @@ void CharacterUpgradeButton::UpdateNextLevelFields() {
 }
 
 std::string CharacterUpgradeButton::GetRewardedVideoName() {
-  return AdPlacements::Upgrade(CharacterUpgradeTypeName(_upgradeType), _upgrade ? _upgrade->GetCurrentLevel() : 0);
+  return AdPlacements::Upgrade(CharacterUpgradeTypeName(_upgradeType),
+                               _upgrade ? _upgrade->GetCurrentLevel() : 0);
 }
 
 void CharacterUpgradeButton::Upgrade() {
@@ -63,6 +64,7 @@ void CharacterUpgradeButton::Upgrade() {
     missions->ProceedValue(Tidewell::MissionType::UpgradeRopeAmount);
   }
   if (AnalyticsManager* analytics = AnalyticsManager::Instance()) {
-    analytics->OnCharacterUpgrade(CharacterUpgradeType::RopesAmount, _upgrade ? _upgrade->GetCurrentLevel() : 0);
+    analytics->OnCharacterUpgrade(CharacterUpgradeType::RopesAmount,
+                                  _upgrade ? _upgrade->GetCurrentLevel() : 0);
   }
 }

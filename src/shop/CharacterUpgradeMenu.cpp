@@ -3,27 +3,31 @@
 #include "core/EventChannels.h"
 #include "core/GameManager.h"
 #include "core/TwGameCurrency.h"
+#include "engine/core/InstanceSlot.h"
 #include "engine/data/Registry.h"
 #include "progression/MissionData.h"
 #include "progression/TwMissionsManager.h"
 #include "shop/CharacterUpgradeButton.h"
 
-#include "engine/core/InstanceSlot.h"
-
 namespace {
 constinit engine::InstanceSlot<CharacterUpgradeMenu> s_instance;
 }  // namespace
 
-CharacterUpgradeMenu* CharacterUpgradeMenu::Instance() { return s_instance.Get(); }
+CharacterUpgradeMenu* CharacterUpgradeMenu::Instance() {
+  return s_instance.Get();
+}
 
 void CharacterUpgradeMenu::Describe(engine::Describer<CharacterUpgradeMenu>& d) {
   d.Field("_ropeAmountUpgrade", &CharacterUpgradeMenu::_ropeAmountUpgrade, engine::Requirement::Required)
-      .Field("_showRopeAmountTutorialPopupChannel", &CharacterUpgradeMenu::_showRopeAmountTutorialPopupChannel)
+      .Field("_showRopeAmountTutorialPopupChannel",
+             &CharacterUpgradeMenu::_showRopeAmountTutorialPopupChannel)
       .Operation("EnableTutorial", &CharacterUpgradeMenu::EnableTutorial)
       .Operation("AddMoneyToCompleteTutorial", &CharacterUpgradeMenu::AddMoneyToCompleteTutorial);
 }
 
-void CharacterUpgradeMenu::Awake() { s_instance.Claim(this); }
+void CharacterUpgradeMenu::Awake() {
+  s_instance.Claim(this);
+}
 
 void CharacterUpgradeMenu::OnDestroy() {
   s_instance.Release(this);

@@ -13,9 +13,12 @@ enum class CharacterUpgradeType : int32_t {
 // for a value outside the list.
 inline const char* CharacterUpgradeTypeName(CharacterUpgradeType type) {
   switch (type) {
-    case CharacterUpgradeType::MoveSpeed: return "MoveSpeed";
-    case CharacterUpgradeType::RopesAmount: return "RopesAmount";
-    case CharacterUpgradeType::StackCapacity: return "StackCapacity";
+    case CharacterUpgradeType::MoveSpeed:
+      return "MoveSpeed";
+    case CharacterUpgradeType::RopesAmount:
+      return "RopesAmount";
+    case CharacterUpgradeType::StackCapacity:
+      return "StackCapacity";
   }
   return "CharacterUpgradeType(unknown)";
 }

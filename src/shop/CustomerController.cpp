@@ -155,7 +155,8 @@ void CustomerController::FixedUpdate(float fixedDeltaTime) {
           break;
         }
         _waitedAtEmptyGarden += fixedDeltaTime;
-        if (_patienceAtEmptyGarden > 0 && _waitedAtEmptyGarden > _patienceAtEmptyGarden && IsHoldingTheShopUp()) {
+        if (_patienceAtEmptyGarden > 0 && _waitedAtEmptyGarden > _patienceAtEmptyGarden &&
+            IsHoldingTheShopUp()) {
           Leave();
         }
       } else {

@@ -49,11 +49,11 @@ class CustomerController : public engine::Component {
   float _minDurationWatchRareAnimal = 1;  // seconds
   float _maxDurationWatchRareAnimal = 1;  // seconds
   engine::Ref<engine::Animator> _animator;
-  std::string _animParamSpeed = "Speed";            // float: 1 walking, 0 standing
-  float _animSpeed = 0.7f;                          // playback speed, set when enabled
-  float _rotationSpeed = 1;                         // turning rate factor of the facing routine
-  float _rotationMinDistance = 1;                   // degrees; the facing routine stops below this
-  float _durationPickAnimal = 1;                    // seconds looking at the garden before joining its queue
+  std::string _animParamSpeed = "Speed";  // float: 1 walking, 0 standing
+  float _animSpeed = 0.7f;                // playback speed, set when enabled
+  float _rotationSpeed = 1;               // turning rate factor of the facing routine
+  float _rotationMinDistance = 1;         // degrees; the facing routine stops below this
+  float _durationPickAnimal = 1;          // seconds looking at the garden before joining its queue
   // Seconds a customer stands at an empty garden before giving up and leaving without buying, once its
   // waiting holds the shop up (see IsHoldingTheShopUp); 0 waits for ever. Waiting for ever can lock the
   // shop: when every customer the shop admits waits at gardens that stay empty (their creatures stuck
@@ -73,7 +73,7 @@ class CustomerController : public engine::Component {
   engine::Ref<engine::NavAgent> _navMeshAgent;
   float _minDistance = 1;  // metres of remaining path that count as arrived
   engine::Ref<engine::FeedbackPlayer> _feedbackOnReachDestination;  // may be absent
-  engine::Ref<engine::FeedbackPlayer> _feedbackOnPay;  // when the coins come out; may be absent
+  engine::Ref<engine::FeedbackPlayer> _feedbackOnPay;               // when the coins come out; may be absent
   ShrinkedAreaEventChannelSO* _shrinkedAnimalPlacedChannel = nullptr;
   AnimalTypeChannelSO* _onAnimalSellChannel = nullptr;
 

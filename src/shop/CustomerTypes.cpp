@@ -1,8 +1,8 @@
-#include "shop/ShopTypes.h"
-
 #include "character/PickableItem.h"
 #include "engine/data/Registry.h"
 #include "presentation/IInteractable.h"
+#include "progression/IInitable.h"
+#include "progression/IUpgradable.h"
 #include "shop/AccessoriesStand.h"
 #include "shop/AccessoryItem.h"
 #include "shop/AccessoryPositionType.h"
@@ -15,11 +15,10 @@
 #include "shop/MoneySpawner.h"
 #include "shop/PickableCoin.h"
 #include "shop/Reception.h"
+#include "shop/ShopTypes.h"
 #include "shop/WorkerController.h"
 #include "shop/WorkerLevelData.h"
 #include "shop/WorkerState.h"
-#include "progression/IInitable.h"
-#include "progression/IUpgradable.h"
 
 void RegisterCustomerTypes(engine::TypeRegistry& r) {
   r.Enum<CustomerState>("CustomerState", {{"Entering", CustomerState::Entering},

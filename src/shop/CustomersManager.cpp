@@ -5,6 +5,7 @@
 #include "core/DataManager.h"
 #include "core/Level.h"
 #include "core/LevelManager.h"
+#include "engine/core/InstanceSlot.h"
 #include "engine/core/Random.h"
 #include "engine/core/Scene.h"
 #include "engine/core/Time.h"
@@ -18,8 +19,6 @@
 #include "shop/ShopChannels.h"
 #include "shop/ShrinkedArea.h"
 #include "shop/ShrinkedRareArea.h"
-
-#include "engine/core/InstanceSlot.h"
 
 namespace {
 constinit engine::InstanceSlot<CustomersManager> s_instance;

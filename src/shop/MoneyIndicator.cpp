@@ -5,12 +5,11 @@
 #include "core/GameManager.h"
 #include "core/TwGameCurrency.h"
 #include "engine/core/Callback.h"
+#include "engine/core/InstanceSlot.h"
 #include "engine/core/Time.h"
 #include "engine/data/Registry.h"
 #include "engine/ui/TextLabel.h"
 #include "framework/TwTimer.h"
-
-#include "engine/core/InstanceSlot.h"
 
 namespace {
 constinit engine::InstanceSlot<MoneyIndicator> s_instance;

@@ -4,12 +4,11 @@
 
 #include "core/CatalogueTypes.h"
 #include "core/DataManager.h"
+#include "engine/core/InstanceSlot.h"
 #include "engine/data/Registry.h"
 #include "presentation/PlayerInteractionPoint.h"
 #include "shop/CustomerController.h"
 #include "shop/CustomersQueue.h"
-
-#include "engine/core/InstanceSlot.h"
 
 namespace {
 constinit engine::InstanceSlot<Reception> s_instance;

@@ -14,7 +14,8 @@ void ShrinkMachineUpgradeArea::Describe(engine::Describer<ShrinkMachineUpgradeAr
   d.Field("_objUpgradeIndicator", &ShrinkMachineUpgradeArea::_objUpgradeIndicator)
       .Field("_moneyChangedChannel", &ShrinkMachineUpgradeArea::_moneyChangedChannel)
       .Field("_onShrinkManagerInitialized", &ShrinkMachineUpgradeArea::_onShrinkManagerInitialized)
-      .Operation("UpdateUpgradeAvailableIndicator", &ShrinkMachineUpgradeArea::UpdateUpgradeAvailableIndicator);
+      .Operation("UpdateUpgradeAvailableIndicator",
+                 &ShrinkMachineUpgradeArea::UpdateUpgradeAvailableIndicator);
 }
 
 void ShrinkMachineUpgradeArea::OnEnable() {
@@ -45,7 +46,9 @@ void ShrinkMachineUpgradeArea::OpenMenu() {
   }
 }
 
-void ShrinkMachineUpgradeArea::CloseMenu() { UpdateUpgradeAvailableIndicator(); }
+void ShrinkMachineUpgradeArea::CloseMenu() {
+  UpdateUpgradeAvailableIndicator();
+}
 
 void ShrinkMachineUpgradeArea::UpdateUpgradeAvailableIndicator() {
   if (engine::SceneObject* indicator = _objUpgradeIndicator.Get()) {

@@ -13,6 +13,7 @@
 #include "core/Level.h"
 #include "core/LevelManager.h"
 #include "core/SaveChecks.h"
+#include "engine/core/InstanceSlot.h"
 #include "engine/core/Random.h"
 #include "engine/core/Scene.h"
 #include "engine/core/Services.h"
@@ -28,8 +29,6 @@
 #include "shop/ShrinkedAnimal.h"
 #include "shop/ShrinkedArea.h"
 #include "shop/ShrinkedRareArea.h"
-
-#include "engine/core/InstanceSlot.h"
 
 namespace {
 constinit engine::InstanceSlot<ShrinkManager> s_instance;
@@ -48,7 +47,9 @@ bool IsRare(AnimalType type) {
 }
 }  // namespace
 
-ShrinkManager* ShrinkManager::Instance() { return s_instance.Get(); }
+ShrinkManager* ShrinkManager::Instance() {
+  return s_instance.Get();
+}
 
 void ShrinkManager::Describe(engine::Describer<ShrinkManager>& d) {
   using R = engine::Requirement;
@@ -148,8 +149,8 @@ void ShrinkManager::Init() {
   // 3. Yields; without a save, 1 for every creature type of the level's wild areas.
   _dictShrinkedPerAnimal.clear();
   if (store) {
-    _dictShrinkedPerAnimal =
-        store->LoadEnumChecked(_keySavingUpgrades, std::map<AnimalType, int32_t>{}, save_checks::KnownAnimalYields{});
+    _dictShrinkedPerAnimal = store->LoadEnumChecked(_keySavingUpgrades, std::map<AnimalType, int32_t>{},
+                                                    save_checks::KnownAnimalYields{});
   }
   // Yields carry over from level to level: the saved map may come from an earlier level and lack this
   // level's creatures, which then start at 1 like a new game's (the upgrade menu lists them).
@@ -213,13 +214,14 @@ void ShrinkManager::Save() {
   if (!_animalsQueue) return;
   std::deque<AnimalType> queue = *_animalsQueue;
   if (!_shrinkSlots.empty()) {
-    if (const ShrinkSlot* slot = _shrinkSlots.front().Get(); slot && slot->IsOccupied() && !IsRare(slot->CurrentAnimal())) {
+    if (const ShrinkSlot* slot = _shrinkSlots.front().Get();
+        slot && slot->IsOccupied() && !IsRare(slot->CurrentAnimal())) {
       queue.push_front(slot->CurrentAnimal());
     }
   }
-  const engine::SaveResult result =
-      !store ? engine::SaveResult::Failed
-             : queue.empty() ? store->DeleteKey(_keySavingQueue) : store->SaveEnum(_keySavingQueue, queue);
+  const engine::SaveResult result = !store          ? engine::SaveResult::Failed
+                                    : queue.empty() ? store->DeleteKey(_keySavingQueue)
+                                                    : store->SaveEnum(_keySavingQueue, queue);
   if (result != engine::SaveResult::Ok) ReportSavingError("shrink queue");
 }
 
@@ -253,7 +255,8 @@ void ShrinkManager::DeleteSave() {
   if (!store || store->DeleteKey(_keySavingCurrentAnimals) != engine::SaveResult::Ok) {
     ReportSavingError("shrinked animals");
   }
-  if (!store || store->DeleteKey(_keySavingQueue) != engine::SaveResult::Ok) ReportSavingError("shrink queue");
+  if (!store || store->DeleteKey(_keySavingQueue) != engine::SaveResult::Ok)
+    ReportSavingError("shrink queue");
 }
 
 // --- creatures in ---
@@ -279,8 +282,9 @@ void ShrinkManager::UpdateSlots() {
   // Creatures still flying to the garden count; a destroyed one no longer takes room. The strict rule
   // (count + yield >= max) keeps the garden one below the limit; an empty garden always takes the
   // head, so a yield at or above the limit cannot jam the machine for good.
-  const auto count = static_cast<int32_t>(
-      std::count_if(_shrinkedAnimals.begin(), _shrinkedAnimals.end(), [](const auto& ref) { return ref.Get() != nullptr; }));
+  const auto count =
+      static_cast<int32_t>(std::count_if(_shrinkedAnimals.begin(), _shrinkedAnimals.end(),
+                                         [](const auto& ref) { return ref.Get() != nullptr; }));
   if (count > 0 && count + yield >= _maxShrinkedAnimals) {
     SetIndicatorFull(true);
     return;
@@ -316,7 +320,8 @@ engine::Routine ShrinkManager::SpawnRoutine(AnimalType animalType, engine::Ref<e
                                             engine::Ref<engine::SceneObject> posCurve) {
   // Read now, not when shrinking started: an upgrade bought meanwhile applies to this creature.
   int32_t count = 1;
-  if (auto it = _dictShrinkedPerAnimal.find(animalType); it != _dictShrinkedPerAnimal.end()) count = it->second;
+  if (auto it = _dictShrinkedPerAnimal.find(animalType); it != _dictShrinkedPerAnimal.end())
+    count = it->second;
   _pendingOutputs.insert(_pendingOutputs.end(), static_cast<size_t>(std::max(count, 0)), animalType);
 
   Play(_feedbackOnStartSpawn);
@@ -324,7 +329,8 @@ engine::Routine ShrinkManager::SpawnRoutine(AnimalType animalType, engine::Ref<e
   for (int32_t i = 0; i < count; ++i) {
     Play(_feedbackOnSingleSpawn);
     engine::PlayCue(*this, SoundCues::kPop, i);
-    if (auto it = std::find(_pendingOutputs.begin(), _pendingOutputs.end(), animalType); it != _pendingOutputs.end()) {
+    if (auto it = std::find(_pendingOutputs.begin(), _pendingOutputs.end(), animalType);
+        it != _pendingOutputs.end()) {
       _pendingOutputs.erase(it);
     }
     SpawnSingleShrinkedWithAnimation(animalType, posSpawn.Get(), posCurve.Get());
@@ -345,8 +351,8 @@ void ShrinkManager::SpawnSingleShrinkedWithAnimation(AnimalType animalType, engi
   _shrinkedAnimals.emplace_back(animal);  // counts against the capacity while still in flight
 }
 
-ShrinkedAnimal* ShrinkManager::SpawnSingle(engine::Scene& scene, AnimalType animalType, const engine::Vec3& position,
-                                           const engine::Quat& rotation) {
+ShrinkedAnimal* ShrinkManager::SpawnSingle(engine::Scene& scene, AnimalType animalType,
+                                           const engine::Vec3& position, const engine::Quat& rotation) {
   const DataManager* data = DataManager::Instance();
   const engine::Template* shopTemplate = data ? data->GetAnimalShopTemplate(animalType) : nullptr;
   if (!shopTemplate) return nullptr;
@@ -354,7 +360,9 @@ ShrinkedAnimal* ShrinkManager::SpawnSingle(engine::Scene& scene, AnimalType anim
   if (!copy) return nullptr;
   auto* animal = copy->GetComponent<ShrinkedAnimal>();
   if (!animal) {
-    std::fprintf(stderr, "ShrinkManager::SpawnSingle: the shop template of creature type %d has no ShrinkedAnimal on its root; the copy is removed\n",
+    std::fprintf(stderr,
+                 "ShrinkManager::SpawnSingle: the shop template of creature type %d has no ShrinkedAnimal on "
+                 "its root; the copy is removed\n",
                  static_cast<int>(animalType));
     scene.Destroy(*copy);
   }
@@ -362,7 +370,8 @@ ShrinkedAnimal* ShrinkManager::SpawnSingle(engine::Scene& scene, AnimalType anim
 }
 
 engine::Vec3 ShrinkManager::GetRandomGardenPos() {
-  const engine::Vec3 centre = _posAnimalSpawn ? _posAnimalSpawn->GetTransform().Position() : GetTransform().Position();
+  const engine::Vec3 centre =
+      _posAnimalSpawn ? _posAnimalSpawn->GetTransform().Position() : GetTransform().Position();
   // A uniform point inside the unit sphere, by rejection; only its x and z are used.
   engine::Random& random = GetRandom();
   engine::Vec3 p(0, 0, 0);
@@ -413,7 +422,8 @@ void ShrinkManager::UpgradeShrinkPerAnimal(AnimalType animalType) {
   auto [it, added] = _dictShrinkedPerAnimal.emplace(animalType, 1);
   it->second += 1;
   UpdateAnimalUpgradeLevel(animalType);
-  if (auto* missions = Tidewell::TwMissionsManager::Instance()) missions->ProceedValue(Tidewell::MissionType::UpgradeMachine);
+  if (auto* missions = Tidewell::TwMissionsManager::Instance())
+    missions->ProceedValue(Tidewell::MissionType::UpgradeMachine);
   // The new yield and the money paid for it reach the save together.
   if (GameManager* gameManager = GameManager::Instance()) gameManager->Checkpoint();
 }
@@ -423,7 +433,8 @@ void ShrinkManager::UpdateAnimalUpgradeLevel(AnimalType animalType) {
   UpgradeLevelsDataSO* upgrades = data ? data->GetAnimalShrinkUpgrades(animalType) : nullptr;
   if (!upgrades) {
     ReportError("creature type " + std::to_string(static_cast<int>(animalType)) +
-                " has no shrink-upgrade ladder in the catalogue (AnimalEntry.ShrinkUpgrades); its upgrade item is not moved");
+                " has no shrink-upgrade ladder in the catalogue (AnimalEntry.ShrinkUpgrades); its upgrade "
+                "item is not moved");
     return;
   }
   if (!upgrades->UpgradeLevels.SetLevel(GetShrinkedPerAnimal(animalType) - 1)) {

@@ -55,12 +55,12 @@ class ShrinkManager : public engine::Component, public GameModule {
   float _spawnRadius = 1.0f;                 // metres: scatter radius of landing points
   float _delayStartSpawn = 1.0f;             // seconds from the end of shrinking to the first output
   float _delayBetweenMultipleOutput = 0.3f;  // seconds after each output
-  ::PointTarget _pointTargetStackPoint;  // waypoint target of the machine's garden
-  int32_t _maxShrinkedAnimals = 20;  // capacity of the machine's garden (see UpdateSlots)
-  int32_t _maxQueuedAnimals = 100;   // most creatures a saved queue brings back (far past any play)
+  ::PointTarget _pointTargetStackPoint;      // waypoint target of the machine's garden
+  int32_t _maxShrinkedAnimals = 20;          // capacity of the machine's garden (see UpdateSlots)
+  int32_t _maxQueuedAnimals = 100;           // most creatures a saved queue brings back (far past any play)
   engine::Ref<engine::SceneObject> _indicatorFull;  // optional
   DraggableItemEventChannelSO* _draggableReachedTargetChannel = nullptr;
-  VoidEventChannelSO* _onShrinkManagerInitialized = nullptr;  // raised once, at the end of Init
+  VoidEventChannelSO* _onShrinkManagerInitialized = nullptr;    // raised once, at the end of Init
   engine::Ref<engine::FeedbackPlayer> _feedbackOnStartProcess;  // each feedback is optional
   engine::Ref<engine::FeedbackPlayer> _feedbackOnEndProcess;
   // Played besides the one above when the creature just finished is a large one: the catalogue's
@@ -70,8 +70,8 @@ class ShrinkManager : public engine::Component, public GameModule {
   engine::Ref<engine::FeedbackPlayer> _feedbackOnStartSpawn;
   engine::Ref<engine::FeedbackPlayer> _feedbackOnSingleSpawn;
   engine::Ref<engine::FeedbackPlayer> _feedbackOnEndSpawn;
-  engine::ResponseList OnStartProcess;  // a creature went into the slot (the pipes start working)
-  engine::ResponseList OnEndProcess;    // the slot's creature is shrunk
+  engine::ResponseList OnStartProcess;   // a creature went into the slot (the pipes start working)
+  engine::ResponseList OnEndProcess;     // the slot's creature is shrunk
   std::string _keySavingCurrentAnimals;  // list of AnimalType: the garden, rare types left out
   std::string _keySavingQueue;           // queue of AnimalType
   std::string _keySavingUpgrades;        // map AnimalType -> yield
@@ -86,8 +86,8 @@ class ShrinkManager : public engine::Component, public GameModule {
   const std::vector<engine::Ref<ShrinkedAnimal>>& ShrinkedAnimals() const { return _shrinkedAnimals; }
 
   // Restores the garden (landed at once, at random landing points), the queue (not started) and the
-  // yields (a type of the level's wild areas that the saved yields lack gets 1), sets IsInitialized and raises _onShrinkManagerInitialized. Called once by the game
-  // manager's start-up, after money is loaded.
+  // yields (a type of the level's wild areas that the saved yields lack gets 1), sets IsInitialized and
+  // raises _onShrinkManagerInitialized. Called once by the game manager's start-up, after money is loaded.
   void Init();
   // Saves the yields, every garden and rare garden of the level, the machine's garden and the queue.
   // Each failure is reported to the game manager ("shrink upgrades", "shrinked animals",
@@ -125,8 +125,8 @@ class ShrinkManager : public engine::Component, public GameModule {
   void RemoveAnimalFromGarden(ShrinkedAnimal* shrinkedAnimal);
   // Spawns a copy of the type's shop template at the world pose; null when the catalogue has no shop
   // template for it (or no data manager is reachable). Needs no machine: the gardens use it too.
-  static ShrinkedAnimal* SpawnSingle(engine::Scene& scene, AnimalType animalType, const engine::Vec3& position,
-                                     const engine::Quat& rotation);
+  static ShrinkedAnimal* SpawnSingle(engine::Scene& scene, AnimalType animalType,
+                                     const engine::Vec3& position, const engine::Quat& rotation);
   // A landing point in the machine's garden: the centre plus a random offset within _spawnRadius on
   // the ground plane (the centre's height).
   engine::Vec3 GetRandomGardenPos();

@@ -1,8 +1,8 @@
 #include "shop/ShrinkSlot.h"
 
-#include <string>
-
 #include <fmt/format.h>
+
+#include <string>
 
 #include "core/DataManager.h"
 #include "engine/core/Time.h"
@@ -33,7 +33,8 @@ void ShrinkSlot::StartProcess(AnimalType animalType, int32_t multiple) {
   _remainingTime = _totalTime;
 
   ShowDisplay(true);
-  if (engine::Image* image = _imgCurrentAnimal.Get()) image->SetSprite(data ? data->GetAnimalSprite(animalType) : "");
+  if (engine::Image* image = _imgCurrentAnimal.Get())
+    image->SetSprite(data ? data->GetAnimalSprite(animalType) : "");
   if (engine::TextLabel* text = _txtMultiple.Get()) text->SetText(fmt::format("x{0}", multiple));
 
   _isOccupied = true;

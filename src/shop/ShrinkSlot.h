@@ -21,12 +21,12 @@ class ShrinkSlot : public engine::Component {
   static void Describe(engine::Describer<ShrinkSlot>& d);
 
   // --- settings ---
-  engine::Ref<engine::Image> _imgCurrentAnimal;        // sprite of the creature being shrunk
-  engine::Ref<engine::TextLabel> _txtMultiple;         // the yield, "x{0}"
-  engine::Ref<engine::SceneObject> _posAnimalSpawn;    // where shrunk creatures appear
-  engine::Ref<engine::SceneObject> _parentUI;          // root of the slot's display
-  engine::Ref<engine::Slider> _slider;                 // shrink progress, 0..total seconds
-  engine::Ref<engine::SceneObject> _curvePos;          // control point of the flight to the garden
+  engine::Ref<engine::Image> _imgCurrentAnimal;      // sprite of the creature being shrunk
+  engine::Ref<engine::TextLabel> _txtMultiple;       // the yield, "x{0}"
+  engine::Ref<engine::SceneObject> _posAnimalSpawn;  // where shrunk creatures appear
+  engine::Ref<engine::SceneObject> _parentUI;        // root of the slot's display
+  engine::Ref<engine::Slider> _slider;               // shrink progress, 0..total seconds
+  engine::Ref<engine::SceneObject> _curvePos;        // control point of the flight to the garden
 
   // Raised by EndProcess while the slot still holds its creature (CurrentAnimal is valid in the
   // listener); the slot is freed right after the listeners return.

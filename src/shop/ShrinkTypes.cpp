@@ -1,6 +1,5 @@
-#include "shop/ShopTypes.h"
-
 #include "engine/data/Registry.h"
+#include "shop/ShopTypes.h"
 #include "shop/ShrinkManager.h"
 #include "shop/ShrinkSlot.h"
 

@@ -9,19 +9,20 @@
 #include "core/Level.h"
 #include "core/LevelManager.h"
 #include "core/TwGameCurrency.h"
+#include "engine/core/InstanceSlot.h"
 #include "engine/data/Registry.h"
 #include "progression/MissionData.h"
 #include "progression/TwMissionsManager.h"
 #include "shop/ShrinkMachineUpgradeArea.h"
 #include "shop/ShrinkUpgradeAnimalItem.h"
 
-#include "engine/core/InstanceSlot.h"
-
 namespace {
 constinit engine::InstanceSlot<ShrinkUpgradeMenu> s_instance;
 }  // namespace
 
-ShrinkUpgradeMenu* ShrinkUpgradeMenu::Instance() { return s_instance.Get(); }
+ShrinkUpgradeMenu* ShrinkUpgradeMenu::Instance() {
+  return s_instance.Get();
+}
 
 void ShrinkUpgradeMenu::Describe(engine::Describer<ShrinkUpgradeMenu>& d) {
   d.Field("_antUpgrade", &ShrinkUpgradeMenu::_antUpgrade, engine::Requirement::Required)
@@ -32,11 +33,15 @@ void ShrinkUpgradeMenu::Describe(engine::Describer<ShrinkUpgradeMenu>& d) {
       .Operation("InitItems", &ShrinkUpgradeMenu::InitItems);
 }
 
-void ShrinkUpgradeMenu::Awake() { s_instance.Claim(this); }
+void ShrinkUpgradeMenu::Awake() {
+  s_instance.Claim(this);
+}
 
 // The level is usually built by then (the game manager's start-up runs first); ShowMenu fills the rows
 // again in any case.
-void ShrinkUpgradeMenu::Start() { InitItems(); }
+void ShrinkUpgradeMenu::Start() {
+  InitItems();
+}
 
 void ShrinkUpgradeMenu::OnDestroy() {
   s_instance.Release(this);
@@ -99,7 +104,9 @@ void ShrinkUpgradeMenu::HideMenu() {
   UpgradeMenu::HideMenu();
 }
 
-void ShrinkUpgradeMenu::Close() { HideMenu(); }
+void ShrinkUpgradeMenu::Close() {
+  HideMenu();
+}
 
 void ShrinkUpgradeMenu::EnableTutorial(bool value) {
   if (IsEndOfUpgradeTutorial(value)) {

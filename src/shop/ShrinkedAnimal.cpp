@@ -214,7 +214,9 @@ void ShrinkedAnimal::OnReachedDestination() {
   }
 }
 
-void ShrinkedAnimal::PauseMovement() { _toStopMovementOnReaching = true; }
+void ShrinkedAnimal::PauseMovement() {
+  _toStopMovementOnReaching = true;
+}
 
 void ShrinkedAnimal::ResumeMovement() {
   if (MovementController* mover = _movementController.Get()) mover->SetIsMovementForebidden(false);

@@ -29,13 +29,13 @@ class ShrinkedAnimal : public engine::Component {
   static void Describe(engine::Describer<ShrinkedAnimal>& d);
 
   // --- settings ---
-  float _delayStartCollect = 0;        // seconds between being given to a customer and running to it
-  float _speedMovementCollected = 0;   // world units per fixed step, running to the customer
-  float _speedRotationCollected = 0;   // turn blend rate per second, running to the customer
-  float _speedMovementFollow = 0;      // world units per fixed step, following the customer
-  float _speedRotationFollow = 0;      // turn blend rate per second, following the customer
-  float _height = 1;                   // metres, its height in a stack
-  ::PointTarget _pointTarget;          // waypoint target
+  float _delayStartCollect = 0;       // seconds between being given to a customer and running to it
+  float _speedMovementCollected = 0;  // world units per fixed step, running to the customer
+  float _speedRotationCollected = 0;  // turn blend rate per second, running to the customer
+  float _speedMovementFollow = 0;     // world units per fixed step, following the customer
+  float _speedRotationFollow = 0;     // turn blend rate per second, following the customer
+  float _height = 1;                  // metres, its height in a stack
+  ::PointTarget _pointTarget;         // waypoint target
 
   engine::Event<> OnSetOwnerStart;  // a customer took the creature
   engine::Event<> OnReachedTarget;  // for scene wiring; never raised by the game

@@ -31,10 +31,14 @@
 namespace {
 const char* AreaTypeKeyName(AreaType area) {
   switch (area) {
-    case AreaType::Area1: return "Area1";
-    case AreaType::Area2: return "Area2";
-    case AreaType::Area3: return "Area3";
-    case AreaType::Area4: return "Area4";
+    case AreaType::Area1:
+      return "Area1";
+    case AreaType::Area2:
+      return "Area2";
+    case AreaType::Area3:
+      return "Area3";
+    case AreaType::Area4:
+      return "Area4";
   }
   return "AreaType(unknown)";
 }
@@ -149,7 +153,8 @@ void ShrinkedArea::DeleteSave() {
 // --- landing points and label ---
 
 engine::Vec3 ShrinkedArea::GetSpawnPos() {
-  const engine::Vec3 centre = _posAnimalSpawn ? _posAnimalSpawn->GetTransform().Position() : GetTransform().Position();
+  const engine::Vec3 centre =
+      _posAnimalSpawn ? _posAnimalSpawn->GetTransform().Position() : GetTransform().Position();
   engine::Random& random = GetRandom();
   // Uniform in the unit ball by rejection; only x and z scatter the landing point.
   engine::Vec3 p{0, 0, 0};
@@ -162,7 +167,8 @@ engine::Vec3 ShrinkedArea::GetSpawnPos() {
 }
 
 void ShrinkedArea::RefreshLabel() {
-  if (engine::TextLabel* label = _txtCapacity.Get()) label->SetText(fmt::format("{0} / {1}", CurrentAmount(), _capacity));
+  if (engine::TextLabel* label = _txtCapacity.Get())
+    label->SetText(fmt::format("{0} / {1}", CurrentAmount(), _capacity));
 }
 
 // --- receiving ---
@@ -197,8 +203,9 @@ void ShrinkedArea::OnAnimalReachedArea(ShrinkedAnimal* shrinkedAnimal) {
 }
 
 void ShrinkedArea::RemoveAnimal(ShrinkedAnimal* shrinkedAnimal) {
-  auto it = std::find_if(_shrinkedAnimals.begin(), _shrinkedAnimals.end(),
-                         [shrinkedAnimal](const engine::Ref<ShrinkedAnimal>& a) { return a.Raw() == shrinkedAnimal; });
+  auto it = std::find_if(
+      _shrinkedAnimals.begin(), _shrinkedAnimals.end(),
+      [shrinkedAnimal](const engine::Ref<ShrinkedAnimal>& a) { return a.Raw() == shrinkedAnimal; });
   if (it != _shrinkedAnimals.end()) _shrinkedAnimals.erase(it);
   RefreshLabel();
 }

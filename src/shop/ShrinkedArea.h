@@ -27,24 +27,25 @@ class ShrinkedAreaEventChannelSO;
 
 // A garden: holds landed shrunk creatures of its area's type, in landing order, and hands the oldest to
 // the first waiting customer. A carrier standing in its trigger volume drops one creature per pop
-// cooldown of its stack. Its count is saved under "_shrinked{area}{_keySavingIndex}_{_keySavingAnimalsCount}".
+// cooldown of its stack. Its count is saved under
+// "_shrinked{area}{_keySavingIndex}_{_keySavingAnimalsCount}".
 class ShrinkedArea : public engine::Component, public IShrinkDropPoint, public IInitable {
  public:
   static void Describe(engine::Describer<ShrinkedArea>& d);
 
   // --- settings ---
   ::AreaType _animalAreaType = ::AreaType::Area1;
-  int32_t _capacity = 5;                          // most creatures, and most queued customers
-  float _delayBetweenMatchAnimalToCustomer = 1;   // least seconds of game time between handovers
-  engine::Ref<engine::TextLabel> _txtCapacity;    // "{current} / {capacity}"
-  engine::Ref<engine::SceneObject> _posAnimalSpawn;  // centre of the garden
-  float _spawnRadius = 1;                         // metres, scatter of landing points
-  engine::Ref<CustomersQueue> _queue;             // the garden's customer queue
-  ::PointTarget _pointTarget;                     // waypoint target
+  int32_t _capacity = 5;                                       // most creatures, and most queued customers
+  float _delayBetweenMatchAnimalToCustomer = 1;                // least seconds of game time between handovers
+  engine::Ref<engine::TextLabel> _txtCapacity;                 // "{current} / {capacity}"
+  engine::Ref<engine::SceneObject> _posAnimalSpawn;            // centre of the garden
+  float _spawnRadius = 1;                                      // metres, scatter of landing points
+  engine::Ref<CustomersQueue> _queue;                          // the garden's customer queue
+  ::PointTarget _pointTarget;                                  // waypoint target
   engine::Ref<engine::FeedbackPlayer> _feedbackOnAnimalAdded;  // may be absent
-  float _delayEnableCollider = 1;                 // seconds after enabling during which carriers are ignored
+  float _delayEnableCollider = 1;  // seconds after enabling during which carriers are ignored
   engine::Ref<engine::SceneObject> _workerTarget;
-  engine::Ref<DelayedIndicator> _inidcatorMax;    // garden-full indicator; may be absent
+  engine::Ref<DelayedIndicator> _inidcatorMax;  // garden-full indicator; may be absent
   ShrinkedAreaEventChannelSO* _animalAddedAndNotTakenChannel = nullptr;
   AnimalTypeChannelSO* _onAnimalPlacedChannel = nullptr;
   std::string _keySavingIndex;
@@ -111,7 +112,7 @@ class ShrinkedArea : public engine::Component, public IShrinkDropPoint, public I
   int64_t _enableTime = 0;                     // engine::Time ticks
   int64_t _lastTimeMatchAnimalToCustomer = 0;  // engine::Time ticks
   ::AnimalType _animalType = ::AnimalType::Ant;
-  bool _isRegistered = false;      // with the customers manager; at most once per scene
-  bool _isRestored = false;        // the saved creatures were restored since the last enable
-  bool _isInitRequested = false;   // InitOnEnable was asked while the garden was closed
+  bool _isRegistered = false;     // with the customers manager; at most once per scene
+  bool _isRestored = false;       // the saved creatures were restored since the last enable
+  bool _isInitRequested = false;  // InitOnEnable was asked while the garden was closed
 };

@@ -24,10 +24,10 @@ class ShrinkedDetector : public Detector {
 
   // --- settings ---
   engine::Ref<CharacterStack> _characterStack;
-  float _chaseTime = 1;                          // seconds of chase before stacking
-  float _chaseMaxRadiusDistanceMultiple = 1.2f;  // chase range, in detection radii
+  float _chaseTime = 1;                             // seconds of chase before stacking
+  float _chaseMaxRadiusDistanceMultiple = 1.2f;     // chase range, in detection radii
   engine::Ref<DelayedIndicator> _indicatorMaxRope;  // stack-full indicator; may be absent
-  bool _canAddToStack = true;                    // false: chased, never stacked
+  bool _canAddToStack = true;                       // false: chased, never stacked
 
   void FixedUpdate(float fixedDeltaTime) override;
   void HandleCollision(engine::Collider* collider) override;

@@ -30,16 +30,16 @@ class ShrinkedRareArea : public engine::Component, public IShrinkDropPoint, publ
 
   // --- settings ---
   ::AreaType _areaType = ::AreaType::Area1;
-  engine::Ref<engine::Collider> _collider;          // the trigger volume; off once a creature is placed
+  engine::Ref<engine::Collider> _collider;           // the trigger volume; off once a creature is placed
   engine::Ref<engine::SceneObject> _posAnimalSpawn;  // where the rare creature stands
   // Shown while the garden waits for its creature, with the creature's picture in _imgAnimal; optional.
   engine::Ref<engine::SceneObject> _objWaitingForAnimal;
   engine::Ref<engine::Image> _imgAnimal;
   std::vector<engine::Ref<engine::SceneObject>> _interactionPoints;  // where watching customers stand
-  float _bigAnimalSpawnDelay = 3;      // seconds
-  float _bigAnimalCameraDuration = 3;  // seconds
-  ::PointTarget _pointTarget;  // waypoint target
-  engine::Ref<MoneySpawner> _moneySpawner;  // pays the reward for placing the creature
+  float _bigAnimalSpawnDelay = 3;                                    // seconds
+  float _bigAnimalCameraDuration = 3;                                // seconds
+  ::PointTarget _pointTarget;                                        // waypoint target
+  engine::Ref<MoneySpawner> _moneySpawner;               // pays the reward for placing the creature
   engine::Ref<engine::FeedbackPlayer> _feedbackOnPlace;  // may be absent
   int32_t _moneyRewardOnPlacingAnimal = 5;               // coins
   float _delaySpawnMoneyRewardOnPlacing = 1;             // seconds

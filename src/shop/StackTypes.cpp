@@ -1,11 +1,10 @@
-#include "shop/ShopTypes.h"
-
 #include "catching/Detector.h"
 #include "engine/data/Registry.h"
-#include "shop/CharacterStack.h"
 #include "progression/IInitable.h"
+#include "shop/CharacterStack.h"
 #include "shop/IShrinkDropPoint.h"
 #include "shop/ShopChannels.h"
+#include "shop/ShopTypes.h"
 #include "shop/ShrinkedAnimal.h"
 #include "shop/ShrinkedArea.h"
 #include "shop/ShrinkedDetector.h"

@@ -38,7 +38,9 @@ bool UpgradeArea::IsInteractable() {
   return !isDragging && _isEnabled;
 }
 
-void UpgradeArea::Interact() { OnCharacterEnterArea(); }
+void UpgradeArea::Interact() {
+  OnCharacterEnterArea();
+}
 
 void UpgradeArea::OnCharacterEnterArea() {
   OpenMenu();

@@ -18,10 +18,10 @@ class UpgradeArea : public engine::Component, public IInteractable {
   static void Describe(engine::Describer<UpgradeArea>& d);
 
   // --- settings ---
-  engine::Ref<engine::SceneObject> _toEnable;  // shown while the station is enabled; optional
-  engine::Ref<engine::SceneObject> _objArrow;  // arrow hint, hidden once the station is first opened
-  bool _clearTrash = true;                     // empty the trash bin after opening
-  float _delayClearTrash = 2;                  // seconds from opening to that sweep
+  engine::Ref<engine::SceneObject> _toEnable;      // shown while the station is enabled; optional
+  engine::Ref<engine::SceneObject> _objArrow;      // arrow hint, hidden once the station is first opened
+  bool _clearTrash = true;                         // empty the trash bin after opening
+  float _delayClearTrash = 2;                      // seconds from opening to that sweep
   engine::Ref<engine::SceneObject> _cameraFollow;  // camera target
   ::PointTarget _pointTarget;                      // waypoint target
   engine::Ref<PlayerInteractionPoint> _interactionPoint;  // where the keeper stands; optional

@@ -82,7 +82,9 @@ void UpgradeButton::UpdateButton() {
   UpdateDisplayFields();
 }
 
-bool UpgradeButton::IsUpgradeAtMax() { return !_upgrade || _upgrade->IsMax(); }
+bool UpgradeButton::IsUpgradeAtMax() {
+  return !_upgrade || _upgrade->IsMax();
+}
 
 bool UpgradeButton::IsUpgradeLockedByLevel() {
   return _upgrade && _upgrade->IsLockedByLevel() && PlayerLevel() < _upgrade->GetLockLevel();
@@ -93,9 +95,13 @@ bool UpgradeButton::OffersRung() {
   return !IsUpgradeAtMax() && !IsUpgradeLockedByLevel();
 }
 
-int32_t UpgradeButton::GetLockLevel() { return _upgrade ? _upgrade->GetLockLevel() : 0; }
+int32_t UpgradeButton::GetLockLevel() {
+  return _upgrade ? _upgrade->GetLockLevel() : 0;
+}
 
-int32_t UpgradeButton::GetUpgradePrice() { return _upgrade ? _upgrade->GetUpgradePrice() : -1; }
+int32_t UpgradeButton::GetUpgradePrice() {
+  return _upgrade ? _upgrade->GetUpgradePrice() : -1;
+}
 
 void UpgradeButton::UpdateDisplayFields() {
   UpdateCurrentLevelFields();
@@ -140,4 +146,6 @@ void UpgradeButton::OnRewardedVideo() {
   UpdateButton();
 }
 
-std::string UpgradeButton::GetRewardedVideoName() { return std::string(AdPlacements::kUpgrade); }
+std::string UpgradeButton::GetRewardedVideoName() {
+  return std::string(AdPlacements::kUpgrade);
+}

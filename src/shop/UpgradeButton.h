@@ -30,9 +30,9 @@ class UpgradeButton : public engine::Component {
   static void Describe(engine::Describer<UpgradeButton>& d);
 
   // --- settings ---
-  engine::Ref<engine::TextLabel> _txtPriceBuy;  // price on the buy face
-  engine::Ref<engine::TextLabel> _txtPriceAd;   // price on the watch-video face
-  engine::Ref<LevelDisplay> _lockLevelDisplay;  // the player level that unlocks the rung
+  engine::Ref<engine::TextLabel> _txtPriceBuy;                 // price on the buy face
+  engine::Ref<engine::TextLabel> _txtPriceAd;                  // price on the watch-video face
+  engine::Ref<LevelDisplay> _lockLevelDisplay;                 // the player level that unlocks the rung
   engine::Ref<engine::SceneObject> _objNextLevelFieldsParent;  // next-value fields; hidden at the top
   engine::Ref<engine::SceneObject> _btnBuy;
   engine::Ref<engine::SceneObject> _btnMax;

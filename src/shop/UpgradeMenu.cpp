@@ -26,7 +26,9 @@ bool UpgradeMenu::IsOpen() const {
   return panel && panel->ActiveSelf();
 }
 
-void UpgradeMenu::SetOpenedBy(UpgradeArea* area) { _openedBy.Reset(area); }
+void UpgradeMenu::SetOpenedBy(UpgradeArea* area) {
+  _openedBy.Reset(area);
+}
 
 void UpgradeMenu::Close() {
   if (!CanHide()) return;

@@ -1,5 +1,3 @@
-#include "shop/ShopTypes.h"
-
 #include "engine/data/Registry.h"
 #include "presentation/IInteractable.h"
 #include "presentation/PlayerInteractionPoint.h"
@@ -7,6 +5,7 @@
 #include "shop/CharacterUpgradeButton.h"
 #include "shop/CharacterUpgradeMenu.h"
 #include "shop/CharacterUpgradeType.h"
+#include "shop/ShopTypes.h"
 #include "shop/ShrinkMachineUpgradeArea.h"
 #include "shop/ShrinkUpgradeAnimalItem.h"
 #include "shop/ShrinkUpgradeMenu.h"
@@ -21,9 +20,10 @@ void RegisterUpgradeTypes(engine::TypeRegistry& r) {
   r.Interface<IInteractable>("IInteractable");
   r.Component<PlayerInteractionPoint>("PlayerInteractionPoint");
 
-  r.Enum<CharacterUpgradeType>("CharacterUpgradeType", {{"MoveSpeed", CharacterUpgradeType::MoveSpeed},
-                                                        {"RopesAmount", CharacterUpgradeType::RopesAmount},
-                                                        {"StackCapacity", CharacterUpgradeType::StackCapacity}});
+  r.Enum<CharacterUpgradeType>("CharacterUpgradeType",
+                               {{"MoveSpeed", CharacterUpgradeType::MoveSpeed},
+                                {"RopesAmount", CharacterUpgradeType::RopesAmount},
+                                {"StackCapacity", CharacterUpgradeType::StackCapacity}});
   r.Enum<UpgradeButton::ButtonState>("UpgradeButton.ButtonState",
                                      {{"Locked", UpgradeButton::ButtonState::Locked},
                                       {"Purchasable", UpgradeButton::ButtonState::Purchasable},

@@ -72,8 +72,8 @@ void WorkerController::InitOnEnable() {
 
 const WorkerLevelData* WorkerController::CurrentLevelData() const {
   if (_workerLevels.empty()) return nullptr;
-  const size_t index = std::clamp<size_t>(static_cast<size_t>(std::max(_workerLevelIndex, 0)), 0,
-                                          _workerLevels.size() - 1);
+  const size_t index =
+      std::clamp<size_t>(static_cast<size_t>(std::max(_workerLevelIndex, 0)), 0, _workerLevels.size() - 1);
   return &_workerLevels[index];
 }
 
@@ -137,11 +137,17 @@ bool WorkerController::IsStackEmpty() const {
   return !stack || stack->IsEmpty();
 }
 
-ShrinkedAnimal* WorkerController::CurrentShrinkedTarget() const { return _currentShrinkedTarget.Get(); }
+ShrinkedAnimal* WorkerController::CurrentShrinkedTarget() const {
+  return _currentShrinkedTarget.Get();
+}
 
-ShrinkedArea* WorkerController::ShrinkedAreaTarget() const { return _shrinkedAreaTarget.Get(); }
+ShrinkedArea* WorkerController::ShrinkedAreaTarget() const {
+  return _shrinkedAreaTarget.Get();
+}
 
-void WorkerController::ClearCurrentShrinkedTarget() { _currentShrinkedTarget.Reset(); }
+void WorkerController::ClearCurrentShrinkedTarget() {
+  _currentShrinkedTarget.Reset();
+}
 
 // --- every fixed step ---
 
@@ -164,7 +170,8 @@ void WorkerController::FixedUpdate(float /*fixedDeltaTime*/) {
 
 void WorkerController::ArrivalTest() {
   engine::NavAgent* agent = _navMeshAgent.Get();
-  if (!agent || agent->IsStopped() || agent->PathPending() || agent->RemainingDistance() > _minDistance) return;
+  if (!agent || agent->IsStopped() || agent->PathPending() || agent->RemainingDistance() > _minDistance)
+    return;
   if (_currentState == WorkerState::GoingToGarden) {
     StartUnload();
   } else if (_currentState == WorkerState::GoingToMachine) {

@@ -34,15 +34,15 @@ class WorkerController : public engine::Component, public IInitable, public IUpg
   static void Describe(engine::Describer<WorkerController>& d);
 
   // --- settings ---
-  ::AreaType _areaType = ::AreaType::Area1;  // the wild area whose creature it carries
-  std::vector<WorkerLevelData> _workerLevels;  // first = level 1
-  float _delayStartOnEnable = 1;               // seconds before the first trip
-  float _speedChase = 4;                       // walking speed while going for a creature
-  float _minDistanceStackShrinkedAnimal = 0.5f;  // metres at which it picks a creature up
-  engine::Ref<CharacterStack> _characterStack;   // its own stack, without a capacity ladder
+  ::AreaType _areaType = ::AreaType::Area1;               // the wild area whose creature it carries
+  std::vector<WorkerLevelData> _workerLevels;             // first = level 1
+  float _delayStartOnEnable = 1;                          // seconds before the first trip
+  float _speedChase = 4;                                  // walking speed while going for a creature
+  float _minDistanceStackShrinkedAnimal = 0.5f;           // metres at which it picks a creature up
+  engine::Ref<CharacterStack> _characterStack;            // its own stack, without a capacity ladder
   std::vector<engine::Ref<ShrinkedArea>> _shrinkedAreas;  // its gardens, in order of preference
   engine::Ref<engine::Animator> _animator;                // may be absent
-  std::string _animParamSpeed = "Speed";  // float: 1 walking, 0 standing
+  std::string _animParamSpeed = "Speed";                  // float: 1 walking, 0 standing
   engine::Ref<engine::NavAgent> _navMeshAgent;
   float _minDistance = 1;  // metres of remaining path that count as arrived
 

@@ -15,8 +15,8 @@
 #include "bot/BotWorld.h"
 #include "bot/RunObserver.h"
 #include "bot/WorldView.h"
-#include "engine/ui/Button.h"
 #include "core/TwGameCurrency.h"
+#include "engine/ui/Button.h"
 #include "progression/AreaStates.h"
 #include "progression/PurchasableArea.h"
 #include "support/KeeperRig.h"
@@ -29,7 +29,8 @@ namespace {
 // (0, 5) straight behind the wall.
 const std::string kPadBehindWall = R"([
   {"id": "gm", "name": "GameManager", "components": [{"$type": "GameManager", "money": "#money",
-    "characterMovement": "#keeper", )" + test_support::KeeperRigReferences({.movement = false}) + R"(}]},
+    "characterMovement": "#keeper", )" +
+                                   test_support::KeeperRigReferences({.movement = false}) + R"(}]},
   {"id": "money", "name": "Money", "components": [{"$type": "TwGameCurrency", "savingKey": "money",
     "initialAmount": 50, "_currencyChangedChannel": "@data/MoneyChanged.json"}]},
   {"id": "analytics", "name": "Analytics", "components": [{"$type": "AnalyticsManager"}]},
@@ -45,7 +46,7 @@ const std::string kPadBehindWall = R"([
     {"$type": "PurchasableArea", "_price": 30, "_parentLocked": "#locked", "_parentPurchasable": "#forSale",
      "_keySavingId": "pad1", "_keySavingRemainingPrice": "_price", "_keySavingState": "_state"}],
    "children": [{"id": "locked", "name": "Locked"}, {"id": "forSale", "name": "ForSale"}]},)" +
-                                  test_support::KeeperRigObjects({.movement = false}) + R"(
+                                   test_support::KeeperRigObjects({.movement = false}) + R"(
 ])";
 
 struct PadRun {
@@ -243,7 +244,8 @@ TEST(SceneIndexTest, ARefreshListsWhatAFreshWalkLists) {
   for (const char* name : {"a", "b", "c"}) {
     engine::SceneObject& root = scene.CreateObject(name);
     for (int i = 0; i < 3; ++i) {
-      scene.CreateObject(std::string(name) + std::to_string(i), &root.GetTransform()).AddComponent<engine::Button>();
+      scene.CreateObject(std::string(name) + std::to_string(i), &root.GetTransform())
+          .AddComponent<engine::Button>();
     }
     roots.push_back(&root);
   }

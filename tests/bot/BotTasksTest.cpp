@@ -260,13 +260,15 @@ TEST(BotTasks, WhatIsRopedAndCarriedFollowsWhatTheShopCanSell) {
        [](WorldView& v) {
          v.missionText = "Rope 3 small caterpillars";
          v.gardens = {Garden(-15, AnimalType::CaterpillarSmall, 0, 0, 50)};
-         v.catchable = {Creature(2, 2, 1, AnimalType::Caterpillar), Creature(9, 9, 2, AnimalType::CaterpillarSmall)};
+         v.catchable = {Creature(2, 2, 1, AnimalType::Caterpillar),
+                        Creature(9, 9, 2, AnimalType::CaterpillarSmall)};
        },
        "Hunt", 2},
       {"and caterpillars are not small ones",
        [](WorldView& v) {
          v.missionText = "Rope 2 caterpillars";
-         v.catchable = {Creature(2, 2, 1, AnimalType::CaterpillarSmall), Creature(9, 9, 2, AnimalType::Caterpillar)};
+         v.catchable = {Creature(2, 2, 1, AnimalType::CaterpillarSmall),
+                        Creature(9, 9, 2, AnimalType::Caterpillar)};
        },
        "Hunt", 2},
       {"but not while a pad is for sale: the kind's garden may be behind it",

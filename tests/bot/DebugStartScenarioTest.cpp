@@ -73,8 +73,8 @@ struct ToolCounts {
 };
 
 void PrintTo(const ToolCounts& c, std::ostream* os) {
-  *os << c.managers << " DebugManager, " << c.values << " ValueDebugger, " << c.fps << " TwFpsCounter, " << c.keys
-      << " TwKeyInputManager, " << c.slowmo << " SlowmoToggler";
+  *os << c.managers << " DebugManager, " << c.values << " ValueDebugger, " << c.fps << " TwFpsCounter, "
+      << c.keys << " TwKeyInputManager, " << c.slowmo << " SlowmoToggler";
 }
 
 ToolCounts CountTools(const engine::Scene& scene) {
@@ -161,7 +161,8 @@ TEST(DebugStartScenario, ALevelEndMovesOnFromTheStartWithTheToolsInTheNextScene)
   debugtools::DebugStart otherLevel;
   otherLevel.level = 1;
   EXPECT_FALSE(debugtools::ApplyDebugStart(*again, otherLevel, error));
-  EXPECT_NE(error.find("level=1: the save holds the progress of level counter 2"), std::string::npos) << error;
+  EXPECT_NE(error.find("level=1: the save holds the progress of level counter 2"), std::string::npos)
+      << error;
   EXPECT_EQ(sitting.Store().LoadOr("levelIndex", int32_t{-1}), 2);
   sitting.Quit();
   EXPECT_EQ(sitting.Observer().Errors(), std::vector<std::string>{});

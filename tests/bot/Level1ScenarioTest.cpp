@@ -53,11 +53,12 @@ TEST(Level1Scenario, TheBotFinishesTheLevelFromAFreshSaveAndTheSavedGamePlaysOn)
       first.Quit();
       const RunObserver& o = first.Observer();
       const RunCounters& c = o.Counters();
-      std::printf("[ seed %llu ] missions %lld completed, %lld jumped; sold %lld; portal %.0f s, next level %.0f s, "
-                  "longest stall %.1f s\n",
-                  static_cast<unsigned long long>(seed), static_cast<long long>(c.missionsCompleted),
-                  static_cast<long long>(c.missionsJumped), static_cast<long long>(c.sold),
-                  o.Moments().portalComplete, o.Moments().nextLevel, o.LongestStallSeconds());
+      std::printf(
+          "[ seed %llu ] missions %lld completed, %lld jumped; sold %lld; portal %.0f s, next level %.0f s, "
+          "longest stall %.1f s\n",
+          static_cast<unsigned long long>(seed), static_cast<long long>(c.missionsCompleted),
+          static_cast<long long>(c.missionsJumped), static_cast<long long>(c.sold),
+          o.Moments().portalComplete, o.Moments().nextLevel, o.LongestStallSeconds());
 
       EXPECT_EQ(o.Errors(), std::vector<std::string>{});
       EXPECT_LT(o.LongestStallSeconds(), 60.0);
@@ -70,7 +71,8 @@ TEST(Level1Scenario, TheBotFinishesTheLevelFromAFreshSaveAndTheSavedGamePlaysOn)
       const int32_t tutorial = TutorialLength(first.Assets());
       EXPECT_GT(tutorial, 0);
       for (const auto& [levelIndex, mission] : o.JumpedMissions()) {
-        EXPECT_FALSE(levelIndex == 0 && mission < tutorial) << "tutorial mission " << mission << " was jumped over";
+        EXPECT_FALSE(levelIndex == 0 && mission < tutorial)
+            << "tutorial mission " << mission << " was jumped over";
       }
       EXPECT_EQ(c.coinsSpawned, c.coinsRequested);
       // The second half of the level has its ant worker at least, hired by a milestone, and it works.

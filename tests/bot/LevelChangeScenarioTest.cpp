@@ -57,7 +57,8 @@ void SaveEndOfLevel(engine::SaveStore& store, int32_t counter, int32_t xp, std::
   store.Save("stackCapacityLevel", int32_t{3});
   store.Save("moveSpeedLevel", int32_t{1});
   store.Save("isTutorial", false);
-  for (const char* pad : {"garden2Pad_state", "garden3Pad_state", "garden4Pad_state", "rareGardenPad_state"}) {
+  for (const char* pad :
+       {"garden2Pad_state", "garden3Pad_state", "garden4Pad_state", "rareGardenPad_state"}) {
     store.Save(pad, int32_t{3});
   }
   store.Save("zone1Level", int32_t{3});
@@ -70,9 +71,17 @@ void SaveEndOfLevel(engine::SaveStore& store, int32_t counter, int32_t xp, std::
 }
 
 // Keys that belong to the level just finished; none may be left for the next one.
-const char* const kLevelOwnKeys[] = {"garden2Pad_state", "garden3Pad_state", "garden4Pad_state", "rareGardenPad_state",
-                                     "zone1Level", "zone1Counter", "zone2Level", "_shrinkedArea11_count",
-                                     "_shrinkedArea41_count", "shrinkMachinePen", "shrinkMachineQueue",
+const char* const kLevelOwnKeys[] = {"garden2Pad_state",
+                                     "garden3Pad_state",
+                                     "garden4Pad_state",
+                                     "rareGardenPad_state",
+                                     "zone1Level",
+                                     "zone1Counter",
+                                     "zone2Level",
+                                     "_shrinkedArea11_count",
+                                     "_shrinkedArea41_count",
+                                     "shrinkMachinePen",
+                                     "shrinkMachineQueue",
                                      "_shrinkedRare_AntRare"};
 
 engine::Scene* s_scene = nullptr;  // the sitting's scene, for the small readers below
@@ -82,7 +91,9 @@ T* Find() {
   return s_scene ? s_scene->FindComponent<T>(true) : nullptr;
 }
 
-int32_t Price(AnimalType type) { return DataManager::Instance()->GetAnimalPrice(type); }
+int32_t Price(AnimalType type) {
+  return DataManager::Instance()->GetAnimalPrice(type);
+}
 
 // What the leftovers of the running level are worth: the machine's pen, the keeper's stack and the
 // gardens (nothing is in the queue or the slot right after a load).
@@ -130,13 +141,15 @@ void ExpectOwnGardens() {
     const ShrinkedArea* garden = ref.Get();
     ASSERT_NE(garden, nullptr);
     EXPECT_TRUE(unique.insert(garden).second) << garden->Object().Name() << " registered twice";
-    EXPECT_TRUE(creatures.count(garden->AnimalType())) << garden->Object().Name() << " holds "
-                                                        << AnimalTypeName(garden->AnimalType());
+    EXPECT_TRUE(creatures.count(garden->AnimalType()))
+        << garden->Object().Name() << " holds " << AnimalTypeName(garden->AnimalType());
   }
   EXPECT_FALSE(registered.empty());
 }
 
-const LevelStartBanner& Banner() { return *Find<LevelStartBanner>(); }
+const LevelStartBanner& Banner() {
+  return *Find<LevelStartBanner>();
+}
 
 // Everything a mid-level save restores, read from the scene.
 struct Progress {
@@ -244,7 +257,8 @@ TEST(LevelChangeScenario, TheEndOfLevel1LeadsIntoLevel2WhichASaveResumesAndTheBo
     EXPECT_TRUE(Find<ShrinkManager>()->ShrinkedAnimals().empty());
     EXPECT_EQ(GameManager::Instance()->CharacterStack()->Count(), 0);
     for (const PurchasableArea* pad : sitting.Scene().FindComponents<PurchasableArea>(true)) {
-      EXPECT_NE(pad->CurrentState(), PurchableAreaState::Purchased) << pad->StateKey() << ": bought in level 1";
+      EXPECT_NE(pad->CurrentState(), PurchableAreaState::Purchased)
+          << pad->StateKey() << ": bought in level 1";
     }
     for (const ShrinkedRareArea* rare : sitting.Scene().FindComponents<ShrinkedRareArea>(true)) {
       EXPECT_FALSE(rare->IsPurchased()) << rare->Object().Name();
@@ -269,17 +283,19 @@ TEST(LevelChangeScenario, TheEndOfLevel1LeadsIntoLevel2WhichASaveResumesAndTheBo
   EXPECT_TRUE(LevelManager::Instance()->IsLoadedSavedGame());
   EXPECT_FALSE(Banner().IsShown());
   EXPECT_EQ(ReadProgress(), atQuit);
-  std::printf("[ level 2 at the quit ] money %d, mission %d, %zu opened, %zu zones, %zu gardens\n", atQuit.money,
-              atQuit.missionIndex, atQuit.opened.size(), atQuit.zones.size(), atQuit.gardens.size());
+  std::printf("[ level 2 at the quit ] money %d, mission %d, %zu opened, %zu zones, %zu gardens\n",
+              atQuit.money, atQuit.missionIndex, atQuit.opened.size(), atQuit.zones.size(),
+              atQuit.gardens.size());
 
   // And the bot finishes level 2.
   again.Play(40 * 60, [](const RunObserver& o) { return o.Moments().nextLevel >= 0; });
   again.Quit();
   const RunObserver& o = again.Observer();
-  std::printf("[ level 2 resumed ] next level after %.0f s, sold %lld, longest stall %.1f s\n", o.Moments().nextLevel,
-              static_cast<long long>(o.Counters().sold), o.LongestStallSeconds());
-  ASSERT_GE(o.Moments().nextLevel, 0) << "level 2 was not finished: " << ::testing::PrintToString(ReadProgress())
-                                      << "; the longest stall began at " << o.LongestStallFrom() << " s";
+  std::printf("[ level 2 resumed ] next level after %.0f s, sold %lld, longest stall %.1f s\n",
+              o.Moments().nextLevel, static_cast<long long>(o.Counters().sold), o.LongestStallSeconds());
+  ASSERT_GE(o.Moments().nextLevel, 0)
+      << "level 2 was not finished: " << ::testing::PrintToString(ReadProgress())
+      << "; the longest stall began at " << o.LongestStallFrom() << " s";
   ASSERT_FALSE(o.LevelsLeft().empty());
   EXPECT_EQ(o.LevelsLeft().front().levelIndex, 1);
   EXPECT_EQ(LevelManager::Instance()->CurrentLevelIndex(), 2);

@@ -26,7 +26,8 @@ namespace {
 
 const std::string kBareGame = R"([
   {"id": "gm", "name": "GameManager", "components": [{"$type": "GameManager", "money": "#money",
-   "savingCooldown": 0, )" + test_support::KeeperRigReferences() + R"(}]},
+   "savingCooldown": 0, )" + test_support::KeeperRigReferences() +
+                              R"(}]},
   {"id": "money", "name": "Money", "components": [{"$type": "TwGameCurrency", "savingKey": "money",
     "initialAmount": 40, "delayAddition": 0.3, "_currencyChangedChannel": "@data/MoneyChanged.json"}]},
   {"id": "analytics", "name": "Analytics", "components": [{"$type": "AnalyticsManager"}]},)" +
@@ -139,8 +140,8 @@ TEST(RunObserverCoins, CoinsPutOutMatchThePayoutsAskedFor) {
                     "components": [{"$type": "MoveTowardsTarget"},
                       {"$type": "PickableCoin", "value": 1, "_moveTowardsTarget": "#root:MoveTowardsTarget"}]}})",
        false},
-      {"pooled objects that are no coins", R"({"$template": "Coin", "root": {"id": "root", "name": "Blank"}})",
-       true},
+      {"pooled objects that are no coins",
+       R"({"$template": "Coin", "root": {"id": "root", "name": "Blank"}})", true},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -150,8 +151,8 @@ TEST(RunObserverCoins, CoinsPutOutMatchThePayoutsAskedFor) {
     for (const auto& [path, text] : test_support::KeeperRigFiles()) world.Write(path, text);
     ASSERT_TRUE(world.Load("Coins", R"([
       {"id": "gm", "name": "GameManager", "components": [{"$type": "GameManager", "money": "#money",
-       "savingCooldown": 0, )" + test_support::KeeperRigReferences() + R"(}]},)" +
-                           test_support::KeeperRigObjects() + R"(,
+       "savingCooldown": 0, )" + test_support::KeeperRigReferences() +
+                                        R"(}]},)" + test_support::KeeperRigObjects() + R"(,
       {"id": "money", "name": "Money", "components": [{"$type": "TwGameCurrency", "savingKey": "money",
         "_currencyChangedChannel": "@data/MoneyChanged.json"}]},
       {"id": "till", "name": "Till", "components": [
@@ -174,9 +175,9 @@ TEST(RunObserverCoins, CoinsPutOutMatchThePayoutsAskedFor) {
     observer.Finish();
     EXPECT_EQ(observer.Counters().coinsRequested, 8);
     EXPECT_EQ(observer.Counters().coinsSpawned, c.broken ? 0 : 8);
-    const bool reported = std::any_of(observer.Errors().begin(), observer.Errors().end(), [](const std::string& e) {
-      return e.find("coins ledger") != std::string::npos;
-    });
+    const bool reported =
+        std::any_of(observer.Errors().begin(), observer.Errors().end(),
+                    [](const std::string& e) { return e.find("coins ledger") != std::string::npos; });
     EXPECT_EQ(reported, c.broken);
   }
 }
@@ -229,7 +230,8 @@ TEST_F(RunObserverStall, RopingIntoAMachineThatNeverShrinksIsAStallAndOnlyCoinsE
   Frames(2);
   const double stall = observer.LongestStallSeconds();
   BusyButStalled(30);
-  EXPECT_NEAR(observer.LongestStallSeconds(), stall, 0.05) << "the coin ended the stall; 30 s since are shorter";
+  EXPECT_NEAR(observer.LongestStallSeconds(), stall, 0.05)
+      << "the coin ended the stall; 30 s since are shorter";
   observer.Finish();
   EXPECT_TRUE(observer.Errors().empty()) << observer.Errors().front();
 }

@@ -150,31 +150,36 @@ INSTANTIATE_TEST_SUITE_P(
                   "/Missions/0/MissionText",
                   "\"Rope a frog\" names frog, but the mission counts Area1, where ant lives"},
         // Ranges: amounts are not negative, ladders and thresholds do not go down.
-        FaultCase{"NegativeCreaturePrice", kAnimals, [](json& j) { j["Animals"][0]["AnimalData"]["Price"] = -5; },
-                  kAnimals, "/Animals/0/AnimalData/Price", "-5: a price cannot be negative [amounts-not-negative]"},
-        FaultCase{"NegativeShrinkDuration", kAnimals, [](json& j) { j["Animals"][1]["ShrinkDuration"] = -0.5; },
-                  kAnimals, "/Animals/1/ShrinkDuration", "-0.5: a duration cannot be negative"},
+        FaultCase{"NegativeCreaturePrice", kAnimals,
+                  [](json& j) { j["Animals"][0]["AnimalData"]["Price"] = -5; }, kAnimals,
+                  "/Animals/0/AnimalData/Price", "-5: a price cannot be negative [amounts-not-negative]"},
+        FaultCase{"NegativeShrinkDuration", kAnimals,
+                  [](json& j) { j["Animals"][1]["ShrinkDuration"] = -0.5; }, kAnimals,
+                  "/Animals/1/ShrinkDuration", "-0.5: a duration cannot be negative"},
         FaultCase{"NegativeSpawnCount", kLevel, [](json& j) { j["AreasData"][2]["SpawnCount"] = -3; }, kLevel,
                   "/AreasData/2/SpawnCount", "-3: a count cannot be negative"},
         FaultCase{"NegativeRespawnTime", kLevel, [](json& j) { j["AreasData"][0]["RespawnInSec"] = -1; },
                   kLevel, "/AreasData/0/RespawnInSec", "-1: a duration cannot be negative"},
-        FaultCase{"NegativeMissionTarget", kMissions, [](json& j) { j["Missions"][2]["Value"] = -1; }, kMissions,
-                  "/Missions/2/Value", "-1: a mission's target cannot be negative"},
+        FaultCase{"NegativeMissionTarget", kMissions, [](json& j) { j["Missions"][2]["Value"] = -1; },
+                  kMissions, "/Missions/2/Value", "-1: a mission's target cannot be negative"},
         FaultCase{"NegativeRopePrice", "data/Ropes.json", [](json& j) { j["Ropes"][0]["Price"] = -10; },
                   "data/Ropes.json", "/Ropes/0/Price", "-10: a price cannot be negative"},
         FaultCase{"LadderValueGoesDown", "data/upgrades/StackCapacity.json",
-                  [](json& j) { j["UpgradeLevels"]["levels"][2]["Value"] = 5; }, "data/upgrades/StackCapacity.json",
-                  "/UpgradeLevels/levels/2/Value",
+                  [](json& j) { j["UpgradeLevels"]["levels"][2]["Value"] = 5; },
+                  "data/upgrades/StackCapacity.json", "/UpgradeLevels/levels/2/Value",
                   "an upgrade's value does not go down along the list: 5 after 6 at /UpgradeLevels/levels/1 "
                   "[upgrade-ladders-rise]"},
         FaultCase{"LadderPriceGoesDown", "data/upgrades/ShrinkAnt.json",
-                  [](json& j) { j["UpgradeLevels"]["levels"][3]["Cost"] = 10; }, "data/upgrades/ShrinkAnt.json",
-                  "/UpgradeLevels/levels/3/Cost", "an upgrade's price does not go down along the list: 10 after"},
+                  [](json& j) { j["UpgradeLevels"]["levels"][3]["Cost"] = 10; },
+                  "data/upgrades/ShrinkAnt.json", "/UpgradeLevels/levels/3/Cost",
+                  "an upgrade's price does not go down along the list: 10 after"},
         FaultCase{"RopeLevelGoesDown", "data/Ropes.json", [](json& j) { j["Ropes"][3]["Level"] = 2; },
-                  "data/Ropes.json", "/Ropes/3/Level", "a rope's level does not go down along the list: 2 after 3"},
+                  "data/Ropes.json", "/Ropes/3/Level",
+                  "a rope's level does not go down along the list: 2 after 3"},
         FaultCase{"XpThresholdRepeats", "data/ExperienceLevels.json",
                   [](json& j) { j["LevelMaxXP"][3] = j["LevelMaxXP"][2]; }, "data/ExperienceLevels.json",
-                  "/LevelMaxXP/3", "an experience threshold rises along the list: 80 after 80 at /LevelMaxXP/2 "
+                  "/LevelMaxXP/3",
+                  "an experience threshold rises along the list: 80 after 80 at /LevelMaxXP/2 "
                   "[xp-thresholds-rise]"},
         FaultCase{"NegativeFirstXpThreshold", "data/ExperienceLevels.json",
                   [](json& j) { j["LevelMaxXP"][0] = -10; }, "data/ExperienceLevels.json", "/LevelMaxXP/0",
@@ -540,7 +545,9 @@ struct UnplacedCase {
 
 constexpr const char* kLastEntry = "last";
 
-void PrintTo(const UnplacedCase& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const UnplacedCase& c, std::ostream* os) {
+  *os << c.name;
+}
 
 class UnplacedTypesTest : public DataChecksTest, public ::testing::WithParamInterface<UnplacedCase> {};
 
@@ -601,9 +608,8 @@ INSTANTIATE_TEST_SUITE_P(
                      "'TwPointTowards' is placed in a scene or template"},
         UnplacedCase{"ListedWithoutAReason", nullptr, [](json& list) { list["Types"][0]["Reason"] = ""; },
                      "/Types/0/Reason", "say why"},
-        UnplacedCase{"ListedTwice", nullptr,
-                     [](json& list) { list["Types"].push_back(list["Types"][3]); }, kLastEntry,
-                     "listed twice"},
+        UnplacedCase{"ListedTwice", nullptr, [](json& list) { list["Types"].push_back(list["Types"][3]); },
+                     kLastEntry, "listed twice"},
         UnplacedCase{"ListedButNoComponent", nullptr,
                      [](json& list) {
                        list["Types"].push_back({{"Type", "GameSettings"}, {"Reason", "a data asset"}});

@@ -26,7 +26,7 @@ TEST_F(BillboardTest, Camera3DTurnsOnlyAboutTheVerticalAxis) {
     Vec3 forward;
   };
   const Case cases[] = {
-      {{10, 8, 0}, 0, {1, 0, 0}},    // above and to the side: no tilt, just the heading
+      {{10, 8, 0}, 0, {1, 0, 0}},  // above and to the side: no tilt, just the heading
       {{0, -3, -5}, 0, {0, 0, -1}},
       {{10, 8, 0}, 90, {0, 0, -1}},  // heading 90 + 90
   };

@@ -90,7 +90,7 @@ TEST_F(TwFollowMouseCursorTest, ToggleFadesInTenthsAndFlipsWhenDone) {
   EXPECT_EQ(group->Alpha(), 1);
   cursor.Toggle();
   EXPECT_EQ(group->Alpha(), 1);  // the first tenth is held for a step too
-  Frames(10);                     // five steps of 0.04 s
+  Frames(10);                    // five steps of 0.04 s
   EXPECT_NEAR(group->Alpha(), 0.5f, 1e-6);
   Frames(9);
   EXPECT_NEAR(group->Alpha(), 0.1f, 1e-6);

@@ -1,7 +1,6 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
-
 #include <nlohmann/json.hpp>
 
 #include "engine/EngineTypesPresentation.h"
@@ -51,7 +50,8 @@ TEST_F(FrameworkTypesTest, ScenesSetTheSettingsByTheirNames) {
     {"id": "coin", "name": "Coin", "components": [
       {"$type": "MoveTowardsTarget", "duration": 0.4, "_keepUpdateAfterFinish": true,
        "animationCurve": [[0, 0, 0, 0], [1, 1, 2, 0]]}]}
-  ]})")) << faults.Format();
+  ]})"))
+      << faults.Format();
   const auto* ring = scene.FindComponent<ImageFiller>();
   ASSERT_NE(ring, nullptr);
   EXPECT_FLOAT_EQ(ring->speed, 1.4f);  // a field of the base bar

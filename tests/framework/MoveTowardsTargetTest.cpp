@@ -54,8 +54,8 @@ TEST_F(MoveTowardsTargetTest, FinishesOnTimeOrWithinReach) {
     float finalX;     // of a 10-unit move along +x in 1 s
   };
   const Case cases[] = {
-      {0, false, 51, 9.8f},  // on time, not on arrival: the last step placed it at 0.98 s
-      {0, true, 51, 10},     // and clampOnFinish puts it on the target
+      {0, false, 51, 9.8f},     // on time, not on arrival: the last step placed it at 0.98 s
+      {0, true, 51, 10},        // and clampOnFinish puts it on the target
       {3.5f, false, 35, 6.6f},  // 6.6 is the first step within 3.5 of the target
       {3.5f, true, 35, 10},
   };
@@ -65,7 +65,8 @@ TEST_F(MoveTowardsTargetTest, FinishesOnTimeOrWithinReach) {
     m.distanceFromTarget = c.distanceFromTarget;
     m.clampOnFinish = c.clampOnFinish;
     m.Init(MakePoint("origin", {0, 0, 0}), Vec3(10, 0, 0), nullptr);
-    EXPECT_EQ(FramesToFinish(m), c.finishFrame) << "reach " << c.distanceFromTarget << " clamp " << c.clampOnFinish;
+    EXPECT_EQ(FramesToFinish(m), c.finishFrame)
+        << "reach " << c.distanceFromTarget << " clamp " << c.clampOnFinish;
     EXPECT_NEAR(m.GetTransform().Position().x, c.finalX, 1e-4);
     EXPECT_EQ(finishes.count, 1);
     EXPECT_FALSE(m.Object().ActiveSelf()) << "toDisableOnFinish";
@@ -103,7 +104,8 @@ TEST_F(MoveTowardsTargetTest, EachFormFollowsOnlyWhatItShould) {
 TEST_F(MoveTowardsTargetTest, TurnsOnlyForMovementThatIsNotItsOwn) {
   engine::SceneObject& parent = scene.CreateObject("carrier");
   scene.BeginBuild();
-  MoveTowardsTarget& m = scene.CreateObject("mover", &parent.GetTransform()).AddComponent<MoveTowardsTarget>();
+  MoveTowardsTarget& m =
+      scene.CreateObject("mover", &parent.GetTransform()).AddComponent<MoveTowardsTarget>();
   scene.EndBuild();
   m.Init(MakePoint("origin", {0, 0, 0}), Vec3(0, 0, 10), nullptr);  // along +z
   Frames(10);

@@ -99,7 +99,8 @@ TEST_F(TwHoldableButtonTest, DebugModeLogsEachEventWithTheObjectName) {
   b.OnPointerDown();
   b.OnPointerUp();
   std::clog.rdbuf(original);
-  EXPECT_EQ(captured.str(), "Jump button hold start\nJump button hold\nJump button hold release\nJump button tap\n");
+  EXPECT_EQ(captured.str(),
+            "Jump button hold start\nJump button hold\nJump button hold release\nJump button tap\n");
 }
 
 }  // namespace

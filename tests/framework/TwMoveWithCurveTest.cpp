@@ -31,7 +31,7 @@ TEST_F(TwMoveWithCurveTest, MidpointOfTheQuadraticCurve) {
   TwMoveWithCurve& m = Spawn<TwMoveWithCurve>("jumper", [](TwMoveWithCurve& c) { c.speed = 1; });
   engine::SceneObject& via = MakePoint("via", {0, 10, 0});
   m.Init(Vec3(0, 0, 0), Vec3(10, 0, 0), via);
-  Frames(26);  // the 26th frame places it at t = 0.5
+  Frames(26);                                             // the 26th frame places it at t = 0.5
   ExpectNear(m.GetTransform().Position(), {2.5f, 5, 0});  // 0.25 p0 + 0.5 p1 + 0.25 p2
 }
 
@@ -76,7 +76,8 @@ TEST_F(TwMoveWithCurveTest, FrozenCurvePointAndFixedTargetIgnoreLaterMoves) {
 }
 
 TEST_F(TwMoveWithCurveTest, FinishListenersFireOnceAndAreThenGone) {
-  TwMoveWithCurve& m = Spawn<TwMoveWithCurve>("jumper", [](TwMoveWithCurve& c) { c.toDisableOnFinish = false; });
+  TwMoveWithCurve& m =
+      Spawn<TwMoveWithCurve>("jumper", [](TwMoveWithCurve& c) { c.toDisableOnFinish = false; });
   engine::SceneObject& via = MakePoint("via", {0, 1, 0});
   RaiseCounter<> first;
   first.Watch(m.OnFinish);  // added before Init

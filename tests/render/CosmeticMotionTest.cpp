@@ -66,8 +66,8 @@ TEST_F(CosmeticMotionTest, StandingBreathesAndWalkingBouncesWithoutMovingTheScen
     top = std::max(top, m[3].y - 0.5f);
     rolled = std::max(rolled, std::abs(m[1].x));
   }
-  EXPECT_GT(top, 0.03f);     // steps lift it
-  EXPECT_GT(rolled, 0.02f);  // and it rolls from side to side
+  EXPECT_GT(top, 0.03f);                                         // steps lift it
+  EXPECT_GT(rolled, 0.02f);                                      // and it rolls from side to side
   EXPECT_FLOAT_EQ(model_->GetTransform().LocalPosition().y, 0);  // the scene is as it was
   EXPECT_FLOAT_EQ(model_->GetTransform().LossyScale().y, 1);
 

@@ -91,7 +91,8 @@ TEST_F(HudFontsTest, EveryDigitAdvancesAlikeAtEverySize) {
     const float zero = Advance(*font, '0');
     ASSERT_GT(zero, 0);
     for (ImWchar c = '1'; c <= '9'; ++c) {
-      EXPECT_FLOAT_EQ(Advance(*font, c), zero) << "digit " << static_cast<char>(c) << " at " << font->FontSize;
+      EXPECT_FLOAT_EQ(Advance(*font, c), zero)
+          << "digit " << static_cast<char>(c) << " at " << font->FontSize;
       EXPECT_FLOAT_EQ(font->GetCharAdvance(c), zero) << "the lookup table too";
     }
     // So a counter keeps its width as it counts.

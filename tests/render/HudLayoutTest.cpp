@@ -51,11 +51,15 @@ TEST(HudLayoutSteps, ALabelMovesTheShortestWayOutOfPanelsAndOntoTheScreen) {
   };
   const Case cases[] = {
       {"clear of everything: stays", {{600, 300}, {100, 30}}, {0, 0}},
-      {"low over the bottom-left panel: up above it", {{100, 640}, {100, 30}}, {0, 620 - m - 30 - 0.5f - 640}},
+      {"low over the bottom-left panel: up above it",
+       {{100, 640}, {100, 30}},
+       {0, 620 - m - 30 - 0.5f - 640}},
       {"on the right end of it: right beside it", {{370, 650}, {40, 30}}, {390 + m + 0.5f - 370, 0}},
       {"cut by the right edge: pulled in", {{1250, 300}, {100, 30}}, {1280 - m - 100 - 1250, 0}},
       {"off the top: pulled down", {{600, -20}, {100, 20}}, {0, 80 + m + 0.5f + 20}},  // and under the banner
-      {"in the top-right corner: below the money", {{1200, 10}, {100, 30}}, {1280 - m - 100 - 1200, 90 + m + 0.5f - 10}},
+      {"in the top-right corner: below the money",
+       {{1200, 10}, {100, 30}},
+       {1280 - m - 100 - 1200, 90 + m + 0.5f - 10}},
   };
   for (const Case& c : cases) {
     const Vec2 step = HudLayout::StepAside(c.label, panels, screen);
@@ -127,7 +131,8 @@ class ShippedHud : public game::test::GameFixture {
 TEST_F(ShippedHud, WorldLabelsKeepClearOfTheHudAndOnTheScreenInLandscapeAndPortrait) {
   ShowWholeHud();
   for (const Vec2 surface : {Vec2(1280, 720), Vec2(720, 1280)}) {
-    SCOPED_TRACE(std::to_string(static_cast<int>(surface.x)) + "x" + std::to_string(static_cast<int>(surface.y)));
+    SCOPED_TRACE(std::to_string(static_cast<int>(surface.x)) + "x" +
+                 std::to_string(static_cast<int>(surface.y)));
     Resize(surface);
     const std::vector<ScreenRect> panels = HudLayout::Panels(scene, surface);
     ASSERT_GE(panels.size(), 5u) << "badge, XP, money, ropes, banner at least";
@@ -137,7 +142,8 @@ TEST_F(ShippedHud, WorldLabelsKeepClearOfTheHudAndOnTheScreenInLandscapeAndPortr
     for (size_t i = 0; i < panels.size(); ++i) {
       EXPECT_TRUE(Inside(panels[i], surface)) << Describe(panels[i]);
       for (size_t j = i + 1; j < panels.size(); ++j) {
-        EXPECT_FALSE(HudLayout::Overlap(panels[i], panels[j])) << Describe(panels[i]) << " and " << Describe(panels[j]);
+        EXPECT_FALSE(HudLayout::Overlap(panels[i], panels[j]))
+            << Describe(panels[i]) << " and " << Describe(panels[j]);
       }
     }
 
@@ -156,11 +162,12 @@ TEST_F(ShippedHud, WorldLabelsKeepClearOfTheHudAndOnTheScreenInLandscapeAndPortr
         const std::string name = label.canvas->Object().Name();
         EXPECT_TRUE(Inside(label.rect, surface)) << name << " at " << Describe(label.rect);
         for (const ScreenRect& p : panels) {
-          EXPECT_FALSE(HudLayout::Overlap(label.rect, p)) << name << " at " << Describe(label.rect) << " under "
-                                                           << Describe(p);
+          EXPECT_FALSE(HudLayout::Overlap(label.rect, p))
+              << name << " at " << Describe(label.rect) << " under " << Describe(p);
         }
         // What is drawn is where the layout says: the canvas's own corner moved with it.
-        const ScreenRect whole = label.placement.ToScreen(ScreenRect{{0, 0}, label.canvas->ReferenceResolution()});
+        const ScreenRect whole =
+            label.placement.ToScreen(ScreenRect{{0, 0}, label.canvas->ReferenceResolution()});
         EXPECT_TRUE(HudLayout::Overlap(whole, label.rect) || label.rect.size.x == 0) << name;
       }
     }

@@ -28,7 +28,8 @@ inline void WriteShopLoopData(const std::filesystem::path& root) {
                 {"Level": 2, "Cost": 80, "Value": 3, "IsLockedByLevel": false, "LevelLock": 0}]}})");
   WriteFile(root, "data/StackLadder.json", R"({"$type": "UpgradeLevelsDataSO", "UpgradeLevels": {"levels": [
                 {"Level": 0, "Cost": 0, "Value": 4, "IsLockedByLevel": false, "LevelLock": 0}]}})");
-  WriteFile(root, "data/Level1.json", R"({"$type": "LevelData", "MissionsData": {"$type": "LevelMissionsData"},
+  WriteFile(root, "data/Level1.json",
+            R"({"$type": "LevelData", "MissionsData": {"$type": "LevelMissionsData"},
                 "AreasData": [{"AreaType": "Area1", "SpawnCount": 1, "AnimalType": "Ant", "RespawnInSec": 5}]})");
   for (const auto& [path, text] : KeeperRigFiles()) WriteFile(root, path, text);
   WriteFile(root, "data/ReachedTarget.json", R"({"$type": "DraggableItemEventChannelSO"})");
@@ -37,8 +38,9 @@ inline void WriteShopLoopData(const std::filesystem::path& root) {
   WriteFile(root, "data/AnimalPlaced.json", R"({"$type": "AnimalTypeChannelSO"})");
   // The shrunk ant: a trigger sphere on the shrunk layer (the keeper's sensor looks there) and a curve
   // mover, so that every flight takes time.
-  WriteFile(root, "scenes/templates/ShrunkAnt.json",
-            R"({"$template": "ShrunkAnt", "root": {"id": "root", "name": "ShrunkAnt", "layer": 8, "components": [
+  WriteFile(
+      root, "scenes/templates/ShrunkAnt.json",
+      R"({"$template": "ShrunkAnt", "root": {"id": "root", "name": "ShrunkAnt", "layer": 8, "components": [
                 {"$type": "SphereCollider", "radius": 0.3, "isTrigger": true},
                 {"$type": "TwMoveWithCurve", "toDisableOnFinish": false, "speed": 2},
                 {"$type": "ShrinkedAnimal"}]}})");

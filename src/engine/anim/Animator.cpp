@@ -146,7 +146,9 @@ int32_t Animator::FindState(const std::string& name) const {
   return -1;
 }
 
-bool Animator::HasState(const std::string& name) const { return FindState(name) >= 0; }
+bool Animator::HasState(const std::string& name) const {
+  return FindState(name) >= 0;
+}
 
 bool Animator::Play(const std::string& state, float normalizedTime) {
   const int32_t index = FindState(state);
@@ -235,7 +237,8 @@ bool Animator::Passes(const AnimatorTransition& t) const {
   switch (t.condition) {
     case AnimatorCondition::If:
     case AnimatorCondition::IfNot: {
-      const bool on = known && (v.type == AnimatorParameterType::Bool || v.type == AnimatorParameterType::Trigger) &&
+      const bool on = known &&
+                      (v.type == AnimatorParameterType::Bool || v.type == AnimatorParameterType::Trigger) &&
                       v.flag;
       return t.condition == AnimatorCondition::If ? on : !on;
     }

@@ -32,7 +32,9 @@ int32_t ClipPlayer::Find(const std::string& name) const {
   return -1;
 }
 
-bool ClipPlayer::HasClip(const std::string& name) const { return Find(name) >= 0; }
+bool ClipPlayer::HasClip(const std::string& name) const {
+  return Find(name) >= 0;
+}
 
 const std::string& ClipPlayer::NameOf(const Playhead& p) const {
   return p.clip >= 0 && static_cast<size_t>(p.clip) < clips.size() ? clips[static_cast<size_t>(p.clip)].name
@@ -66,11 +68,17 @@ void ClipPlayer::Stop() {
   fadeSeconds_ = fadeElapsed_ = 0;
 }
 
-bool ClipPlayer::IsPlaying(const std::string& clip) const { return IsPlaying() && NameOf(current_) == clip; }
+bool ClipPlayer::IsPlaying(const std::string& clip) const {
+  return IsPlaying() && NameOf(current_) == clip;
+}
 
-const std::string& ClipPlayer::CurrentClip() const { return NameOf(current_); }
+const std::string& ClipPlayer::CurrentClip() const {
+  return NameOf(current_);
+}
 
-const std::string& ClipPlayer::FadingClip() const { return NameOf(fading_); }
+const std::string& ClipPlayer::FadingClip() const {
+  return NameOf(fading_);
+}
 
 float ClipPlayer::NormalizedTime() const {
   if (current_.clip < 0 || static_cast<size_t>(current_.clip) >= clips.size()) return 0.0f;

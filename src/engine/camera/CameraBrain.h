@@ -41,7 +41,7 @@ class CameraBrain final : public Component {
   CameraPose pose_;
   CameraPose from_;
   float blendSeconds_ = 0;
-  float blendElapsed_ = 0;      // game time since the hand-over
+  float blendElapsed_ = 0;       // game time since the hand-over
   int64_t blendStartTicks_ = 0;  // game time of the hand-over (exact, so blends end on time)
   bool hasPose_ = false;
 };

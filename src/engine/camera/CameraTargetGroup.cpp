@@ -12,12 +12,14 @@ void CameraTargetMember::Describe(Describer<CameraTargetMember>& d) {
       .Field("radius", &CameraTargetMember::radius);
 }
 
-void CameraTargetGroup::Describe(Describer<CameraTargetGroup>& d) { d.Field("members", &CameraTargetGroup::members); }
+void CameraTargetGroup::Describe(Describer<CameraTargetGroup>& d) {
+  d.Field("members", &CameraTargetGroup::members);
+}
 
 void CameraTargetGroup::DropDeadMembers() {
-  members.erase(std::remove_if(members.begin(), members.end(),
-                               [](const CameraTargetMember& m) { return !m.target; }),
-                members.end());
+  members.erase(
+      std::remove_if(members.begin(), members.end(), [](const CameraTargetMember& m) { return !m.target; }),
+      members.end());
 }
 
 int32_t CameraTargetGroup::FindMember(const SceneObject& target) const {

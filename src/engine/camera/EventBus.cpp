@@ -9,7 +9,9 @@ std::vector<void (*)()>& Resets() {
 }
 }  // namespace
 
-void EventBus::AddReset(void (*reset)()) { Resets().push_back(reset); }
+void EventBus::AddReset(void (*reset)()) {
+  Resets().push_back(reset);
+}
 
 void EventBus::Reset() {
   for (auto* reset : Resets()) reset();

@@ -54,9 +54,8 @@ class EventBus {
   template <class T>
   static size_t SubscriberCount() {
     const auto& entries = Channel<T>::Get().entries;
-    return static_cast<size_t>(std::count_if(entries.begin(), entries.end(), [](const auto& e) {
-      return !e->removed && e->callback.IsAlive();
-    }));
+    return static_cast<size_t>(std::count_if(
+        entries.begin(), entries.end(), [](const auto& e) { return !e->removed && e->callback.IsAlive(); }));
   }
 
   // Drops every subscription of every type (a fresh process state for tests).

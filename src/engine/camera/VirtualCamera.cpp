@@ -35,7 +35,9 @@ void VirtualCamera::Describe(Describer<VirtualCamera>& d) {
       .Field("blendInSeconds", &VirtualCamera::blendInSeconds);
 }
 
-void VirtualCamera::OnEnable() { GetScene().GetSystem<VirtualCameraRegistry>().Add(*this); }
+void VirtualCamera::OnEnable() {
+  GetScene().GetSystem<VirtualCameraRegistry>().Add(*this);
+}
 
 void VirtualCamera::OnDisable() {
   if (auto* registry = GetScene().FindSystem<VirtualCameraRegistry>()) registry->Remove(*this);

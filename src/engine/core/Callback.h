@@ -84,7 +84,9 @@ class Callback {
     std::memcpy(&method, self.method_, sizeof(method));
     (static_cast<T*>(self.receiver_)->*method)(std::forward<Args>(args)...);
   }
-  static void InvokeFunction(const Callback& self, Args... args) { (*self.function_)(std::forward<Args>(args)...); }
+  static void InvokeFunction(const Callback& self, Args... args) {
+    (*self.function_)(std::forward<Args>(args)...);
+  }
 
   void* receiver_ = nullptr;
   const void* identity_ = nullptr;

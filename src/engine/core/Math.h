@@ -17,7 +17,9 @@ struct Color {
   bool operator==(const Color&) const = default;
 };
 
-inline Quat IdentityRotation() { return Quat(1, 0, 0, 0); }
+inline Quat IdentityRotation() {
+  return Quat(1, 0, 0, 0);
+}
 // Rotation from Euler angles in degrees (applied z, then x, then y, as level designers expect).
 Quat EulerDegrees(const Vec3& degrees);
 Vec3 ToEulerDegrees(const Quat& q);

@@ -69,7 +69,9 @@ void Transform::SetPositionAndRotation(const Vec3& world, const Quat& rotation) 
   SetPosition(world);
 }
 
-Vec3 Transform::TransformPoint(const Vec3& local) const { return Vec3(LocalToWorld() * Vec4(local, 1)); }
+Vec3 Transform::TransformPoint(const Vec3& local) const {
+  return Vec3(LocalToWorld() * Vec4(local, 1));
+}
 
 Vec3 Transform::InverseTransformPoint(const Vec3& world) const {
   return Vec3(glm::inverse(LocalToWorld()) * Vec4(world, 1));
@@ -163,7 +165,9 @@ Component& SceneObject::Attach(std::unique_ptr<Component> component) {
   return c;
 }
 
-bool SceneObject::IsGone(const Component& c) { return c.destroyed_; }
+bool SceneObject::IsGone(const Component& c) {
+  return c.destroyed_;
+}
 
 void SceneObject::SetLayer(int layer) {
   if (layer == layer_) return;
@@ -173,14 +177,28 @@ void SceneObject::SetLayer(int layer) {
 
 // --- Component ---
 
-void Component::Update(float /*deltaTime*/) { object_->scene_->LeaveWalk(*this, Scene::kUpdateWalk); }
-void Component::FixedUpdate(float /*fixedDeltaTime*/) { object_->scene_->LeaveWalk(*this, Scene::kFixedUpdateWalk); }
-void Component::LateUpdate(float /*deltaTime*/) { object_->scene_->LeaveWalk(*this, Scene::kLateUpdateWalk); }
-void Component::OnTriggerStay(Collider& /*other*/) { hookless_ |= kNoTriggerStay; }
+void Component::Update(float /*deltaTime*/) {
+  object_->scene_->LeaveWalk(*this, Scene::kUpdateWalk);
+}
+void Component::FixedUpdate(float /*fixedDeltaTime*/) {
+  object_->scene_->LeaveWalk(*this, Scene::kFixedUpdateWalk);
+}
+void Component::LateUpdate(float /*deltaTime*/) {
+  object_->scene_->LeaveWalk(*this, Scene::kLateUpdateWalk);
+}
+void Component::OnTriggerStay(Collider& /*other*/) {
+  hookless_ |= kNoTriggerStay;
+}
 
-const Time& Component::GetTime() const { return object_->scene_->GetTime(); }
-Random& Component::GetRandom() const { return object_->scene_->GetRandom(); }
-const Services& Component::GetServices() const { return object_->scene_->GetServices(); }
+const Time& Component::GetTime() const {
+  return object_->scene_->GetTime();
+}
+Random& Component::GetRandom() const {
+  return object_->scene_->GetRandom();
+}
+const Services& Component::GetServices() const {
+  return object_->scene_->GetServices();
+}
 
 void Component::SetEnabled(bool enabled) {
   if (enabled_ == enabled) return;

@@ -175,9 +175,9 @@ class SceneObject final : public Trackable {
   bool activeSelf_ = true;
   bool activeInHierarchy_ = true;
   bool destroyed_ = false;
-  bool building_ = false;     // created by a loader; hooks run when the build ends
-  bool persistent_ = false;   // kept across scene loads
-  bool released_ = false;     // its hooks ran in the current destruction batch; freed at its end
+  bool building_ = false;    // created by a loader; hooks run when the build ends
+  bool persistent_ = false;  // kept across scene loads
+  bool released_ = false;    // its hooks ran in the current destruction batch; freed at its end
   Transform transform_{this};
   std::vector<std::unique_ptr<Component>> components_;
   uint64_t treeVersion_ = 0;

@@ -71,10 +71,10 @@ struct RoutineState {
   Component* owner = nullptr;
   uint64_t serial = 0;
   WaitKind wait = WaitKind::None;
-  int64_t wakeTicks = 0;          // Seconds: game time to resume at
-  int64_t registeredFrame = 0;    // frame count when the wait began
-  int64_t registeredStep = 0;     // fixed step count when the wait began
-  std::function<bool()> until;    // Until: the condition
+  int64_t wakeTicks = 0;        // Seconds: game time to resume at
+  int64_t registeredFrame = 0;  // frame count when the wait began
+  int64_t registeredStep = 0;   // fixed step count when the wait began
+  std::function<bool()> until;  // Until: the condition
   bool stopped = false;
   bool done = false;
   bool running = false;  // inside its own resume: never destroy the frame now
@@ -94,19 +94,25 @@ void BeginWait(RoutineState& state, WaitKind kind, double seconds, std::function
 struct WaitSeconds {
   float seconds;
   bool await_ready() const noexcept { return false; }
-  void await_suspend(Routine::Handle h) const { detail::BeginWait(*h.promise().state, WaitKind::Seconds, seconds, {}); }
+  void await_suspend(Routine::Handle h) const {
+    detail::BeginWait(*h.promise().state, WaitKind::Seconds, seconds, {});
+  }
   void await_resume() const noexcept {}
 };
 
 struct WaitFixedStep {
   bool await_ready() const noexcept { return false; }
-  void await_suspend(Routine::Handle h) const { detail::BeginWait(*h.promise().state, WaitKind::FixedStep, 0, {}); }
+  void await_suspend(Routine::Handle h) const {
+    detail::BeginWait(*h.promise().state, WaitKind::FixedStep, 0, {});
+  }
   void await_resume() const noexcept {}
 };
 
 struct WaitFrame {
   bool await_ready() const noexcept { return false; }
-  void await_suspend(Routine::Handle h) const { detail::BeginWait(*h.promise().state, WaitKind::Frame, 0, {}); }
+  void await_suspend(Routine::Handle h) const {
+    detail::BeginWait(*h.promise().state, WaitKind::Frame, 0, {});
+  }
   void await_resume() const noexcept {}
 };
 

@@ -162,7 +162,9 @@ void Scene::RefreshSubtree(SceneObject& root) {
 
 // --- building ---
 
-void Scene::BeginBuild() { ++buildDepth_; }
+void Scene::BeginBuild() {
+  ++buildDepth_;
+}
 
 void Scene::EndBuild() {
   KEEPER_ASSERT(buildDepth_ > 0, "EndBuild without a matching BeginBuild");
@@ -245,7 +247,8 @@ void Scene::DestroyPending() {
     std::vector<SceneObject*> nested;
     for (SceneObject* r : roots) {
       bool underDestroyed = false;
-      for (const Transform* t = r->transform_.parent_; t; t = t->parent_) underDestroyed |= t->Object().destroyed_;
+      for (const Transform* t = r->transform_.parent_; t; t = t->parent_)
+        underDestroyed |= t->Object().destroyed_;
       (underDestroyed ? nested : batchRoots).push_back(r);
     }
     std::vector<SceneObject*> nodes;
@@ -353,7 +356,9 @@ void Component::StopRoutine(RoutineHandle handle) {
   }
 }
 
-void Component::StopAllRoutines() { GetScene().StopRoutinesOf(*this); }
+void Component::StopAllRoutines() {
+  GetScene().StopRoutinesOf(*this);
+}
 
 bool Component::IsRoutineRunning(RoutineHandle handle) const {
   if (!handle) return false;
@@ -422,8 +427,8 @@ void Scene::ResumeRoutines(WaitKind phase) {
 void Component::ScheduleCall(Callback<> call, float delaySeconds) {
   Scene& scene = GetScene();
   if (destroyed_) return;
-  scene.calls_.push_back({std::move(call), this, scene.time_.NowTicks() + Time::ToTicks(delaySeconds),
-                          ++scene.callOrder_});
+  scene.calls_.push_back(
+      {std::move(call), this, scene.time_.NowTicks() + Time::ToTicks(delaySeconds), ++scene.callOrder_});
 }
 
 void Component::CancelCalls(const Callback<>& call) {
@@ -439,7 +444,9 @@ bool Component::HasCalls(const Callback<>& call) const {
   return false;
 }
 
-void Component::CancelAllInvokes() { GetScene().CancelCallsOf(*this); }
+void Component::CancelAllInvokes() {
+  GetScene().CancelCallsOf(*this);
+}
 
 void Scene::RunScheduledCalls() {
   const int64_t now = time_.NowTicks();
@@ -451,15 +458,17 @@ void Scene::RunScheduledCalls() {
     std::sort(due.begin(), due.end());
     for (const auto& [ticks, order] : due) {
       // Re-find by order: earlier calls may have scheduled more (the vector may have grown).
-      auto it = std::find_if(calls_.begin(), calls_.end(), [o = order](const ScheduledCall& c) { return c.order == o; });
+      auto it = std::find_if(calls_.begin(), calls_.end(),
+                             [o = order](const ScheduledCall& c) { return c.order == o; });
       if (it == calls_.end() || it->cancelled) continue;
       it->cancelled = true;  // consumed
       const Callback<> call = it->call;
       call();
     }
   }
-  calls_.erase(std::remove_if(calls_.begin(), calls_.end(), [](const ScheduledCall& c) { return c.cancelled; }),
-               calls_.end());
+  calls_.erase(
+      std::remove_if(calls_.begin(), calls_.end(), [](const ScheduledCall& c) { return c.cancelled; }),
+      calls_.end());
 }
 
 // --- frames ---

@@ -29,7 +29,7 @@ struct Services {
   AdsSdk* ads = nullptr;          // interstitials and rewarded videos; null: no ads are shown
   HapticsSdk* haptics = nullptr;  // haptic pulses; null: none are felt
   AudioSdk* audio = nullptr;      // sound cues and music; null: silence
-  Input* input = nullptr;  // keys, pointer, touches; null headless unless a test or the bot feeds one
+  Input* input = nullptr;         // keys, pointer, touches; null headless unless a test or the bot feeds one
   Application* application = nullptr;
   // Builds the scene of this name into `scene` (the data layer provides it); false on failure.
   std::function<bool(Scene& scene, const std::string& name)> sceneLoader;

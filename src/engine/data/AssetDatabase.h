@@ -82,8 +82,9 @@ class AssetDatabase {
 
   // Reads and parses the file `key` (already resolved). False, with the reason, when it cannot be read,
   // is malformed (the reason names the line and column), is larger than kMaxFileBytes or nests deeper
-  // than kMaxNesting; the overrides of the file are applied to what it holds; for the last, `errorPointer` (when given) is set to the JSON pointer of the
-  // first value too deep. Nothing is built from a file nested too deep.
+  // than kMaxNesting; the overrides of the file are applied to what it holds; for the last, `errorPointer`
+  // (when given) is set to the JSON pointer of the first value too deep. Nothing is built from a file nested
+  // too deep.
   bool ReadJson(const std::string& key, nlohmann::json& out, std::string& error,
                 std::string* errorPointer = nullptr) const;
   // References written in data: faults about the path go to (file, pointer) of `site`.

@@ -15,8 +15,8 @@ namespace {
 
 constexpr std::string_view kObjectKeys[] = {"id",       "name",     "active", "tag",        "layer",
                                             "position", "rotation", "scale",  "components", "children"};
-constexpr std::string_view kInstanceKeys[] = {"id",       "template", "name",  "active", "tag",
-                                              "layer",    "position", "rotation", "scale", "set"};
+constexpr std::string_view kInstanceKeys[] = {"id",    "template", "name",     "active", "tag",
+                                              "layer", "position", "rotation", "scale",  "set"};
 
 template <size_t N>
 bool IsOneOf(const std::string_view (&keys)[N], std::string_view key) {

@@ -28,6 +28,8 @@ void FeedbackPlayer::Stop() {
   onStop.Raise(*this);
 }
 
-bool FeedbackPlayer::IsPlaying() const { return playCount_ > 0 && GetTime().NowTicks() < endTicks_; }
+bool FeedbackPlayer::IsPlaying() const {
+  return playCount_ > 0 && GetTime().NowTicks() < endTicks_;
+}
 
 }  // namespace engine

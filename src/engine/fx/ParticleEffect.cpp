@@ -37,7 +37,9 @@ void ParticleEffect::OnEnable() {
   if (playOnAwake) Play();
 }
 
-void ParticleEffect::OnDisable() { Stop(true); }
+void ParticleEffect::OnDisable() {
+  Stop(true);
+}
 
 void ParticleEffect::Play() {
   if (playing_ && emitting_) return;

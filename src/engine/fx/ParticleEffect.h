@@ -27,19 +27,19 @@ class Describer;
 class ParticleEffect final : public Component {
  public:
   // --- settings ---
-  float emissionRate = 10;   // particles per second while emitting
-  int32_t burstCount = 0;    // particles born at once by each Play
-  float startLifetime = 1;   // seconds
-  float startSpeed = 1;      // units per second
-  float startSize = 1;       // world units
+  float emissionRate = 10;  // particles per second while emitting
+  int32_t burstCount = 0;   // particles born at once by each Play
+  float startLifetime = 1;  // seconds
+  float startSpeed = 1;     // units per second
+  float startSize = 1;      // world units
   Color startColor;
   int32_t maxParticles = 100;
   bool looping = true;
-  float duration = 5;        // seconds of emission of one play (a looping effect starts over)
-  bool playOnAwake = true;   // play each time the effect is enabled
-  float coneAngle = 25;      // degrees from the up axis; 180 emits in every direction
-  float gravity = 0;         // units per second squared, downwards
-  bool worldSpace = false;   // particles in world space (they stay behind when the effect moves)
+  float duration = 5;       // seconds of emission of one play (a looping effect starts over)
+  bool playOnAwake = true;  // play each time the effect is enabled
+  float coneAngle = 25;     // degrees from the up axis; 180 emits in every direction
+  float gravity = 0;        // units per second squared, downwards
+  bool worldSpace = false;  // particles in world space (they stay behind when the effect moves)
 
   static void Describe(Describer<ParticleEffect>& d);
 

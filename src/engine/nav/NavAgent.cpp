@@ -30,7 +30,9 @@ void NavAgent::Describe(Describer<NavAgent>& d) {
       .Field("isStopped", &NavAgent::isStopped_);
 }
 
-void NavAgent::Awake() { system_ = &GetScene().GetSystem<NavMeshSystem>(); }
+void NavAgent::Awake() {
+  system_ = &GetScene().GetSystem<NavMeshSystem>();
+}
 
 void NavAgent::OnEnable() {
   hasDestination_ = false;
@@ -80,7 +82,9 @@ bool NavAgent::PathPending() const {
   return system_->impl_->crowd->Get(crowdIndex_).target == NavTargetState::Pending;
 }
 
-bool NavAgent::HasPath() const { return hasDestination_ && !arrived_; }
+bool NavAgent::HasPath() const {
+  return hasDestination_ && !arrived_;
+}
 
 NavPathStatus NavAgent::PathStatus() const {
   if (!hasDestination_ || crowdIndex_ < 0) return NavPathStatus::Invalid;
@@ -151,6 +155,8 @@ Vec3 NavAgent::Velocity() const {
   return system_->impl_->crowd->Get(crowdIndex_).vel;
 }
 
-bool NavAgent::IsOnNavMesh() const { return crowdIndex_ >= 0; }
+bool NavAgent::IsOnNavMesh() const {
+  return crowdIndex_ >= 0;
+}
 
 }  // namespace engine

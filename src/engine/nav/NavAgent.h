@@ -94,10 +94,10 @@ class NavAgent final : public Component {
   bool isStopped_ = false;
 
   NavMeshSystem* system_ = nullptr;
-  int crowdIndex_ = -1;     // index in the crowd; -1 when not placed
+  int crowdIndex_ = -1;  // index in the crowd; -1 when not placed
   Vec3 destination_{0, 0, 0};
   bool hasDestination_ = false;
-  bool arrived_ = false;    // reached its destination (within the stopping distance) and stopped
+  bool arrived_ = false;  // reached its destination (within the stopping distance) and stopped
 };
 
 }  // namespace engine

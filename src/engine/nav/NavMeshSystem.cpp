@@ -1,12 +1,12 @@
 #include "engine/nav/NavMeshSystem.h"
 
+#include <fmt/format.h>
+#include <spdlog/spdlog.h>
+
 #include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <limits>
-
-#include <fmt/format.h>
-#include <spdlog/spdlog.h>
 
 #include "engine/core/Random.h"
 #include "engine/nav/NavAgent.h"
@@ -30,11 +30,14 @@ constexpr float kArrivalSlack = 0.05f;  // metres; the crowd closes in on a goal
 
 // Detour draws random points through a plain function: it reads the caller's Random through this.
 thread_local Random* drawSource = nullptr;
-float DrawUnit() { return drawSource->Value(); }
+float DrawUnit() {
+  return drawSource->Value();
+}
 
 std::string PathOf(const SceneObject& o) {
   std::string path = o.Name();
-  for (const Transform* t = o.GetTransform().Parent(); t; t = t->Parent()) path = t->Object().Name() + "/" + path;
+  for (const Transform* t = o.GetTransform().Parent(); t; t = t->Parent())
+    path = t->Object().Name() + "/" + path;
   return path;
 }
 
@@ -84,7 +87,9 @@ bool BlocksAsStatic(const Collider& c) {
 }
 
 // What the bake takes: enabled and not destroyed this frame (its OnDisable runs at the frame's end).
-bool Baked(const Component& c) { return c.IsActiveAndEnabled() && !c.IsDestroyed(); }
+bool Baked(const Component& c) {
+  return c.IsActiveAndEnabled() && !c.IsDestroyed();
+}
 
 }  // namespace
 
@@ -94,9 +99,13 @@ NavMeshSystem::~NavMeshSystem() {
   for (NavAgent* a : agents_) a->crowdIndex_ = -1;
 }
 
-bool NavMeshSystem::HasNavMesh() const { return impl_ && impl_->crowd; }
+bool NavMeshSystem::HasNavMesh() const {
+  return impl_ && impl_->crowd;
+}
 
-int NavMeshSystem::PolygonCount() const { return impl_ ? impl_->polygons : 0; }
+int NavMeshSystem::PolygonCount() const {
+  return impl_ ? impl_->polygons : 0;
+}
 
 bool NavMeshSystem::Build() {
   const auto began = std::chrono::steady_clock::now();
@@ -140,7 +149,8 @@ bool NavMeshSystem::Build() {
       } else {
         const Bounds b = c->WorldBounds();
         for (int i = 0; i < 8; ++i) {
-          corners[i] = Vec3((i & 1) ? b.max.x : b.min.x, (i & 2) ? b.max.y : b.min.y, (i & 4) ? b.max.z : b.min.z);
+          corners[i] =
+              Vec3((i & 1) ? b.max.x : b.min.x, (i & 2) ? b.max.y : b.min.y, (i & 4) ? b.max.z : b.min.z);
         }
       }
       geometry.AddBox(corners, false);
@@ -150,7 +160,8 @@ bool NavMeshSystem::Build() {
   // Phase 2: bake.
   auto made = std::make_unique<NavMeshImpl>();
   if (!faults.empty()) {
-    lastError_ = fmt::format("navigation of scene '{}': {}", scene_.ActiveSceneName(), fmt::join(faults, "; "));
+    lastError_ =
+        fmt::format("navigation of scene '{}': {}", scene_.ActiveSceneName(), fmt::join(faults, "; "));
   } else if (!geometry.HasWalkable()) {
     lastError_ = fmt::format("navigation of scene '{}': nothing is walkable (no enabled NavSurface)",
                              scene_.ActiveSceneName());
@@ -190,7 +201,9 @@ void NavMeshSystem::BuildIfDue() {
   if (buildDue_) Build();
 }
 
-void NavMeshSystem::BeforeUpdate(float /*dt*/) { BuildIfDue(); }
+void NavMeshSystem::BeforeUpdate(float /*dt*/) {
+  BuildIfDue();
+}
 
 void NavMeshSystem::OnUnload() {
   for (NavAgent* a : agents_) a->crowdIndex_ = -1;
@@ -228,7 +241,8 @@ void NavMeshSystem::FixedStep(float dt) {
         float turn = std::atan2(f.z * v.x - f.x * v.z, f.x * v.x + f.z * v.z);
         const float most = glm::radians(a->angularSpeed_) * dt;
         turn = std::clamp(turn, -most, most);
-        if (std::fabs(turn) > kFacedRadians) t.SetRotation(glm::normalize(glm::angleAxis(turn, up) * t.Rotation()));
+        if (std::fabs(turn) > kFacedRadians)
+          t.SetRotation(glm::normalize(glm::angleAxis(turn, up) * t.Rotation()));
       }
     }
   }
@@ -286,7 +300,8 @@ bool NavMeshSystem::CalculatePath(const Vec3& start, const Vec3& end, NavPath& o
 
   dtPolyRef polys[kMaxPathPolys];
   int count = 0;
-  const dtStatus status = q.findPath(startRef, endRef, &from.x, &to.x, &impl_->filter, polys, &count, kMaxPathPolys);
+  const dtStatus status =
+      q.findPath(startRef, endRef, &from.x, &to.x, &impl_->filter, polys, &count, kMaxPathPolys);
   if (dtStatusFailed(status) || count == 0) return false;
   bool partial = dtStatusDetail(status, DT_PARTIAL_RESULT) || polys[count - 1] != endRef;
   if (partial) q.closestPointOnPoly(polys[count - 1], &to.x, &to.x, nullptr);
@@ -356,8 +371,8 @@ bool NavMeshSystem::Raycast(const Vec3& start, const Vec3& end, NavRaycastHit& h
   float normal[3] = {0, 0, 0};
   dtPolyRef polys[kMaxPathPolys];
   int count = 0;
-  if (dtStatusFailed(impl_->query->raycast(startRef, &from.x, &end.x, &impl_->filter, &t, normal, polys, &count,
-                                           kMaxPathPolys))) {
+  if (dtStatusFailed(impl_->query->raycast(startRef, &from.x, &end.x, &impl_->filter, &t, normal, polys,
+                                           &count, kMaxPathPolys))) {
     return false;
   }
   const bool blocked = t < std::numeric_limits<float>::max();  // Detour: FLT_MAX when the end was reached
@@ -366,7 +381,8 @@ bool NavMeshSystem::Raycast(const Vec3& start, const Vec3& end, NavRaycastHit& h
   // The height of the stopping point on the last polygon crossed.
   if (count > 0) {
     float h = 0;
-    if (dtStatusSucceed(impl_->query->getPolyHeight(polys[count - 1], &hit.position.x, &h))) hit.position.y = h;
+    if (dtStatusSucceed(impl_->query->getPolyHeight(polys[count - 1], &hit.position.x, &h)))
+      hit.position.y = h;
   }
   hit.normal = ToVec3(normal);
   hit.distance = glm::distance(from, hit.position);

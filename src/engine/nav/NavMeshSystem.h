@@ -29,11 +29,11 @@ struct NavMeshImpl;
 // Once baked, the mesh follows what it is baked from: a NavSurface or NavObstacle enabled or disabled,
 // or a static collider entering or leaving the physics world (its component enabled or disabled, its
 // object or a parent activated or deactivated, created, destroyed (seen at the end of that frame),
-// turned into a trigger or back), asks for a bake again (RequestRebuild: any number of changes bake once, before the next step, frame
-// or query). Static colliders count only while a mesh exists, so a level that failed to bake is not
-// baked again for every collider. Nothing is asked while the scene loads or unloads (the first bake
-// is due anyway), nor for triggers, moving bodies or agents. Moving, turning or resizing what the
-// mesh is baked from, or adding or removing a Rigidbody, is not seen: call RequestRebuild.
+// turned into a trigger or back), asks for a bake again (RequestRebuild: any number of changes bake once,
+// before the next step, frame or query). Static colliders count only while a mesh exists, so a level that
+// failed to bake is not baked again for every collider. Nothing is asked while the scene loads or unloads
+// (the first bake is due anyway), nor for triggers, moving bodies or agents. Moving, turning or resizing what
+// the mesh is baked from, or adding or removing a Rigidbody, is not seen: call RequestRebuild.
 //
 // Each fixed step (0.02 s, after FixedUpdate and the routines waiting for the step):
 //   1. the crowd plans the paths requested since the last step (pathPending ends there) and moves

@@ -11,10 +11,16 @@ void NavObstacle::Describe(Describer<NavObstacle>& d) {
 }
 
 // Makes sure the scene has its navigation, so that a loaded level bakes its mesh.
-void NavObstacle::Awake() { GetScene().GetSystem<NavMeshSystem>(); }
+void NavObstacle::Awake() {
+  GetScene().GetSystem<NavMeshSystem>();
+}
 
-void NavObstacle::OnEnable() { GetScene().GetSystem<NavMeshSystem>().MarkerChanged(); }
+void NavObstacle::OnEnable() {
+  GetScene().GetSystem<NavMeshSystem>().MarkerChanged();
+}
 
-void NavObstacle::OnDisable() { GetScene().GetSystem<NavMeshSystem>().MarkerChanged(); }
+void NavObstacle::OnDisable() {
+  GetScene().GetSystem<NavMeshSystem>().MarkerChanged();
+}
 
 }  // namespace engine

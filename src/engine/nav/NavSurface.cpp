@@ -11,10 +11,16 @@ void NavSurface::Describe(Describer<NavSurface>& d) {
 }
 
 // Makes sure the scene has its navigation, so that a loaded level bakes its mesh.
-void NavSurface::Awake() { GetScene().GetSystem<NavMeshSystem>(); }
+void NavSurface::Awake() {
+  GetScene().GetSystem<NavMeshSystem>();
+}
 
-void NavSurface::OnEnable() { GetScene().GetSystem<NavMeshSystem>().MarkerChanged(); }
+void NavSurface::OnEnable() {
+  GetScene().GetSystem<NavMeshSystem>().MarkerChanged();
+}
 
-void NavSurface::OnDisable() { GetScene().GetSystem<NavMeshSystem>().MarkerChanged(); }
+void NavSurface::OnDisable() {
+  GetScene().GetSystem<NavMeshSystem>().MarkerChanged();
+}
 
 }  // namespace engine

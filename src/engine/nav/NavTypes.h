@@ -11,16 +11,16 @@ class TypeRegistry;
 
 // How a navigation mesh is baked. Lengths in metres, angles in degrees.
 struct NavMeshSettings {
-  float cellSize = 0.25f;     // horizontal voxel size
-  float cellHeight = 0.1f;    // vertical voxel size
-  float agentRadius = 0.5f;   // walkable area is kept this far from walls and obstacles
-  float agentHeight = 1.8f;   // clearance needed above the floor
-  float agentClimb = 0.4f;    // highest step walked onto
-  float maxSlope = 45.0f;     // steepest walkable floor
-  float regionMinSize = 8;    // cells (per side); smaller isolated patches are dropped
-  float regionMergeSize = 20; // cells (per side); smaller regions merge into neighbours
-  float edgeMaxLength = 12;   // metres; longer border edges are split
-  float edgeMaxError = 1.3f;  // cells; how far a simplified border may stray from the voxels
+  float cellSize = 0.25f;          // horizontal voxel size
+  float cellHeight = 0.1f;         // vertical voxel size
+  float agentRadius = 0.5f;        // walkable area is kept this far from walls and obstacles
+  float agentHeight = 1.8f;        // clearance needed above the floor
+  float agentClimb = 0.4f;         // highest step walked onto
+  float maxSlope = 45.0f;          // steepest walkable floor
+  float regionMinSize = 8;         // cells (per side); smaller isolated patches are dropped
+  float regionMergeSize = 20;      // cells (per side); smaller regions merge into neighbours
+  float edgeMaxLength = 12;        // metres; longer border edges are split
+  float edgeMaxError = 1.3f;       // cells; how far a simplified border may stray from the voxels
   float detailSampleDistance = 6;  // cells; height detail sampling (0: no detail)
   float detailSampleMaxError = 1;  // cell heights
   // Static colliders (no Rigidbody above them, not triggers, not on a NavSurface or NavAgent object)

@@ -9,10 +9,14 @@
 namespace engine {
 
 namespace {
-bool ValidLayer(int32_t layer) { return layer >= 0 && layer < 32; }
+bool ValidLayer(int32_t layer) {
+  return layer >= 0 && layer < 32;
+}
 }  // namespace
 
-void LayerPair::Describe(Describer<LayerPair>& d) { d.Field("a", &LayerPair::a).Field("b", &LayerPair::b); }
+void LayerPair::Describe(Describer<LayerPair>& d) {
+  d.Field("a", &LayerPair::a).Field("b", &LayerPair::b);
+}
 
 void PhysicsSettings::Describe(Describer<PhysicsSettings>& d) {
   d.Field("ignoredLayerPairs", &PhysicsSettings::ignoredLayerPairs);

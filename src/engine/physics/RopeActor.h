@@ -106,12 +106,12 @@ class RopeActor final : public Component {
   std::vector<Vec3> rest_;
   std::vector<Vec3> positions_;
   std::vector<Vec3> velocities_;
-  std::vector<Ref<RopeAttachment>> attachments_;  // in the order they were enabled
-  std::vector<Vec3> predicted_;                   // scratch of Step
-  std::vector<float> inverseMass_;                // scratch of Step
-  std::vector<int> anchors_;                      // scratch of Step: statically pinned particles
-  std::vector<std::pair<int, size_t>> couplings_; // scratch of Step: particle, pin
-  std::vector<int> nearby_;                       // scratch of Step: collider slots near the rope
+  std::vector<Ref<RopeAttachment>> attachments_;   // in the order they were enabled
+  std::vector<Vec3> predicted_;                    // scratch of Step
+  std::vector<float> inverseMass_;                 // scratch of Step
+  std::vector<int> anchors_;                       // scratch of Step: statically pinned particles
+  std::vector<std::pair<int, size_t>> couplings_;  // scratch of Step: particle, pin
+  std::vector<int> nearby_;                        // scratch of Step: collider slots near the rope
   PhysicsWorld* world_ = nullptr;
 };
 

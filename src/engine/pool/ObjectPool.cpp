@@ -18,8 +18,9 @@ void ObjectPool::Describe(Describer<ObjectPool>& d) {
 }
 
 void ObjectPool::DropDestroyed() {
-  objects_.erase(std::remove_if(objects_.begin(), objects_.end(), [](const Ref<SceneObject>& o) { return !o; }),
-                 objects_.end());
+  objects_.erase(
+      std::remove_if(objects_.begin(), objects_.end(), [](const Ref<SceneObject>& o) { return !o; }),
+      objects_.end());
 }
 
 SceneObject* ObjectPool::MakeCopy() {
@@ -53,19 +54,18 @@ SceneObject* ObjectPool::Get() {
 }
 
 size_t ObjectPool::Count() const {
-  return static_cast<size_t>(std::count_if(objects_.begin(), objects_.end(), [](const Ref<SceneObject>& o) {
-    return static_cast<bool>(o);
-  }));
+  return static_cast<size_t>(std::count_if(objects_.begin(), objects_.end(),
+                                           [](const Ref<SceneObject>& o) { return static_cast<bool>(o); }));
 }
 
 size_t ObjectPool::FreeCount() const {
-  return static_cast<size_t>(std::count_if(objects_.begin(), objects_.end(), [](const Ref<SceneObject>& o) {
-    return o && !o->ActiveSelf();
-  }));
+  return static_cast<size_t>(std::count_if(objects_.begin(), objects_.end(),
+                                           [](const Ref<SceneObject>& o) { return o && !o->ActiveSelf(); }));
 }
 
 bool ObjectPool::Owns(const SceneObject& object) const {
-  return std::any_of(objects_.begin(), objects_.end(), [&object](const Ref<SceneObject>& o) { return o.Get() == &object; });
+  return std::any_of(objects_.begin(), objects_.end(),
+                     [&object](const Ref<SceneObject>& o) { return o.Get() == &object; });
 }
 
 }  // namespace engine

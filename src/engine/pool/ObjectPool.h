@@ -19,9 +19,9 @@ class ObjectPool final : public Component {
  public:
   // --- settings ---
   const Template* prefab = nullptr;
-  int32_t size = 10;          // copies made by Fill
-  bool canGrow = true;        // Get makes another copy when none is free
-  Ref<SceneObject> parent;    // where the copies live; empty: under the pool's own object
+  int32_t size = 10;        // copies made by Fill
+  bool canGrow = true;      // Get makes another copy when none is free
+  Ref<SceneObject> parent;  // where the copies live; empty: under the pool's own object
 
   static void Describe(Describer<ObjectPool>& d);
 

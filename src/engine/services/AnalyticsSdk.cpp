@@ -1,9 +1,8 @@
 #include "engine/services/AnalyticsSdk.h"
 
+#include <fcntl.h>
 #include <fmt/format.h>
 #include <spdlog/spdlog.h>
-
-#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 

@@ -68,7 +68,8 @@ void SaveStore::ReportBadValue(std::string_view key, std::string_view reason) {
   } else if (backup.empty()) {
     AddNotice(fmt::format("The saved {} could not be used ({})", key, reason));
   } else {
-    AddNotice(fmt::format("The saved {} could not be used ({}); your save was kept as {}", key, reason, backup));
+    AddNotice(
+        fmt::format("The saved {} could not be used ({}); your save was kept as {}", key, reason, backup));
   }
 }
 
@@ -119,7 +120,8 @@ std::string SaveSizeUpTo::Check(size_t size) const {
 }
 
 void SaveStore::NoteTypeMismatch(std::string_view key, SaveType stored, SaveType wanted) {
-  SetError(fmt::format("load of '{}' failed: it holds {}, not {}", key, WithArticle(stored), WithArticle(wanted)));
+  SetError(
+      fmt::format("load of '{}' failed: it holds {}, not {}", key, WithArticle(stored), WithArticle(wanted)));
 }
 
 }  // namespace engine

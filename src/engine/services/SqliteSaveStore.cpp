@@ -1,10 +1,9 @@
 #include "engine/services/SqliteSaveStore.h"
 
+#include <fcntl.h>
 #include <fmt/format.h>
 #include <spdlog/spdlog.h>
 #include <sqlite3.h>
-
-#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -294,9 +293,10 @@ std::string WalProblem(const fs::path& wal, uint32_t pageSize) {
   uint32_t s1 = 0;
   for (int i = 0; i < 24; i += 8) {
     auto word = [&](int at) {
-      return bigEndian ? BigEndian32(p + at)
-                       : static_cast<uint32_t>(p[at]) | (static_cast<uint32_t>(p[at + 1]) << 8) |
-                             (static_cast<uint32_t>(p[at + 2]) << 16) | (static_cast<uint32_t>(p[at + 3]) << 24);
+      return bigEndian
+                 ? BigEndian32(p + at)
+                 : static_cast<uint32_t>(p[at]) | (static_cast<uint32_t>(p[at + 1]) << 8) |
+                       (static_cast<uint32_t>(p[at + 2]) << 16) | (static_cast<uint32_t>(p[at + 3]) << 24);
     };
     s0 += word(i) + s1;
     s1 += word(i + 4) + s0;
@@ -341,7 +341,8 @@ int DefaultAccess(const fs::path& file, int mode) {
 // Creates `file` (it must not exist yet, and a symlink in its place is not followed) readable and
 // writable by the owner only, whatever the umask. Empty on success, else why not.
 std::string CreatePrivateFile(const fs::path& file) {
-  const int fd = ::open(file.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, S_IRUSR | S_IWUSR);
+  const int fd =
+      ::open(file.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, S_IRUSR | S_IWUSR);
   if (fd < 0) {
     return std::strerror(errno);
   }
@@ -423,7 +424,8 @@ SqliteSaveStore::OpenState SqliteSaveStore::Open(Intent intent) {
   if (status.type() == fs::file_type::not_found) {
     if (link.type() == fs::file_type::symlink) {
       // Creating the link's target would write a file wherever the link points.
-      return Refuse(fmt::format("it is a link to {}, which does not exist", fs::read_symlink(path_, ec).string()));
+      return Refuse(
+          fmt::format("it is a link to {}, which does not exist", fs::read_symlink(path_, ec).string()));
     }
     if (intent == Intent::Read || !readOnlyReason_.empty()) {
       return OpenState::NoFile;
@@ -489,7 +491,8 @@ SqliteSaveStore::OpenState SqliteSaveStore::OpenExisting() {
     const fs::path wal = WithSuffix(file_, "-wal");
     if (fs::exists(wal, ec)) {
       if (std::string problem = WalProblem(wal, header.pageSize); !problem.empty()) {
-        return Refuse(fmt::format("its journal {} does not belong to it ({})", wal.filename().string(), problem));
+        return Refuse(
+            fmt::format("its journal {} does not belong to it ({})", wal.filename().string(), problem));
       }
     }
   }
@@ -516,8 +519,9 @@ SqliteSaveStore::OpenState SqliteSaveStore::OpenExisting() {
       madeSiblings_.push_back(WithSuffix(file_, suffix));
     }
   }
-  int rc = readOnly ? OpenReadOnly(file_, &db_)
-                    : sqlite3_open_v2(file_.c_str(), &db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX, nullptr);
+  int rc = readOnly
+               ? OpenReadOnly(file_, &db_)
+               : sqlite3_open_v2(file_.c_str(), &db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX, nullptr);
   if (rc != SQLITE_OK) {
     const std::string error = db_ ? sqlite3_errmsg(db_) : sqlite3_errstr(rc);
     return Unusable(rc, header.applicationId == static_cast<uint32_t>(kApplicationId), error);
@@ -591,7 +595,8 @@ SqliteSaveStore::OpenState SqliteSaveStore::CheckExisting(const SqliteDbHeader& 
   if (rc == SQLITE_OK) {
     rc = query("PRAGMA user_version", [&](sqlite3_stmt* s) { version = sqlite3_column_int(s, 0); });
   }
-  const bool ours = applicationId == kApplicationId || header.applicationId == static_cast<uint32_t>(kApplicationId);
+  const bool ours =
+      applicationId == kApplicationId || header.applicationId == static_cast<uint32_t>(kApplicationId);
   if (rc != SQLITE_OK) {
     return Unusable(rc, ours, DbError());
   }
@@ -624,7 +629,8 @@ SqliteSaveStore::OpenState SqliteSaveStore::CheckExisting(const SqliteDbHeader& 
 
   int objects = 0;
   std::vector<std::string> columns;
-  rc = query("SELECT count(*) FROM sqlite_master", [&](sqlite3_stmt* s) { objects = sqlite3_column_int(s, 0); });
+  rc = query("SELECT count(*) FROM sqlite_master",
+             [&](sqlite3_stmt* s) { objects = sqlite3_column_int(s, 0); });
   if (rc == SQLITE_OK) {
     rc = query("PRAGMA table_info(kv)", [&](sqlite3_stmt* s) {
       const auto* name = reinterpret_cast<const char*>(sqlite3_column_text(s, 1));
@@ -798,9 +804,9 @@ bool SqliteSaveStore::CopyTo(fs::path& target, std::string& error) {
       }
     }
     if (rc != SQLITE_OK) {
-      error = copy && sqlite3_errcode(copy) != SQLITE_OK ? sqlite3_errmsg(copy)
+      error = copy && sqlite3_errcode(copy) != SQLITE_OK       ? sqlite3_errmsg(copy)
               : source && sqlite3_errcode(source) != SQLITE_OK ? sqlite3_errmsg(source)
-                                                                : sqlite3_errstr(rc);
+                                                               : sqlite3_errstr(rc);
     }
     sqlite3_close(copy);
     sqlite3_close(source);

@@ -133,10 +133,10 @@ class SqliteSaveStore final : public SaveStore {
   SqliteSaveStoreOptions options_;
   sqlite3* db_ = nullptr;
   std::array<sqlite3_stmt*, kStmtCount> stmts_{};
-  std::string scratch_;         // blob encoding buffer
-  std::string refusal_;         // set when the store refuses: every operation fails
-  std::string readOnlyReason_;  // set when the save can be read but not written
-  std::string backupName_;      // the file name of the backup this store kept
+  std::string scratch_;                              // blob encoding buffer
+  std::string refusal_;                              // set when the store refuses: every operation fails
+  std::string readOnlyReason_;                       // set when the save can be read but not written
+  std::string backupName_;                           // the file name of the backup this store kept
   std::vector<std::filesystem::path> madeSiblings_;  // journal files the open in progress may make
   int batchDepth_ = 0;
   bool inTransaction_ = false;

@@ -11,9 +11,7 @@ namespace engine {
 
 NavReader::Command NavReader::Read(const Input& input) {
   Command c;
-  auto down = [&](Key key, GamepadButton pad) {
-    return input.KeyDown(key) || input.GamepadButtonDown(pad);
-  };
+  auto down = [&](Key key, GamepadButton pad) { return input.KeyDown(key) || input.GamepadButtonDown(pad); };
   if (down(Key::Up, GamepadButton::DpadUp)) c.step = Vec2(0, -1);
   if (down(Key::Down, GamepadButton::DpadDown)) c.step = Vec2(0, 1);
   if (down(Key::Left, GamepadButton::DpadLeft)) c.step = Vec2(-1, 0);
@@ -31,7 +29,8 @@ NavReader::Command NavReader::Read(const Input& input) {
     stickArmed_ = true;
   }
 
-  c.submit = input.KeyDown(Key::Enter) || input.KeyDown(Key::Space) || input.GamepadButtonDown(GamepadButton::South);
+  c.submit =
+      input.KeyDown(Key::Enter) || input.KeyDown(Key::Space) || input.GamepadButtonDown(GamepadButton::South);
   c.cancel = input.KeyDown(Key::Escape) || input.GamepadButtonDown(GamepadButton::East);
   return c;
 }
@@ -93,7 +92,8 @@ void UiFocus::Clear() {
   canCancel_ = false;
 }
 
-Button* UiFocus::Update(Canvas* scope, const std::vector<Target>& targets, const NavReader::Command& command) {
+Button* UiFocus::Update(Canvas* scope, const std::vector<Target>& targets,
+                        const NavReader::Command& command) {
   if (!scope || targets.empty()) {
     Clear();
     canCancel_ = false;

@@ -90,7 +90,8 @@ Canvas* UiSystem::FocusScope(std::vector<UiFocus::Target>& targets) const {
   std::vector<Canvas*> canvases;
   for (const Ref<Canvas>& ref : knownCanvases_) {
     Canvas* c = ref.Get();
-    if (c && c->IsActiveAndEnabled() && c->RenderMode() == CanvasRenderMode::ScreenSpace) canvases.push_back(c);
+    if (c && c->IsActiveAndEnabled() && c->RenderMode() == CanvasRenderMode::ScreenSpace)
+      canvases.push_back(c);
   }
   std::reverse(canvases.begin(), canvases.end());
   std::stable_sort(canvases.begin(), canvases.end(),
@@ -122,8 +123,10 @@ Canvas* UiSystem::FocusScope(std::vector<UiFocus::Target>& targets) const {
       Button* button = hit.object->GetComponent<Button>();
       if (!button || !button->Enabled() || !button->IsInteractable()) continue;
       const Vec2 centre = hit.rect.Center();
-      const auto top = std::find_if(above.begin(), above.end(), [&](const Hit& h) { return h.rect.Contains(centre); });
-      if (top == above.end() || ButtonFor(top->object) != button) continue;  // covered: the pointer cannot press it
+      const auto top =
+          std::find_if(above.begin(), above.end(), [&](const Hit& h) { return h.rect.Contains(centre); });
+      if (top == above.end() || ButtonFor(top->object) != button)
+        continue;  // covered: the pointer cannot press it
       targets.push_back(UiFocus::Target{button, hit.rect});
     }
     // In drawing order, as the menu lays them out.

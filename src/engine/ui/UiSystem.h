@@ -89,7 +89,7 @@ class UiSystem final : public SceneSystem {
 
   Scene& scene_;
   Vec2 screenSize_{1080, 1920};
-  std::vector<Press> presses_;  // open presses, in the order they began
+  std::vector<Press> presses_;              // open presses, in the order they began
   std::vector<Ref<Canvas>> knownCanvases_;  // in the order they woke; gone ones are dropped when seen
   UiFocus focus_;
   NavReader nav_;

@@ -5,7 +5,9 @@
 namespace engine {
 
 void MeshRenderer::Describe(Describer<MeshRenderer>& d) {
-  d.Field("shape", &MeshRenderer::shape).Field("color", &MeshRenderer::color).Field("castShadows", &MeshRenderer::castShadows);
+  d.Field("shape", &MeshRenderer::shape)
+      .Field("color", &MeshRenderer::color)
+      .Field("castShadows", &MeshRenderer::castShadows);
 }
 
 }  // namespace engine

@@ -22,7 +22,9 @@ class Listener : public Component {
     heard_->push_back(name_ + ":" + std::to_string(e.id));
     if (onHear) onHear();
   }
-  Callback<const GroupEvent&> Subscription() { return Callback<const GroupEvent&>(this, &Listener::OnGroupEvent); }
+  Callback<const GroupEvent&> Subscription() {
+    return Callback<const GroupEvent&>(this, &Listener::OnGroupEvent);
+  }
   std::function<void()> onHear;
 
  private:
@@ -79,7 +81,8 @@ TEST_F(EventBusTest, OneUnsubscribedDuringAPublishIsNotCalledAfterIt) {
 TEST_F(EventBusTest, AFunctionSubscriptionDiesWithItsOwner) {
   SceneObject& owner = scene.CreateObject("owner");
   int calls = 0;
-  EventBus::Subscribe<GroupEvent>(Callback<const GroupEvent&>::Function([&](const GroupEvent&) { ++calls; }, &owner));
+  EventBus::Subscribe<GroupEvent>(
+      Callback<const GroupEvent&>::Function([&](const GroupEvent&) { ++calls; }, &owner));
   EventBus::Publish(GroupEvent{});
   scene.Destroy(owner);
   EventBus::Publish(GroupEvent{});

@@ -23,7 +23,8 @@ TEST(Callbacks, EqualWhenSameMethodOnSameReceiverAlsoThroughAnInterface) {
   IHearing* asInterface = &ear;
 
   EXPECT_EQ(Callback<int>(&ear, &Ear::Other), Callback<int>(&ear, &Ear::Other));
-  EXPECT_EQ(Callback<int>(asInterface, &IHearing::Hear), Callback<int>(static_cast<IHearing*>(&ear), &IHearing::Hear));
+  EXPECT_EQ(Callback<int>(asInterface, &IHearing::Hear),
+            Callback<int>(static_cast<IHearing*>(&ear), &IHearing::Hear));
   EXPECT_FALSE(Callback<int>(&ear, &Ear::Other) == Callback<int>(&other, &Ear::Other));
   EXPECT_FALSE(Callback<int>(&ear, &Ear::Other) == Callback<int>(asInterface, &IHearing::Hear));
 }

@@ -213,7 +213,6 @@ TEST(SceneLifecycle, ApplicationEventsReachEnabledComponents) {
   EXPECT_TRUE(off.seen.empty());
 }
 
-
 // Every change a search of a subtree could see renews the tree version of the objects from the change
 // up to its root, and of nothing else.
 TEST(SceneLifecycle, TreeVersionsChangeFromAChangeUpToItsRootOnly) {
@@ -223,12 +222,16 @@ TEST(SceneLifecycle, TreeVersionsChangeFromAChangeUpToItsRootOnly) {
   };
   const std::vector<Case> cases = {
       {"component added", [](SceneObject& leaf, SceneObject&) { leaf.AddComponent<Spy>(nullptr, "s"); }},
-      {"child created", [](SceneObject& leaf, SceneObject&) { leaf.GetScene().CreateObject("c", &leaf.GetTransform()); }},
-      {"component destroyed", [](SceneObject& leaf, SceneObject&) { leaf.GetScene().Destroy(*leaf.Components()[0]); }},
-      {"child destroyed", [](SceneObject& leaf, SceneObject&) {
+      {"child created",
+       [](SceneObject& leaf, SceneObject&) { leaf.GetScene().CreateObject("c", &leaf.GetTransform()); }},
+      {"component destroyed",
+       [](SceneObject& leaf, SceneObject&) { leaf.GetScene().Destroy(*leaf.Components()[0]); }},
+      {"child destroyed",
+       [](SceneObject& leaf, SceneObject&) {
          leaf.GetScene().Destroy(leaf.GetTransform().Child(0)->Object());
        }},
-      {"child moved away", [](SceneObject& leaf, SceneObject& other) {
+      {"child moved away",
+       [](SceneObject& leaf, SceneObject& other) {
          leaf.GetTransform().Child(0)->SetParent(&other.GetTransform());
        }},
   };
@@ -254,7 +257,8 @@ TEST(SceneLifecycle, TreeVersionsChangeFromAChangeUpToItsRootOnly) {
     EXPECT_NE(scene.HierarchyVersion(), sceneBefore) << c.what;
     EXPECT_EQ(sibling.TreeVersion(), siblingBefore) << c.what;
     const bool movedHere = std::string(c.what) == "child moved away";
-    EXPECT_EQ(other.TreeVersion() != otherBefore, movedHere) << c.what << ": only the new parent's tree changes";
+    EXPECT_EQ(other.TreeVersion() != otherBefore, movedHere)
+        << c.what << ": only the new parent's tree changes";
     // Hooks and frames that leave the tree as it is change nothing.
     const uint64_t rootAfter = root.TreeVersion();
     leaf.SetActive(false);
@@ -267,13 +271,13 @@ TEST(SceneLifecycle, TreeVersionsChangeFromAChangeUpToItsRootOnly) {
   }
 }
 
-
 // Walks pass over what sleeps by flags kept beside the components: those flags follow enabling,
 // deactivation, starting and destruction, also once destroyed components were compacted away.
 TEST(SceneLifecycle, WalksFollowEnablingAndDestructionAcrossCompactions) {
   Scene scene;
   std::vector<Spy*> spies;
-  for (int i = 0; i < 6; ++i) spies.push_back(&scene.CreateObject("o" + std::to_string(i)).AddComponent<Spy>(nullptr, "s"));
+  for (int i = 0; i < 6; ++i)
+    spies.push_back(&scene.CreateObject("o" + std::to_string(i)).AddComponent<Spy>(nullptr, "s"));
   spies[1]->SetEnabled(false);
   spies[2]->Object().SetActive(false);
   scene.Destroy(spies[0]->Object());

@@ -18,7 +18,8 @@ engine::AssetOverride Parsed(const std::string& text) {
 class AssetOverrides : public DataTest {
  protected:
   AssetOverrides() {
-    Write("data/c.json", R"({"$type": "Catalogue", "count": 3, "label": "plain", "stats": {"steps": [1, 2, 3]}})");
+    Write("data/c.json",
+          R"({"$type": "Catalogue", "count": 3, "label": "plain", "stats": {"steps": [1, 2, 3]}})");
     Write("scenes/S.json", SceneWith(R"({"$type": "Base", "speed": 2})"));
   }
   static std::string SceneWith(const std::string& component) {
@@ -84,7 +85,8 @@ TEST_F(AssetOverrides, OfTheWrongTypeAreTheLoadersFaultAtThePointer) {
   db_->Load<Catalogue>("data/c.json", d);
   EXPECT_NE(d.Format().find("data/c.json:/count: expected"), std::string::npos) << d.Format();
   EXPECT_FALSE(Load("S"));
-  EXPECT_NE(Faults().find("scenes/S.json:/objects/0/components/0/speed: expected a number"), std::string::npos)
+  EXPECT_NE(Faults().find("scenes/S.json:/objects/0/components/0/speed: expected a number"),
+            std::string::npos)
       << Faults();
 }
 
@@ -96,8 +98,9 @@ TEST(AssetOverrideText, IsFileColonPointerEqualsJson) {
   o = Parsed("data/a.json:/text=\"a=b\"");  // the first '=' after the pointer ends it
   EXPECT_EQ(o.value, nlohmann::json("a=b"));
 
-  const char* bad[] = {"data/a.json", "data/a.json:/x", ":/x=1", "data/a.json:x=1", "data/a.json:/x=",
-                       "data/a.json:/x=fast", "data/a.json:/x~2=1"};
+  const char* bad[] = {"data/a.json",       "data/a.json:/x",  ":/x=1",
+                       "data/a.json:x=1",   "data/a.json:/x=", "data/a.json:/x=fast",
+                       "data/a.json:/x~2=1"};
   for (const char* text : bad) {
     std::string error;
     EXPECT_FALSE(engine::ParseAssetOverride(text, o, error)) << text;

@@ -40,8 +40,7 @@ void PrintTo(const DeepCase& c, std::ostream* os) {
   *os << c.name;
 }
 
-const std::string kSceneOfT =
-    R"({"$scene": "S", "objects": [{"template": "@scenes/templates/T.json"}]})";
+const std::string kSceneOfT = R"({"$scene": "S", "objects": [{"template": "@scenes/templates/T.json"}]})";
 
 const DeepCase kDeepCases[] = {
     {"TemplateObjects", "scenes/templates/T.json",
@@ -50,10 +49,9 @@ const DeepCase kDeepCases[] = {
     {"TemplateValue", "scenes/templates/T.json",
      R"({"$template": "T", "root": {"name": )" + Nest("[", "", "]", 100000) + "}}", kSceneOfT,
      "/root/name/0/0/0/"},
-    {"SceneObjects", "scenes/S.json", R"({"$scene": "S", "objects": [)" + DeepChildren(5000) + "]}",
-     "", "/objects/0/children/0/"},
-    {"DataAsset", "data/t.json",
-     R"({"$type": "Tint", "color": )" + Nest(R"({"a": [)", "", "]}", 3000) + "}",
+    {"SceneObjects", "scenes/S.json", R"({"$scene": "S", "objects": [)" + DeepChildren(5000) + "]}", "",
+     "/objects/0/children/0/"},
+    {"DataAsset", "data/t.json", R"({"$type": "Tint", "color": )" + Nest(R"({"a": [)", "", "]}", 3000) + "}",
      R"({"$scene": "S", "objects": [{"id": "o", "components": [{"$type": "Derived"},
          {"$type": "Holder", "required": "#o", "tint": "@data/t.json"}]}]})",
      "/color/a/0/a/0/"},
@@ -81,7 +79,9 @@ TEST_P(DeepData, IsRefusedAtTheFirstValueTooDeepAndNothingIsBuilt) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, DeepData, ::testing::ValuesIn(kDeepCases),
-                         [](const ::testing::TestParamInfo<DeepCase>& p) { return std::string(p.param.name); });
+                         [](const ::testing::TestParamInfo<DeepCase>& p) {
+                           return std::string(p.param.name);
+                         });
 
 TEST_F(DataTest, NestingUpToTheLimitLoads) {
   // The file object, root, then a children array and an object per level: kLimit containers in all.
@@ -94,14 +94,16 @@ TEST_F(DataTest, NestingUpToTheLimitLoads) {
 TEST_F(DataTest, TemplateLeadingBackToItselfThroughAnotherIsRefusedWithTheChain) {
   Write("scenes/templates/A.json",
         R"({"$template": "A", "root": {"children": [{"template": "@scenes/templates/B.json"}]}})");
-  Write("scenes/templates/B.json",
-        R"({"$template": "B", "root": {"children": [{"id": "x"}, {"template": "@scenes/templates/A.json"}]}})");
+  Write(
+      "scenes/templates/B.json",
+      R"({"$template": "B", "root": {"children": [{"id": "x"}, {"template": "@scenes/templates/A.json"}]}})");
   Write("scenes/S.json", R"({"$scene": "S", "objects": [{"template": "@scenes/templates/A.json"}]})");
   EXPECT_FALSE(Load("S"));
-  EXPECT_NE(Faults().find("scenes/templates/B.json:/root/children/1/template: template scenes/templates/A.json "
-                          "contains a copy of itself (scenes/templates/A.json -> scenes/templates/B.json -> "
-                          "scenes/templates/A.json)"),
-            std::string::npos)
+  EXPECT_NE(
+      Faults().find("scenes/templates/B.json:/root/children/1/template: template scenes/templates/A.json "
+                    "contains a copy of itself (scenes/templates/A.json -> scenes/templates/B.json -> "
+                    "scenes/templates/A.json)"),
+      std::string::npos)
       << Faults();
   // A copy made in code is refused the same way, at the same place, and does not recurse.
   engine::Diagnostics d;
@@ -115,16 +117,17 @@ TEST_F(DataTest, TemplateLeadingBackToItselfThroughAnotherIsRefusedWithTheChain)
 TEST_F(DataTest, TemplatesLeadingTooFarAreRefusedWithTheChain) {
   const size_t count = engine::AssetDatabase::kMaxTemplateNesting + 8;
   for (size_t i = 0; i < count; ++i) {
-    const std::string next =
-        i + 1 < count ? R"(, "children": [{"template": "@scenes/templates/T)" + std::to_string(i + 1) + R"(.json"}])"
-                      : "";
+    const std::string next = i + 1 < count ? R"(, "children": [{"template": "@scenes/templates/T)" +
+                                                 std::to_string(i + 1) + R"(.json"}])"
+                                           : "";
     Write("scenes/templates/T" + std::to_string(i) + ".json",
           R"({"$template": "T", "root": {"name": "n")" + next + "}}");
   }
   Write("scenes/S.json", R"({"$scene": "S", "objects": [{"template": "@scenes/templates/T0.json"}]})");
   EXPECT_FALSE(Load("S"));
   const std::string limit = std::to_string(engine::AssetDatabase::kMaxTemplateNesting);
-  EXPECT_NE(Faults().find(": templates nested more than " + limit + " deep (scenes/templates/T0.json -> "
+  EXPECT_NE(Faults().find(": templates nested more than " + limit +
+                          " deep (scenes/templates/T0.json -> "
                           "scenes/templates/T1.json -> "),
             std::string::npos)
       << Faults();

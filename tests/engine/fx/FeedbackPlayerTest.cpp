@@ -15,7 +15,8 @@ TEST(FeedbackPlayer, RecordsPlaysAndCountsAsPlayingForItsDurationOfGameTime) {
   f.feedback = "DropPunch";
   f.duration = 0.5f;
   std::vector<std::string> heard;
-  f.onPlay.Add(Callback<const FeedbackPlayer&>::Function([&](const FeedbackPlayer& p) { heard.push_back(p.feedback); }));
+  f.onPlay.Add(Callback<const FeedbackPlayer&>::Function(
+      [&](const FeedbackPlayer& p) { heard.push_back(p.feedback); }));
 
   scene.AdvanceSeconds(1.0);
   f.Play();

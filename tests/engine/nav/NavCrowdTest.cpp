@@ -22,8 +22,8 @@ class NavQueueTest : public NavTest {
     Obstacle(6.75f, 0, Vec3(10.5f, 3, 0.5f));
     ASSERT_TRUE(nav.Build()) << nav.LastError();
     for (int i = 0; i < kCustomers; ++i) {
-      NavAgent& a = Agent(Vec3(-4.5f + static_cast<float>(i), 0, -6.0f - static_cast<float>(i % 3) * 1.5f), 3.2f,
-                          "customer");
+      NavAgent& a = Agent(Vec3(-4.5f + static_cast<float>(i), 0, -6.0f - static_cast<float>(i % 3) * 1.5f),
+                          3.2f, "customer");
       a.SetRadius(0.35f);
       a.SetAcceleration(10);
       a.SetStoppingDistance(0.2f);
@@ -56,7 +56,8 @@ class NavQueueTest : public NavTest {
 };
 
 TEST_F(NavQueueTest, CustomersThroughADoorIntoAQueueKeepApartAndReachTheirPlaces) {
-  for (int i = 0; i < kCustomers; ++i) ASSERT_TRUE(customers[static_cast<size_t>(i)]->SetDestination(Place(i)));
+  for (int i = 0; i < kCustomers; ++i)
+    ASSERT_TRUE(customers[static_cast<size_t>(i)]->SetDestination(Place(i)));
   EXPECT_GT(WalkAll(1500), kClosest);
   for (int i = 0; i < kCustomers; ++i) {
     const NavAgent& c = *customers[static_cast<size_t>(i)];
@@ -66,7 +67,8 @@ TEST_F(NavQueueTest, CustomersThroughADoorIntoAQueueKeepApartAndReachTheirPlaces
 
   // The first one is served and leaves through the door; the others move up one place each.
   ASSERT_TRUE(customers[0]->SetDestination(Vec3(6, 0, -8)));
-  for (int i = 1; i < kCustomers; ++i) ASSERT_TRUE(customers[static_cast<size_t>(i)]->SetDestination(Place(i - 1)));
+  for (int i = 1; i < kCustomers; ++i)
+    ASSERT_TRUE(customers[static_cast<size_t>(i)]->SetDestination(Place(i - 1)));
   EXPECT_GT(WalkAll(1500), kClosest);
   EXPECT_LT(FlatDistance(customers[0]->GetTransform().Position(), Vec3(6, 0, -8)), 0.45f);
   for (int i = 1; i < kCustomers; ++i) {

@@ -2,9 +2,9 @@
 #include <vector>
 
 #include "engine/core/Random.h"
+#include "engine/nav/NavTestSupport.h"
 #include "engine/physics/BoxCollider.h"
 #include "engine/physics/Rigidbody.h"
-#include "engine/nav/NavTestSupport.h"
 
 namespace engine::test {
 namespace {
@@ -50,7 +50,8 @@ TEST_P(NavBlockerTest, PathBetweenFarSidesGoesAroundOnlyWhatBlocks) {
     EXPECT_GT(path.corners.size(), 2u);
     EXPECT_GT(path.Length(), 12.5f);
     // Kept off the box by about the agent radius (0.5 m), less the voxel error.
-    for (const Vec3& p : Walk(path)) ASSERT_GE(DistanceToFootprint(p, 0, 0), kObstacleMargin) << p.x << ", " << p.z;
+    for (const Vec3& p : Walk(path))
+      ASSERT_GE(DistanceToFootprint(p, 0, 0), kObstacleMargin) << p.x << ", " << p.z;
   } else {
     EXPECT_EQ(path.corners.size(), 2u);
     EXPECT_NEAR(path.Length(), 12, 0.01f);
@@ -60,7 +61,8 @@ TEST_P(NavBlockerTest, PathBetweenFarSidesGoesAroundOnlyWhatBlocks) {
 INSTANTIATE_TEST_SUITE_P(Blockers, NavBlockerTest,
                          ::testing::Values(BlockerCase{"NavObstacle", Blocker::NavObstacle, true},
                                            BlockerCase{"StaticBoxCollider", Blocker::StaticBoxCollider, true},
-                                           BlockerCase{"MovingBoxCollider", Blocker::MovingBoxCollider, false}),
+                                           BlockerCase{"MovingBoxCollider", Blocker::MovingBoxCollider,
+                                                       false}),
                          [](const auto& p) { return std::string(p.param.name); });
 
 TEST_F(NavTest, BuildWithoutWalkableFloorFailsWithClearError) {
@@ -117,15 +119,14 @@ TEST_P(NavSampleTest, SamplePositionFindsOnlyMeshWithinReach) {
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Points, NavSampleTest,
-    ::testing::Values(SampleCase{"OnFloor", Vec3(5, 0.3f, 5), 1, true},
-                      SampleCase{"BesideFloor", Vec3(14, 0, 0), 1, false},
-                      SampleCase{"FarAboveFloor", Vec3(5, 6, 5), 1, false},
-                      SampleCase{"InsideObstacleShortReach", Vec3(0, 0, 0), 1, false},
-                      SampleCase{"InsideObstacleLongReach", Vec3(0, 0, 1.5f), 3, true},
-                      SampleCase{"OnObstacleTop", Vec3(0, 3, 0), 0.5f, false}),
-    [](const auto& p) { return std::string(p.param.name); });
+INSTANTIATE_TEST_SUITE_P(Points, NavSampleTest,
+                         ::testing::Values(SampleCase{"OnFloor", Vec3(5, 0.3f, 5), 1, true},
+                                           SampleCase{"BesideFloor", Vec3(14, 0, 0), 1, false},
+                                           SampleCase{"FarAboveFloor", Vec3(5, 6, 5), 1, false},
+                                           SampleCase{"InsideObstacleShortReach", Vec3(0, 0, 0), 1, false},
+                                           SampleCase{"InsideObstacleLongReach", Vec3(0, 0, 1.5f), 3, true},
+                                           SampleCase{"OnObstacleTop", Vec3(0, 3, 0), 0.5f, false}),
+                         [](const auto& p) { return std::string(p.param.name); });
 
 TEST(NavRandomTest, RandomPointsFollowTheSeedAndAvoidObstacles) {
   auto draw = [](uint64_t seed) {

@@ -62,7 +62,9 @@ class NavRig {
 class NavTest : public ::testing::Test, public NavRig {};
 
 // Metres between two points seen from above (the mesh stands up to a voxel height off the floor).
-inline float FlatDistance(const Vec3& a, const Vec3& b) { return glm::length(Vec2(a.x - b.x, a.z - b.z)); }
+inline float FlatDistance(const Vec3& a, const Vec3& b) {
+  return glm::length(Vec2(a.x - b.x, a.z - b.z));
+}
 
 // Whether `p` lies inside the footprint of the 4 x 4 obstacle at (x, z), shrunk by `margin`.
 inline bool InsideFootprint(const Vec3& p, float x, float z, float margin = 0) {

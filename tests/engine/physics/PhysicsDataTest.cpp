@@ -3,8 +3,6 @@
 
 #include <gtest/gtest.h>
 
-#include "support/TempDir.h"
-
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -27,6 +25,7 @@
 #include "engine/physics/RopeAttachment.h"
 #include "engine/physics/SphereCollider.h"
 #include "engine/physics/SpringJoint.h"
+#include "support/TempDir.h"
 
 namespace engine::test {
 namespace {

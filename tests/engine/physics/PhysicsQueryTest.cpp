@@ -2,8 +2,8 @@
 
 #include <array>
 
-#include "engine/physics/detail/PhysicsGeometry.h"
 #include "engine/physics/PhysicsTestSupport.h"
+#include "engine/physics/detail/PhysicsGeometry.h"
 
 namespace engine::test {
 namespace {

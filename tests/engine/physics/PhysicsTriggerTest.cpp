@@ -177,8 +177,9 @@ TEST_F(PhysicsTrigger, OverlapsAtRestHoldUntilEitherSideChanges) {
   SphereCollider& sphere = *mover.GetComponent<SphereCollider>();
   sphere.SetEnabled(false);
   sphere.SetEnabled(true);
-  EXPECT_EQ(Step(), "zone exit mover | mover exit zone | zone enter mover | mover enter zone | "
-                    "zone stay probe | probe stay zone")
+  EXPECT_EQ(Step(),
+            "zone exit mover | mover exit zone | zone enter mover | mover enter zone | "
+            "zone stay probe | probe stay zone")
       << "switched off and on between steps";
   probe.GetComponent<Rigidbody>()->MovePosition(Vec3(-0.6f, 0, 0));
   EXPECT_EQ(Step(), stays) << "the probe moved within the zone";

@@ -1,7 +1,6 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
-
 #include <nlohmann/json.hpp>
 
 #include "engine/core/Scene.h"
@@ -81,7 +80,8 @@ TEST_F(ObjectPoolTest, GetHandsOutOnlyInactiveObjectsAndGrowsOnlyWhenAllowed) {
     SCOPED_TRACE(canGrow ? "growing" : "fixed");
     pool->canGrow = canGrow;
     pool->size = 2;
-    for (size_t i = pool->GetTransform().ChildCount(); i-- > 0;) scene.Destroy(pool->GetTransform().Child(i)->Object());
+    for (size_t i = pool->GetTransform().ChildCount(); i-- > 0;)
+      scene.Destroy(pool->GetTransform().Child(i)->Object());
     scene.AdvanceFixedSteps(1);
     pool->Fill();
 

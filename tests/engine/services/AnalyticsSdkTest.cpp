@@ -1,7 +1,5 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
-
-#include "support/TempDir.h"
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -11,6 +9,7 @@
 #include <nlohmann/json.hpp>
 
 #include "engine/services/AnalyticsSdk.h"
+#include "support/TempDir.h"
 
 namespace engine {
 namespace {

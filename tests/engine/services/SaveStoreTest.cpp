@@ -1,14 +1,11 @@
+#include <fmt/format.h>
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
-
-#include "support/TempDir.h"
 #include <signal.h>
 #include <sqlite3.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
-
-#include <fmt/format.h>
 
 #include <cmath>
 #include <cstdlib>
@@ -23,6 +20,7 @@
 #include "engine/services/FailingSaveStore.h"
 #include "engine/services/MemorySaveStore.h"
 #include "engine/services/SqliteSaveStore.h"
+#include "support/TempDir.h"
 
 namespace engine {
 namespace {
@@ -206,7 +204,8 @@ TEST_P(SaveStoreContract, CheckedReadReportsWhatItCannotUseAndKeepsABackup) {
       EXPECT_THAT(n, HasSubstr(match[1].str())) << "one backup in a store's life";
     }
     const fs::path backup = savePath_.parent_path() / match[1].str();
-    EXPECT_EQ((fs::status(backup).permissions() & fs::perms::all), fs::perms::owner_read | fs::perms::owner_write);
+    EXPECT_EQ((fs::status(backup).permissions() & fs::perms::all),
+              fs::perms::owner_read | fs::perms::owner_write);
     SqliteSaveStore kept(backup);
     EXPECT_EQ(kept.LoadOr("level", ""), "3");
     EXPECT_EQ(kept.LoadOr("mission", 0), -2);
@@ -248,7 +247,8 @@ TEST_P(SaveStoreContract, CheckedEnumReadsSeeTheEnumForm) {
   EXPECT_EQ(Store().LoadEnumChecked("missing", Area::Area2, known), Area::Area2);
   EXPECT_EQ(Store().LoadEnumChecked("areas", std::vector<Area>{Area::Area2},
                                     [&](const std::vector<Area>& v) {
-                                      return std::all_of(v.begin(), v.end(), [](Area a) { return a <= Area::Area3; })
+                                      return std::all_of(v.begin(), v.end(),
+                                                         [](Area a) { return a <= Area::Area3; })
                                                  ? ""
                                                  : "not an area";
                                     }),
@@ -258,7 +258,8 @@ TEST_P(SaveStoreContract, CheckedEnumReadsSeeTheEnumForm) {
   EXPECT_EQ(Store().LoadEnumChecked("area", std::deque<Area>{}), std::deque<Area>{});  // an int, not a queue
   ASSERT_EQ(Store().Notices().size(), 2u);
   EXPECT_THAT(Store().Notices()[0], HasSubstr("The saved areas could not be used (not an area)"));
-  EXPECT_THAT(Store().Notices()[1], HasSubstr("The saved area could not be used (stored as an int, not a queue)"));
+  EXPECT_THAT(Store().Notices()[1],
+              HasSubstr("The saved area could not be used (stored as an int, not a queue)"));
 }
 
 TEST_P(SaveStoreContract, DeleteKeyRemovesOnlyThatKey) {
@@ -509,7 +510,8 @@ SqliteSaveStoreOptions Denying(int mode, std::string suffix) {
   SqliteSaveStoreOptions options;
   options.access = [mode, suffix](const fs::path& file, int asked) {
     const std::string name = file.string();
-    const bool match = name.size() >= suffix.size() && name.compare(name.size() - suffix.size(), suffix.size(), suffix) == 0;
+    const bool match =
+        name.size() >= suffix.size() && name.compare(name.size() - suffix.size(), suffix.size(), suffix) == 0;
     return match && asked == mode ? EACCES : 0;
   };
   return options;
@@ -631,7 +633,9 @@ TEST_F(SaveStoreSqlite, WhatIsNotRecognisablyOurSaveIsRefusedAndLeftAsItIs) {
        },
        "another application's database"},
       {"another program's database without an id",
-       [](const fs::path& file) { Exec(file, "CREATE TABLE kv(key, type, value); INSERT INTO kv VALUES(1, 2, 3);"); },
+       [](const fs::path& file) {
+         Exec(file, "CREATE TABLE kv(key, type, value); INSERT INTO kv VALUES(1, 2, 3);");
+       },
        "not a save of this game (unknown tables)"},
       {"a save of a newer format",
        [](const fs::path& file) {
@@ -663,8 +667,9 @@ TEST_F(SaveStoreSqlite, WhatIsNotRecognisablyOurSaveIsRefusedAndLeftAsItIs) {
        [](const fs::path& file) {
          WriteValidSave(file);
          const fs::path other = file.parent_path() / "other.db";
-         Exec(other, "PRAGMA page_size=1024; PRAGMA journal_mode=WAL; PRAGMA wal_autocheckpoint=0;"
-                     "CREATE TABLE t(a); INSERT INTO t VALUES(1);");
+         Exec(other,
+              "PRAGMA page_size=1024; PRAGMA journal_mode=WAL; PRAGMA wal_autocheckpoint=0;"
+              "CREATE TABLE t(a); INSERT INTO t VALUES(1);");
          // A log left by a connection that is still open elsewhere: copy it while one is.
          sqlite3* db = nullptr;
          ASSERT_EQ(sqlite3_open(other.c_str(), &db), SQLITE_OK);
@@ -719,8 +724,9 @@ TEST_F(SaveStoreSqlite, BusySaveIsRefusedAfterTheTimeoutAndNeverOverwritten) {
   }
   sqlite3* holder = nullptr;
   ASSERT_EQ(sqlite3_open(savePath_.c_str(), &holder), SQLITE_OK);
-  ASSERT_EQ(sqlite3_exec(holder, "PRAGMA locking_mode=EXCLUSIVE; BEGIN EXCLUSIVE;", nullptr, nullptr, nullptr),
-            SQLITE_OK);
+  ASSERT_EQ(
+      sqlite3_exec(holder, "PRAGMA locking_mode=EXCLUSIVE; BEGIN EXCLUSIVE;", nullptr, nullptr, nullptr),
+      SQLITE_OK);
 
   SqliteSaveStoreOptions quick;
   quick.busyTimeoutMs = 50;

@@ -18,10 +18,11 @@ using Notes_ = std::vector<std::string>;
 // A button at (x, y) of the layout, 200 x 100, noting `name` when clicked.
 std::string ButtonJson(const std::string& name, int x, int y, bool cancel = false) {
   return R"({"name": ")" + name + R"(", "components": [
-      {"$type": "UiRect", "anchor": [0, 0], "pivot": [0, 0], "offset": [)" + std::to_string(x) + ", " +
-         std::to_string(y) + R"(], "size": [200, 100]},
+      {"$type": "UiRect", "anchor": [0, 0], "pivot": [0, 0], "offset": [)" +
+         std::to_string(x) + ", " + std::to_string(y) + R"(], "size": [200, 100]},
       {"$type": "Image"},
-      {"$type": "Button", "cancel": )" + (cancel ? "true" : "false") +
+      {"$type": "Button", "cancel": )" +
+         (cancel ? "true" : "false") +
          R"(, "onClick": [{"target": "#log:Recorder", "call": "Note", "arg": ")" + name + R"("}]}]})";
 }
 
@@ -31,12 +32,14 @@ class Focus : public UiScene {
   // top right, two rows of two buttons, and a button hidden under a cover.
   void SetUp() override {
     Build(R"([
-      {"name": "Hud", "components": [{"$type": "Canvas"}], "children": [)" + ButtonJson("hud", 20, 20) + R"(]},
+      {"name": "Hud", "components": [{"$type": "Canvas"}], "children": [)" +
+          ButtonJson("hud", 20, 20) + R"(]},
       {"id": "menu", "name": "Menu", "components": [{"$type": "Canvas", "sortOrder": 5}], "children": [
         {"name": "Dim", "components": [{"$type": "UiRect", "size": [4000, 4000]}, {"$type": "Image"}]},
-        )" + ButtonJson("close", 800, 100, true) + ", " + ButtonJson("a", 100, 400) + ", " +
-          ButtonJson("b", 500, 400) + ", " + ButtonJson("c", 100, 700) + ", " + ButtonJson("d", 500, 700) + ", " +
-          ButtonJson("hidden", 100, 1000) + R"(,
+        )" +
+          ButtonJson("close", 800, 100, true) + ", " + ButtonJson("a", 100, 400) + ", " +
+          ButtonJson("b", 500, 400) + ", " + ButtonJson("c", 100, 700) + ", " + ButtonJson("d", 500, 700) +
+          ", " + ButtonJson("hidden", 100, 1000) + R"(,
         {"name": "Cover", "components": [
           {"$type": "UiRect", "anchor": [0, 0], "pivot": [0, 0], "offset": [50, 950], "size": [400, 200]},
           {"$type": "Image"}]}]},
@@ -78,10 +81,14 @@ TEST_F(Focus, TheMenuFocusesItsFirstButtonAndArrowsMoveItAcrossItsRows) {
 
   // The close button lies off to the side of everything: it is reached when nothing else lies that way.
   const std::pair<engine::Key, const char*> steps[] = {
-      {engine::Key::Right, "b"}, {engine::Key::Right, "close"}, {engine::Key::Down, "b"},
-      {engine::Key::Down, "d"},  {engine::Key::Left, "c"},
+      {engine::Key::Right, "b"},
+      {engine::Key::Right, "close"},
+      {engine::Key::Down, "b"},
+      {engine::Key::Down, "d"},
+      {engine::Key::Left, "c"},
       {engine::Key::Down, "c"},  // the button under the cover cannot be pressed, nor focused
-      {engine::Key::Up, "a"},    {engine::Key::Up, "close"},
+      {engine::Key::Up, "a"},
+      {engine::Key::Up, "close"},
   };
   for (const auto& [key, expected] : steps) {
     Key(key);
@@ -198,7 +205,7 @@ TEST(FocusSteps, AStepPrefersWhatLiesStraightAheadAndReadingOrderSkipsCancelButt
       {&x, ScreenRect{{600, 0}, {50, 50}}},
   };
   EXPECT_EQ(UiFocus::First(targets), 0);
-  EXPECT_EQ(UiFocus::Step(targets, 0, Vec2(1, 0)), 1);   // b is farther than c but straight ahead
+  EXPECT_EQ(UiFocus::Step(targets, 0, Vec2(1, 0)), 1);  // b is farther than c but straight ahead
   EXPECT_EQ(UiFocus::Step(targets, 0, Vec2(0, 1)), 2);
   EXPECT_EQ(UiFocus::Step(targets, 0, Vec2(-1, 0)), -1);
   EXPECT_EQ(UiFocus::Step(targets, 1, Vec2(0, -1)), 3);
@@ -207,7 +214,8 @@ TEST(FocusSteps, AStepPrefersWhatLiesStraightAheadAndReadingOrderSkipsCancelButt
 }
 
 TEST_F(UiScene, ANarrowScreenTakesTheNarrowPlaceOfARect) {
-  Build(R"([{"name": "C", "components": [{"$type": "Canvas", "referenceResolution": [1280, 720]}], "children": [
+  Build(
+      R"([{"name": "C", "components": [{"$type": "Canvas", "referenceResolution": [1280, 720]}], "children": [
     {"name": "Banner", "components": [{"$type": "UiRect", "anchor": [0.5, 0], "pivot": [0.5, 0], "offset": [0, 20],
       "size": [560, 60], "narrowBelow": 1080, "narrowAnchor": [0.5, 0], "narrowPivot": [0.5, 0],
       "narrowSize": [500, 60], "narrowOffset": [0, 140]}]}]}])");

@@ -3,8 +3,6 @@
 
 #include <gtest/gtest.h>
 
-#include "support/TempDir.h"
-
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -29,6 +27,7 @@
 #include "engine/visual/MeshRenderer.h"
 #include "engine/visual/Outline.h"
 #include "engine/visual/SpriteRenderer.h"
+#include "support/TempDir.h"
 
 namespace engine::test {
 namespace {
@@ -113,7 +112,8 @@ TEST_F(PresentationDataTest, EverySettingIsReadAndADumpLoadsBackTheSame) {
   const auto* follow = copy->GetTransform().Find("Follow")->Object().GetComponent<VirtualCamera>();
   EXPECT_EQ(follow->follow.Get(), &group->Object());
   EXPECT_EQ(follow->lookAt.Get(), &keeper);
-  EXPECT_FLOAT_EQ(copy->GetTransform().Find("Camera")->Object().GetComponent<CameraBrain>()->defaultBlendSeconds, 2);
+  EXPECT_FLOAT_EQ(
+      copy->GetTransform().Find("Camera")->Object().GetComponent<CameraBrain>()->defaultBlendSeconds, 2);
   const auto* pool = copy->GetTransform().Find("Pool")->Object().GetComponent<ObjectPool>();
   ASSERT_NE(pool->prefab, nullptr);
   EXPECT_EQ(pool->prefab->Name(), "Coin");

@@ -66,10 +66,12 @@ class BikeAreaScenarioTest : public ShippedSceneFixture {
   std::string ClockText() { return BikeHudDisplay::Instance()->_textRemainingTime->Text(); }
   // The fixture's walk, reported where the keeper stopped.
   bool WalkTo(float x, float z, float radius = 0.3f, int maxSteps = 2500) {
-    const bool ok = ShippedSceneFixture::WalkTo(x, z, radius, [] { return false; }, maxSteps);
+    const bool ok = ShippedSceneFixture::WalkTo(
+        x, z, radius, [] { return false; }, maxSteps);
     if (!ok) {
       ADD_FAILURE() << "the keeper stopped at (" << KeeperPosition().x << ", " << KeeperPosition().z
-                    << ") on the way to (" << x << ", " << z << ") with " << Drag().CurrentDragCount() << " ropes out";
+                    << ") on the way to (" << x << ", " << z << ") with " << Drag().CurrentDragCount()
+                    << " ropes out";
     }
     return ok;
   }
@@ -126,7 +128,8 @@ TEST_F(BikeAreaScenarioTest, FirstRideIsFreeWithOneZoomedShotAndIsSavedAtTheNext
   EXPECT_TRUE(Shown(bike._parentWildZone));
   const CameraManager& cameras = *CameraManager::Instance();
   ASSERT_TRUE(cameras.IsCameraEnabled());
-  EXPECT_EQ(cameras.CurrentCamera(), &cameras.cameraZoom->Object()) << "the zoomed focus shot on the wild zone's bike";
+  EXPECT_EQ(cameras.CurrentCamera(), &cameras.cameraZoom->Object())
+      << "the zoomed focus shot on the wild zone's bike";
   EXPECT_EQ(Weapon().AdditionalRopesAmount(), bike._additionalRopes);
   EXPECT_EQ(Drag().CurrentRopesCount(), OwnRopes() + bike._additionalRopes) << "the ropes were rebuilt";
   EXPECT_FLOAT_EQ(Weapon().ChaseDuration(), bike._chaseDuration);
@@ -230,7 +233,9 @@ TEST_F(BikeAreaScenarioTest, ClockStartsInAHuntingZoneAndTimeUpInTheShopEndsTheR
 TEST_F(BikeAreaScenarioTest, TimeUpWhileRidingKeepsTheBikeUntilADropPoint) {
   enum class End { Portal, Machine, ShopThenMachine };
   for (const End end : {End::Portal, End::Machine, End::ShopThenMachine}) {
-    SCOPED_TRACE(end == End::Portal ? "the portal" : end == End::Machine ? "the machine" : "the shop, the machine");
+    SCOPED_TRACE(end == End::Portal    ? "the portal"
+                 : end == End::Machine ? "the machine"
+                                       : "the shop, the machine");
     scene.Unload();
     sqlite.DeleteKey("bikeUsed");
     Load();
@@ -260,7 +265,8 @@ TEST_F(BikeAreaScenarioTest, TimeUpWhileRidingKeepsTheBikeUntilADropPoint) {
       ASSERT_GT(Drag().CurrentDragCount(), OwnRopes()) << "creatures on the bike's ropes too";
       ASSERT_TRUE(WalkToMachine());
       EXPECT_EQ(State(), CharacterStateType::Shop);
-      EXPECT_EQ(Drag().CurrentDragCount(), 0) << "the catch on every rope was handed over before the ropes went";
+      EXPECT_EQ(Drag().CurrentDragCount(), 0)
+          << "the catch on every rope was handed over before the ropes went";
     }
     EXPECT_FALSE(bike.IsActivated());
     EXPECT_EQ(Weapon().AdditionalRopesAmount(), 0);
@@ -275,8 +281,8 @@ TEST(BikeHudDisplayTest, ShowsWholeMinutesAndSeconds) {
   const struct {
     float seconds;
     const char* text;
-  } cases[] = {{65.7f, "01:05"}, {60, "01:00"}, {59.99f, "00:59"}, {0.4f, "00:00"}, {0, "00:00"}, {-3, "00:00"},
-               {605, "10:05"}};
+  } cases[] = {{65.7f, "01:05"}, {60, "01:00"}, {59.99f, "00:59"}, {0.4f, "00:00"},
+               {0, "00:00"},     {-3, "00:00"}, {605, "10:05"}};
   for (const auto& c : cases) EXPECT_EQ(BikeHudDisplay::FormatRemainingTime(c.seconds), c.text) << c.seconds;
 }
 

@@ -179,13 +179,14 @@ TEST_F(CharacterDragTest, TheMachinesDropPointLeavesAnObjectThatIsNoCreatureOnIt
 // The order of the answers: state first, then ropes, then the player level.
 struct AttemptCase {
   const char* name;
-  bool roped;         // the object is already Attaching
+  bool roped;  // the object is already Attaching
   bool allRopesOut;
-  int32_t level;      // the player is level 1
+  int32_t level;  // the player is level 1
   TargetAttemptResult expected;
 };
 
-class CharacterDragAttemptTest : public CharacterDragTest, public ::testing::WithParamInterface<AttemptCase> {};
+class CharacterDragAttemptTest : public CharacterDragTest,
+                                 public ::testing::WithParamInterface<AttemptCase> {};
 
 TEST_P(CharacterDragAttemptTest, CanDragItemAnswersTheFirstFailingRule) {
   const AttemptCase& c = GetParam();

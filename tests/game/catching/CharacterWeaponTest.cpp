@@ -76,7 +76,8 @@ struct RefusalCase {
   bool lockHint;
 };
 
-class CharacterWeaponRefusalTest : public CharacterWeaponTest, public ::testing::WithParamInterface<RefusalCase> {};
+class CharacterWeaponRefusalTest : public CharacterWeaponTest,
+                                   public ::testing::WithParamInterface<RefusalCase> {};
 
 TEST_P(CharacterWeaponRefusalTest, FoundObjectFleesUntargetedWithTheReasonsHint) {
   const RefusalCase& c = GetParam();
@@ -114,7 +115,7 @@ TEST_F(CharacterWeaponTest, ShootsOnlyWhenHealthEmptyIsRaisedForACurrentTarget) 
   ChannelLog<> shots(shot);
   k.weapon->HandleEnemyInTrigger(&target.Object());
 
-  scene.AdvanceSeconds(2);  // a target alone is never shot
+  scene.AdvanceSeconds(2);            // a target alone is never shot
   healthEmpty.RaiseEvent(&stranger);  // not a target: ignored
   EXPECT_EQ(shots.Count(), 0u);
   EXPECT_EQ(k.drag->CurrentDragCount(), 0);
@@ -157,7 +158,8 @@ struct RangeCase {
   bool outOfRange;
 };
 
-class CharacterWeaponRangeTest : public CharacterWeaponTest, public ::testing::WithParamInterface<RangeCase> {};
+class CharacterWeaponRangeTest : public CharacterWeaponTest,
+                                 public ::testing::WithParamInterface<RangeCase> {};
 
 TEST_P(CharacterWeaponRangeTest, FleeingObjectIsReleasedOnlyOutOfRange) {
   Keeper k = Ready(1);
@@ -173,7 +175,8 @@ TEST_P(CharacterWeaponRangeTest, FleeingObjectIsReleasedOnlyOutOfRange) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Distances, CharacterWeaponRangeTest,
-                         ::testing::Values(RangeCase{7.9f, false}, RangeCase{8.1f, true}, RangeCase{30.0f, true}));
+                         ::testing::Values(RangeCase{7.9f, false}, RangeCase{8.1f, true},
+                                           RangeCase{30.0f, true}));
 
 TEST_F(CharacterWeaponTest, LosingRopesClearsTheTargetsThatCanNoLongerBeRoped) {
   Keeper k = Ready(1);
@@ -232,7 +235,8 @@ TEST_P(CharacterWeaponRopesAmountTest, CountsTheLadderValueTruncatedPlusTheExtra
   k.drag->UpdateRopes();
   EXPECT_EQ(k.weapon->GetCurrentRopesAmount(), GetParam().owned);
   EXPECT_EQ(k.drag->CurrentRopesCount(), GetParam().owned);
-  for (int i = 0; i < 5; ++i) EXPECT_EQ(k.ropes[static_cast<size_t>(i)]->Object().ActiveSelf(), i < GetParam().owned);
+  for (int i = 0; i < 5; ++i)
+    EXPECT_EQ(k.ropes[static_cast<size_t>(i)]->Object().ActiveSelf(), i < GetParam().owned);
 }
 
 INSTANTIATE_TEST_SUITE_P(Values, CharacterWeaponRopesAmountTest,
@@ -246,8 +250,8 @@ struct LoadCase {
   const char* savedWeapon;  // null: no weapon key
   bool weaponKeyUnreadable;
   int32_t savedLadder;
-  const char* weapon;       // equipped afterwards
-  int32_t ladderIndex;      // rung afterwards
+  const char* weapon;   // equipped afterwards
+  int32_t ladderIndex;  // rung afterwards
 };
 
 class CharacterWeaponLoadTest : public CharacterWeaponTest, public ::testing::WithParamInterface<LoadCase> {};
@@ -268,14 +272,14 @@ TEST_P(CharacterWeaponLoadTest, InitEquipsTheSavedWeaponOrFallsBackToTheFirstCat
   EXPECT_EQ(k.drag->CurrentRopesCount(), c.ladderIndex + 1);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Saves, CharacterWeaponLoadTest,
-    ::testing::Values(LoadCase{"NoWeaponKey", nullptr, false, 2, "Lasso", 0},
-                      LoadCase{"SavedKnownWeapon", "Net", false, 2, "Net", 2},
-                      LoadCase{"SavedLadderBeyondTheTop", "Net", false, 3, "Net", 0},
-                      LoadCase{"SavedWeaponNoLongerCatalogued", "Harpoon", false, 2, "Lasso", 0},
-                      LoadCase{"WeaponKeyOfAnotherType", nullptr, true, 2, "Lasso", 0}),
-    [](const auto& tested) { return std::string(tested.param.name); });
+INSTANTIATE_TEST_SUITE_P(Saves, CharacterWeaponLoadTest,
+                         ::testing::Values(LoadCase{"NoWeaponKey", nullptr, false, 2, "Lasso", 0},
+                                           LoadCase{"SavedKnownWeapon", "Net", false, 2, "Net", 2},
+                                           LoadCase{"SavedLadderBeyondTheTop", "Net", false, 3, "Net", 0},
+                                           LoadCase{"SavedWeaponNoLongerCatalogued", "Harpoon", false, 2,
+                                                    "Lasso", 0},
+                                           LoadCase{"WeaponKeyOfAnotherType", nullptr, true, 2, "Lasso", 0}),
+                         [](const auto& tested) { return std::string(tested.param.name); });
 
 TEST_F(CharacterWeaponTest, WithoutCatalogueWeaponsInitEquipsTheInitialWeapon) {
   settings.Weapons.clear();
@@ -316,12 +320,12 @@ TEST_F(CharacterWeaponTest, AFailedWeaponWriteIsReportedAsWeaponAndTheLadderIsSt
 }
 
 TEST_F(CharacterWeaponTest, EquippingANewWeaponReplacesTheModelsAndStartsTheLadderAgain) {
-  const engine::Template hand("scenes/templates/Hand.json", "Hand",
-                              nlohmann::json::parse(R"({"name": "Hand", "components": [{"$type": "MeshRenderer"}]})"),
-                              assets);
-  const engine::Template reel("scenes/templates/Reel.json", "Reel",
-                              nlohmann::json::parse(R"({"name": "Reel", "components": [{"$type": "MeshRenderer"}]})"),
-                              assets);
+  const engine::Template hand(
+      "scenes/templates/Hand.json", "Hand",
+      nlohmann::json::parse(R"({"name": "Hand", "components": [{"$type": "MeshRenderer"}]})"), assets);
+  const engine::Template reel(
+      "scenes/templates/Reel.json", "Reel",
+      nlohmann::json::parse(R"({"name": "Reel", "components": [{"$type": "MeshRenderer"}]})"), assets);
   lasso.HandWeaponModel = &hand;
   lasso.ReelerModel = &reel;
   net.HandWeaponModel = &hand;

@@ -192,7 +192,8 @@ TEST_F(DragRopeTest, TheRopeAndItsTieTakeTheCataloguesRopeLook) {
   auto& bowRenderer = bow.AddComponent<engine::MeshRenderer>();
   bow.SetActive(false);
   auto& renderers = tie.AddComponent<TieRenderers>();
-  renderers.Renderers = {engine::Ref<engine::MeshRenderer>(&knotRenderer), engine::Ref<engine::MeshRenderer>(&bowRenderer)};
+  renderers.Renderers = {engine::Ref<engine::MeshRenderer>(&knotRenderer),
+                         engine::Ref<engine::MeshRenderer>(&bowRenderer)};
   tie.SetActive(false);
   point.toEnable.Reset(&tie);
   const engine::Color bowColor = bowRenderer.color;

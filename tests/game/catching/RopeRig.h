@@ -4,8 +4,8 @@
 
 #include <cstdint>
 #include <memory>
-#include <tuple>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "catching/CatchingChannels.h"
@@ -32,8 +32,8 @@
 #include "framework/DelayedIndicator.h"
 #include "framework/TwMoveWithCurve.h"
 #include "framework/TwTimer.h"
-#include "progression/ExperienceSystem.h"
 #include "game/support/GameFixture.h"
+#include "progression/ExperienceSystem.h"
 
 namespace game::test {
 
@@ -66,10 +66,12 @@ class SpyItem : public DraggableItem {
 // The record is shared with the listener, so a raise after the log is gone stays harmless.
 template <class... Args>
 struct ChannelLog {
-  std::shared_ptr<std::vector<std::tuple<Args...>>> raises = std::make_shared<std::vector<std::tuple<Args...>>>();
+  std::shared_ptr<std::vector<std::tuple<Args...>>> raises =
+      std::make_shared<std::vector<std::tuple<Args...>>>();
   explicit ChannelLog(EventChannelSO<Args...>& channel) {
     auto record = raises;
-    channel.RegisterListener(engine::Callback<Args...>::Function([record](Args... a) { record->emplace_back(a...); }));
+    channel.RegisterListener(
+        engine::Callback<Args...>::Function([record](Args... a) { record->emplace_back(a...); }));
   }
   size_t Count() const { return raises->size(); }
   const std::tuple<Args...>& operator[](size_t i) const { return (*raises)[i]; }
@@ -90,7 +92,7 @@ class RopeRig : public GameFixture {
   };
 
   static constexpr float kRopeLength = 4.0f;
-  static constexpr int kItemLayer = 8;  // what the keeper's sensor looks for, when a test lets it
+  static constexpr int kItemLayer = 8;            // what the keeper's sensor looks for, when a test lets it
   static constexpr float kDetectorRadius = 5.0f;  // TargetMaxDistance = 7.6
 
   RopeRig() {
@@ -246,7 +248,8 @@ class RopeRig : public GameFixture {
   // One rope under the keeper: the rope object (enabled by the drag component) holds the anchors, the
   // head and the rope actor; the joint object lives at the scene root, as a dynamic body must.
   DragRope* BuildRope(engine::SceneObject& keeper, int index) {
-    engine::SceneObject& ropeObject = scene.CreateObject("Rope" + std::to_string(index), &keeper.GetTransform());
+    engine::SceneObject& ropeObject =
+        scene.CreateObject("Rope" + std::to_string(index), &keeper.GetTransform());
     engine::SceneObject& root = scene.CreateObject("Root", &ropeObject.GetTransform());
     root.GetTransform().SetLocalPosition({0, 1, 0});
     engine::SceneObject& posHead = scene.CreateObject("PosHead", &ropeObject.GetTransform());

@@ -27,8 +27,8 @@ TwCharacterDataItem<float> Ladder(int rungs) {
 // Records the item's events in the order they are raised.
 void Watch(TwCharacterDataItem<float>& item, Log& log) {
   item.OnLevelChanged.Add(engine::Callback<>::Function([&log] { log.push_back("changed"); }));
-  item.OnUpgrade.Add(
-      engine::Callback<int32_t>::Function([&log](int32_t n) { log.push_back("upgrade " + std::to_string(n)); }));
+  item.OnUpgrade.Add(engine::Callback<int32_t>::Function(
+      [&log](int32_t n) { log.push_back("upgrade " + std::to_string(n)); }));
 }
 
 TEST(TwCharacterDataItem, OneRungLadderIsAtItsTopFromTheStart) {
@@ -39,7 +39,8 @@ TEST(TwCharacterDataItem, OneRungLadderIsAtItsTopFromTheStart) {
   EXPECT_EQ(item.GetUpgradePrice(), -1);
   EXPECT_FALSE(item.Upgrade());
   EXPECT_TRUE(log.empty());
-  EXPECT_EQ(item.GetNextValue(), item.GetCurrentValue()) << "next-rung queries at the top answer for the top rung";
+  EXPECT_EQ(item.GetNextValue(), item.GetCurrentValue())
+      << "next-rung queries at the top answer for the top rung";
 }
 
 TEST(TwCharacterDataItem, UpgradeMovesOneRungAndRaisesUpgradeThenLevelChanged) {

@@ -43,7 +43,8 @@ RopeData Rope(int32_t id, uint32_t level) {
 class DataManagerTest : public GameFixture {
  protected:
   DataManagerTest() {
-    antLadder.UpgradeLevels.levels = {{0, 0, 1.0f, false, 0}, {1, 20, 2.0f, false, 0}, {2, 80, 3.0f, false, 0}};
+    antLadder.UpgradeLevels.levels = {
+        {0, 0, 1.0f, false, 0}, {1, 20, 2.0f, false, 0}, {2, 80, 3.0f, false, 0}};
     topLadder.UpgradeLevels.levels = {{0, 0, 1.0f, false, 0}};
 
     AnimalEntry ant = Entry(AnimalType::Ant, 1, 5, 2.0f, "ant", true);
@@ -76,7 +77,8 @@ class DataManagerTest : public GameFixture {
   }
 
   DataManager& SpawnDataManager() {
-    DataManager& data = Spawn<DataManager>("DataManager", [&](DataManager& d) { d._gameSettings = &settings; });
+    DataManager& data =
+        Spawn<DataManager>("DataManager", [&](DataManager& d) { d._gameSettings = &settings; });
     data.SetCurrentLevel(&level);
     return data;
   }
@@ -101,41 +103,58 @@ TEST_F(DataManagerTest, LookupsAndTheirFallbacks) {
   const DataManager& data = SpawnDataManager();
   const auto n = [](auto v) { return static_cast<double>(v); };
   const LookupCase cases[] = {
-      {"shrink time of a catalogued type", [&](auto& d) { return n(d.GetAnimalShrinkTime(AnimalType::Frog)); }, 4},
-      {"shrink time of a missing type is 1 s", [&](auto& d) { return n(d.GetAnimalShrinkTime(AnimalType::Mantis)); }, 1},
+      {"shrink time of a catalogued type",
+       [&](auto& d) { return n(d.GetAnimalShrinkTime(AnimalType::Frog)); }, 4},
+      {"shrink time of a missing type is 1 s",
+       [&](auto& d) { return n(d.GetAnimalShrinkTime(AnimalType::Mantis)); }, 1},
       {"level of a missing type is 0", [&](auto& d) { return n(d.GetAnimalLevel(AnimalType::Mantis)); }, 0},
       {"price of a missing type is 0", [&](auto& d) { return n(d.GetAnimalPrice(AnimalType::Mantis)); }, 0},
-      {"a duplicate keeps the first entry", [&](auto& d) { return n(d.GetAnimalPrice(AnimalType::Bee)); }, 12},
+      {"a duplicate keeps the first entry", [&](auto& d) { return n(d.GetAnimalPrice(AnimalType::Bee)); },
+       12},
       {"rare flag", [&](auto& d) { return n(d.IsRareAnimal(AnimalType::AntRare)); }, 1},
       {"rare flag of a missing type", [&](auto& d) { return n(d.IsRareAnimal(AnimalType::BeeRare)); }, 0},
-      {"data of a missing type is Ant's", [&](auto& d) { return n(d.GetAnimalData(AnimalType::Mantis).Price); }, 5},
-      {"templates of a missing type", [&](auto& d) { return n(d.GetAnimalWildTemplate(AnimalType::Mantis) == nullptr); }, 1},
-      {"next shrink upgrade price", [&](auto& d) { return n(d.GetAnimalShrinkUpgradePrice(AnimalType::Ant)); }, 20},
-      {"shrink upgrade price at the top", [&](auto& d) { return n(d.GetAnimalShrinkUpgradePrice(AnimalType::LadyBug)); }, -1},
-      {"shrink upgrade price without a ladder", [&](auto& d) { return n(d.GetAnimalShrinkUpgradePrice(AnimalType::Frog)); }, 0},
-      {"shrink upgrade price of a missing type", [&](auto& d) { return n(d.GetAnimalShrinkUpgradePrice(AnimalType::Mantis)); }, 0},
+      {"data of a missing type is Ant's",
+       [&](auto& d) { return n(d.GetAnimalData(AnimalType::Mantis).Price); }, 5},
+      {"templates of a missing type",
+       [&](auto& d) { return n(d.GetAnimalWildTemplate(AnimalType::Mantis) == nullptr); }, 1},
+      {"next shrink upgrade price",
+       [&](auto& d) { return n(d.GetAnimalShrinkUpgradePrice(AnimalType::Ant)); }, 20},
+      {"shrink upgrade price at the top",
+       [&](auto& d) { return n(d.GetAnimalShrinkUpgradePrice(AnimalType::LadyBug)); }, -1},
+      {"shrink upgrade price without a ladder",
+       [&](auto& d) { return n(d.GetAnimalShrinkUpgradePrice(AnimalType::Frog)); }, 0},
+      {"shrink upgrade price of a missing type",
+       [&](auto& d) { return n(d.GetAnimalShrinkUpgradePrice(AnimalType::Mantis)); }, 0},
       {"upgrade at max", [&](auto& d) { return n(d.IsAnimalShrinkUpgradeAtMax(AnimalType::LadyBug)); }, 1},
       {"upgrade not at max", [&](auto& d) { return n(d.IsAnimalShrinkUpgradeAtMax(AnimalType::Ant)); }, 0},
-      {"upgrade at max without a ladder", [&](auto& d) { return n(d.IsAnimalShrinkUpgradeAtMax(AnimalType::Frog)); }, 0},
-      {"first creature of level 2 in catalogue order", [&](auto& d) { return n(d.GetAnimalByLevel(2)->Type); }, n(AnimalType::LadyBug)},
+      {"upgrade at max without a ladder",
+       [&](auto& d) { return n(d.IsAnimalShrinkUpgradeAtMax(AnimalType::Frog)); }, 0},
+      {"first creature of level 2 in catalogue order",
+       [&](auto& d) { return n(d.GetAnimalByLevel(2)->Type); }, n(AnimalType::LadyBug)},
       {"no creature of level 7", [&](auto& d) { return n(d.GetAnimalByLevel(7) == nullptr); }, 1},
       {"rope position past the end gives the last", [&](auto& d) { return n(d.GetRopeData(5)->Id); }, 12},
       {"rope by position, not by id", [&](auto& d) { return n(d.GetRopeData(1)->Id); }, 11},
       {"rope by level", [&](auto& d) { return n(d.GetRopeDataByLevel(3)->Id); }, 12},
-      {"rope of a level no rope has gives the first", [&](auto& d) { return n(d.GetRopeDataByLevel(9)->Id); }, 10},
+      {"rope of a level no rope has gives the first", [&](auto& d) { return n(d.GetRopeDataByLevel(9)->Id); },
+       10},
       {"area creature", [&](auto& d) { return n(d.GetAreaAnimalType(AreaType::Area2)); }, n(AnimalType::Bee)},
-      {"area rare creature", [&](auto& d) { return n(d.GetAreaRareAnimalType(AreaType::Area1)); }, n(AnimalType::AntRare)},
+      {"area rare creature", [&](auto& d) { return n(d.GetAreaRareAnimalType(AreaType::Area1)); },
+       n(AnimalType::AntRare)},
       {"area rare creature of an uncatalogued type is the type itself",
        [&](auto& d) { return n(d.GetAreaRareAnimalType(AreaType::Area3)); }, n(AnimalType::Mantis)},
-      {"area of a creature", [&](auto& d) { return n(d.GetAreaByAnimalType(AnimalType::Bee)); }, n(AreaType::Area2)},
+      {"area of a creature", [&](auto& d) { return n(d.GetAreaByAnimalType(AnimalType::Bee)); },
+       n(AreaType::Area2)},
       {"area of a creature no area has is Area1",
        [&](auto& d) { return n(d.GetAreaByAnimalType(AnimalType::Frog)); }, n(AreaType::Area1)},
-      {"level required for an area", [&](auto& d) { return n(d.GetLevelRequiredForArea(AreaType::Area2)); }, 3},
+      {"level required for an area", [&](auto& d) { return n(d.GetLevelRequiredForArea(AreaType::Area2)); },
+       3},
       {"level required for an uncatalogued area creature falls back to Ant's",
        [&](auto& d) { return n(d.GetLevelRequiredForArea(AreaType::Area3)); }, 1},
-      {"level required for Area4 on a three-area level", [&](auto& d) { return n(d.GetLevelRequiredForArea(AreaType::Area4)); }, -1},
+      {"level required for Area4 on a three-area level",
+       [&](auto& d) { return n(d.GetLevelRequiredForArea(AreaType::Area4)); }, -1},
       {"weapon by exact id", [&](auto& d) { return n(d.GetWeaponDataById("Lasso") == &lasso); }, 1},
-      {"weapon ids are case-sensitive", [&](auto& d) { return n(d.GetWeaponDataById("lasso") == nullptr); }, 1},
+      {"weapon ids are case-sensitive", [&](auto& d) { return n(d.GetWeaponDataById("lasso") == nullptr); },
+       1},
   };
   for (const LookupCase& c : cases) {
     EXPECT_EQ(c.lookup(data), c.expected) << c.what;
@@ -175,16 +194,15 @@ TEST_F(DataManagerTest, SpriteLookups) {
   const DataManager& data = SpawnDataManager();
   EXPECT_EQ(data.GetAnimalSprite(AnimalType::Frog), "frog");
   EXPECT_EQ(data.GetAnimalSprite(AnimalType::Mantis), "");
-  EXPECT_EQ(data.GetAnimalSpriteByLevel(2), "frog") << "the first level-2 creature is not listed in rope unlocks";
+  EXPECT_EQ(data.GetAnimalSpriteByLevel(2), "frog")
+      << "the first level-2 creature is not listed in rope unlocks";
   EXPECT_EQ(data.GetAnimalSpriteByLevel(3), "") << "Bee is not listed; its duplicate entry must not count";
 }
 
 TEST_F(DataManagerTest, WildAreaPointTypes) {
   const std::pair<AreaType, PointType> cases[] = {
-      {AreaType::Area1, PointType::Area1},
-      {AreaType::Area3, PointType::Area3},
-      {AreaType::Area4, PointType::Area4},
-      {static_cast<AreaType>(4), PointType::None},
+      {AreaType::Area1, PointType::Area1},          {AreaType::Area3, PointType::Area3},
+      {AreaType::Area4, PointType::Area4},          {static_cast<AreaType>(4), PointType::None},
       {static_cast<AreaType>(-1), PointType::None},
   };
   for (const auto& [area, expected] : cases) {
@@ -217,10 +235,12 @@ TEST_F(DataManagerTest, DuplicateCreatureTypeIsReportedWithAssetAndEntry) {
   EXPECT_EQ(all[0].file, "AnimalEntryData") << "a catalogue made in code has no path";
   EXPECT_EQ(all[0].pointer, "/Animals/5/Type");
   EXPECT_NE(all[0].message.find("Bee"), std::string::npos) << all[0].message;
-  EXPECT_NE(all[0].message.find("/Animals/4"), std::string::npos) << "names the entry that is kept: " << all[0].message;
+  EXPECT_NE(all[0].message.find("/Animals/4"), std::string::npos)
+      << "names the entry that is kept: " << all[0].message;
 
   engine::Diagnostics loaded;
-  DataManager::ValidateAnimals(assets.Add("data/test/Animals.json", std::make_unique<AnimalEntryData>(animals)), loaded);
+  DataManager::ValidateAnimals(
+      assets.Add("data/test/Animals.json", std::make_unique<AnimalEntryData>(animals)), loaded);
   ASSERT_EQ(loaded.Count(), 1u) << loaded.Format();
   EXPECT_EQ(loaded.All()[0].file, "data/test/Animals.json");
 
@@ -263,10 +283,18 @@ TEST_F(DataManagerTest, ShrinkedAnimalsTypeListKeepsOrderAndLeavesOutRareUnlessA
     Types expected;
   };
   const Case cases[] = {
-      {"rare ant dropped from Ant, AntRare, Bee", {&ant, &antRare, &bee}, false, {AnimalType::Ant, AnimalType::Bee}},
-      {"rare ant kept when asked", {&ant, &antRare, &bee}, true, {AnimalType::Ant, AnimalType::AntRare, AnimalType::Bee}},
+      {"rare ant dropped from Ant, AntRare, Bee",
+       {&ant, &antRare, &bee},
+       false,
+       {AnimalType::Ant, AnimalType::Bee}},
+      {"rare ant kept when asked",
+       {&ant, &antRare, &bee},
+       true,
+       {AnimalType::Ant, AnimalType::AntRare, AnimalType::Bee}},
       {"given order and repeats kept, destroyed creature skipped",
-       garden, false, {AnimalType::Bee, AnimalType::Ant, AnimalType::Mantis, AnimalType::Ant}},
+       garden,
+       false,
+       {AnimalType::Bee, AnimalType::Ant, AnimalType::Mantis, AnimalType::Ant}},
       {"only rare creatures", {&antRare, &antRare}, false, {}},
       {"no creatures", {}, true, {}},
   };
@@ -299,15 +327,16 @@ TEST_F(DataManagerTest, RareAnimalAreaIsTheFirstListedRareGardenOfTheType) {
   Level& levelContent = Spawn<Level>("Level", [&](Level& l) {
     l._shrinkedRareAreas = {nullptr, &beeGarden, &firstAntGarden, &secondAntGarden};
   });
-  LevelManager& levels = Spawn<LevelManager>("LevelManager", [&](LevelManager& m) { m.level = &levelContent; });
+  LevelManager& levels =
+      Spawn<LevelManager>("LevelManager", [&](LevelManager& m) { m.level = &levelContent; });
   levels.Init();
   ASSERT_EQ(levels.CurrentLevel(), &levelContent);
 
   const std::pair<AnimalType, const ShrinkedRareArea*> cases[] = {
       {AnimalType::AntRare, &firstAntGarden},  // the first of two in the list
       {AnimalType::Bee, &beeGarden},
-      {AnimalType::BeeRare, nullptr},          // no rare garden holds it
-      {AnimalType::Mantis, nullptr},           // its rare garden is in the scene but not in the level's list
+      {AnimalType::BeeRare, nullptr},  // no rare garden holds it
+      {AnimalType::Mantis, nullptr},   // its rare garden is in the scene but not in the level's list
   };
   for (const auto& [type, expected] : cases) {
     EXPECT_EQ(data.GetRareAnimalArea(type), expected) << AnimalTypeName(type);
@@ -315,7 +344,8 @@ TEST_F(DataManagerTest, RareAnimalAreaIsTheFirstListedRareGardenOfTheType) {
 
   scene.Destroy(firstAntGarden.Object());
   scene.AdvanceFixedSteps(1);
-  EXPECT_EQ(data.GetRareAnimalArea(AnimalType::AntRare), &secondAntGarden) << "a destroyed garden is passed over";
+  EXPECT_EQ(data.GetRareAnimalArea(AnimalType::AntRare), &secondAntGarden)
+      << "a destroyed garden is passed over";
 }
 
 }  // namespace

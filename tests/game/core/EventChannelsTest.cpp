@@ -47,7 +47,10 @@ struct ChannelCase {
 
 TEST(EventChannel, RegistrationRules) {
   const ChannelCase cases[] = {
-      {"raising a channel nobody listens to does nothing", [](Harness& h) { h.channel.RaiseEvent(1); }, {}, 0},
+      {"raising a channel nobody listens to does nothing",
+       [](Harness& h) { h.channel.RaiseEvent(1); },
+       {},
+       0},
       {"a callback registered twice runs twice; one unregistration leaves one",
        [](Harness& h) {
          h.channel.RegisterListener(&h.a, &Recorder::OnRaised);
@@ -92,7 +95,9 @@ TEST(EventChannel, RegistrationRules) {
        2},
       {"a listener unregistering itself during a raise lets the rest of that raise run",
        [](Harness& h) {
-         h.a.during = [&h](Recorder& self, int32_t) { h.channel.UnregisterListener(&self, &Recorder::OnRaised); };
+         h.a.during = [&h](Recorder& self, int32_t) {
+           h.channel.UnregisterListener(&self, &Recorder::OnRaised);
+         };
          h.channel.RegisterListener(&h.a, &Recorder::OnRaised);
          h.channel.RegisterListener(&h.b, &Recorder::OnRaised);
          h.channel.RaiseEvent(1);
@@ -114,9 +119,11 @@ class ChannelListenerTest : public GameFixture {
   // Builds `objectsJson` (a scene's "objects" array) the way a scene file is loaded, with its response
   // lists resolved.
   void LoadObjects(const char* objectsJson) {
-    const nlohmann::json sceneJson = {{"$scene", "ListenerTest"}, {"objects", nlohmann::json::parse(objectsJson)}};
+    const nlohmann::json sceneJson = {{"$scene", "ListenerTest"},
+                                      {"objects", nlohmann::json::parse(objectsJson)}};
     engine::Diagnostics d;
-    ASSERT_TRUE(engine::LoadSceneJson(scene, assets, sceneJson, "ListenerTest.json", "ListenerTest", d)) << d.Format();
+    ASSERT_TRUE(engine::LoadSceneJson(scene, assets, sceneJson, "ListenerTest.json", "ListenerTest", d))
+        << d.Format();
   }
   bool IsActive(const std::string& name) {
     const engine::SceneObject* object = scene.FindObject(name);

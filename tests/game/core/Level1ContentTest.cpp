@@ -13,6 +13,8 @@
 #include "catching/Area.h"
 #include "catching/CharacterDrag.h"
 #include "catching/DraggableAnimal.h"
+#include "character/CharacterMovement.h"
+#include "core/GameManager.h"
 #include "core/Level.h"
 #include "core/LevelManager.h"
 #include "core/TwGameCurrency.h"
@@ -43,11 +45,9 @@
 #include "shop/Reception.h"
 #include "shop/ShrinkMachineUpgradeArea.h"
 #include "shop/ShrinkManager.h"
+#include "shop/ShrinkedAnimal.h"
 #include "shop/ShrinkedArea.h"
 #include "shop/ShrinkedRareArea.h"
-#include "shop/ShrinkedAnimal.h"
-#include "character/CharacterMovement.h"
-#include "core/GameManager.h"
 #include "support/TempDir.h"
 
 namespace game::test {
@@ -61,11 +61,11 @@ class Level1ContentTest : public ShippedSceneFixture {
 
   // Closes the instructions popup through its button once the game has shown it.
   void CloseInstructions() {
-    ASSERT_TRUE(StepUntil([&] { return Shown("InstructionsPanel"); }, 200)) << "the instructions popup never showed";
+    ASSERT_TRUE(StepUntil([&] { return Shown("InstructionsPanel"); }, 200))
+        << "the instructions popup never showed";
     ASSERT_TRUE(Named<engine::Button>("instructionsClose").Click());
     EXPECT_FALSE(Shown("InstructionsPanel"));
   }
-
 };
 
 TEST_F(Level1ContentTest, FirstStartHasItsAreasGardensMachineAndStationsInPlace) {
@@ -87,7 +87,8 @@ TEST_F(Level1ContentTest, FirstStartHasItsAreasGardensMachineAndStationsInPlace)
     ASSERT_EQ(static_cast<int32_t>(area->DraggableItems().size()), area->GetSpawnCount());
     for (const auto& creature : area->DraggableItems()) {
       ASSERT_TRUE(creature) << "Area" << static_cast<int>(type) + 1;
-      EXPECT_EQ(creature->CurrentState(), DraggableState::Initialized) << "Area" << static_cast<int>(type) + 1;
+      EXPECT_EQ(creature->CurrentState(), DraggableState::Initialized)
+          << "Area" << static_cast<int>(type) + 1;
       EXPECT_EQ(creature->AnimalType(), area->AreaData().AnimalType) << "Area" << static_cast<int>(type) + 1;
     }
     // Areas 3 and 4 lie behind the gate, which is closed on a first start.
@@ -120,7 +121,8 @@ TEST_F(Level1ContentTest, FirstStartHasItsAreasGardensMachineAndStationsInPlace)
   EXPECT_TRUE(level->Gate()->IsLocked());
   ASSERT_NE(level->Portal(), nullptr);
   EXPECT_EQ(level->Portal()->_portalPartsInLevel.size(), level->Portal()->_portalStaticParts.size());
-  for (const auto& part : level->Portal()->_portalPartsInLevel) EXPECT_TRUE(part) << "a portal part is missing";
+  for (const auto& part : level->Portal()->_portalPartsInLevel)
+    EXPECT_TRUE(part) << "a portal part is missing";
 
   // The managers the shop loop reaches through Instance() are there; customers wait for the tutorial.
   ASSERT_NE(CustomersManager::Instance(), nullptr);
@@ -153,7 +155,8 @@ TEST_F(Level1ContentTest, LevelTwoOpensTheLadybugZoneItsGardenPadAndTheRareGarde
   experience->AddXp(10);
   ASSERT_TRUE(StepUntil([&] { return Shown("LevelUpPopupCanvas"); }, 300)) << "no level-up popup";
   EXPECT_EQ(experience->CurrentLevel(), 2);
-  EXPECT_TRUE(Named<UnlockedItemUI>("UnlockSlot0").Object().ActiveInHierarchy()) << "the popup lists what level 2 opens";
+  EXPECT_TRUE(Named<UnlockedItemUI>("UnlockSlot0").Object().ActiveInHierarchy())
+      << "the popup lists what level 2 opens";
   ASSERT_TRUE(Named<engine::Button>("levelUpClose").Click());
   EXPECT_FALSE(Shown("LevelUpPopupCanvas"));
   UnlockManager* unlocks = UnlockManager::Instance();
@@ -174,7 +177,8 @@ TEST_F(Level1ContentTest, TheInstructionsStartTheTutorialAndItsAntIsRopedShrunkS
   ASSERT_NE(missions, nullptr);
   EXPECT_EQ(missions->CurrentMissionIndex(), -1) << "a first play waits for the instructions";
   CloseInstructions();
-  ASSERT_TRUE(StepUntil([&] { return missions->CurrentMission() && !missions->IsDelayBeforeMissionStart(); }, 300))
+  ASSERT_TRUE(
+      StepUntil([&] { return missions->CurrentMission() && !missions->IsDelayBeforeMissionStart(); }, 300))
       << "closing the popup did not start the first mission";
   ASSERT_EQ(missions->CurrentMissionIndex(), 0);
   ASSERT_EQ(missions->CurrentMission()->Type, Tidewell::MissionType::CatchAnimal);
@@ -183,13 +187,15 @@ TEST_F(Level1ContentTest, TheInstructionsStartTheTutorialAndItsAntIsRopedShrunkS
   CharacterDrag& drag = Named<CharacterDrag>("Keeper");
   ASSERT_TRUE(WalkTo(-15, 7));  // the meadow's gate
   ASSERT_TRUE(WalkTo(-15, 12, 0.6f, [&] { return drag.CurrentDragCount() > 0; }));
-  ASSERT_TRUE(StepUntil([&] { return missions->CurrentMissionIndex() >= 1; }, 400)) << "the catch was not counted";
+  ASSERT_TRUE(StepUntil([&] { return missions->CurrentMissionIndex() >= 1; }, 400))
+      << "the catch was not counted";
 
   // Back to the machine's drop point, dragging it: the ant flies in and is shrunk into the pen.
   ShrinkManager& machine = *ShrinkManager::Instance();
   ASSERT_TRUE(WalkTo(-15, 7));
   ASSERT_TRUE(WalkTo(0, -2, 1.0f, [&] { return drag.CurrentDragCount() == 0; }));
-  ASSERT_TRUE(StepUntil([&] { return !machine.ShrinkedAnimals().empty(); }, 600)) << "nothing came out of the machine";
+  ASSERT_TRUE(StepUntil([&] { return !machine.ShrinkedAnimals().empty(); }, 600))
+      << "nothing came out of the machine";
 
   // Into the pen, the small ant climbs onto the keeper's back, and he carries it into the ant garden.
   CharacterStack& stack = Named<CharacterStack>("Keeper");
@@ -207,7 +213,8 @@ TEST_F(Level1ContentTest, TheInstructionsStartTheTutorialAndItsAntIsRopedShrunkS
 
   // The sale: the mission's visitor buys the ant and queues at the reception, where the keeper takes
   // the payment; its coins become money once he walks over them.
-  for (const auto& [x, z] : {std::pair{-13.0f, -13.5f}, {7.5f, -13.5f}, {7.5f, -7.8f}}) ASSERT_TRUE(WalkTo(x, z));
+  for (const auto& [x, z] : {std::pair{-13.0f, -13.5f}, {7.5f, -13.5f}, {7.5f, -7.8f}})
+    ASSERT_TRUE(WalkTo(x, z));
   ASSERT_TRUE(WalkTo(11, -7.8f, 0.5f));  // behind the counter
   ASSERT_TRUE(StepUntil([&] { return missions->CurrentMissionIndex() >= 5; }, 3000))
       << "no visitor bought the ant; mission " << missions->CurrentMissionIndex();
@@ -220,12 +227,15 @@ TEST_F(Level1ContentTest, TheInstructionsStartTheTutorialAndItsAntIsRopedShrunkS
     const engine::Vec3 p = coin->GetTransform().Position();
     WalkTo(p.x, p.z, 0.3f, [&] { return !coin->Object().ActiveInHierarchy(); });
   }
-  ASSERT_TRUE(StepUntil([&] { return money.CurrentAmount() >= 5; }, 300)) << "the ant's price was not collected";
+  ASSERT_TRUE(StepUntil([&] { return money.CurrentAmount() >= 5; }, 300))
+      << "the ant's price was not collected";
 
   // Standing on the keeper's station opens its menu; its close button shuts it.
-  for (const auto& [x, z] : {std::pair{14.5f, -7.8f}, {14.5f, -1.0f}, {-18.0f, -1.0f}}) ASSERT_TRUE(WalkTo(x, z));
+  for (const auto& [x, z] : {std::pair{14.5f, -7.8f}, {14.5f, -1.0f}, {-18.0f, -1.0f}})
+    ASSERT_TRUE(WalkTo(x, z));
   ASSERT_TRUE(WalkTo(-18, -6, 0.4f));
-  ASSERT_TRUE(StepUntil([&] { return Shown("KeeperMenuPanel"); }, 200)) << "the station did not open its menu";
+  ASSERT_TRUE(StepUntil([&] { return Shown("KeeperMenuPanel"); }, 200))
+      << "the station did not open its menu";
   ASSERT_TRUE(Named<engine::Button>("keeperMenuPanelClose").Click());
   EXPECT_FALSE(Shown("KeeperMenuPanel"));
 

@@ -31,8 +31,9 @@ constexpr int32_t kBeePrice = 12;
 constexpr int32_t kFrogPrice = 18;
 
 // Keys of the finished level, the same in every level (the key formats hold no level).
-const char* const kLevelKeys[] = {"machinePen", "machineQueue", "_shrinkedArea11_count", "zone1Level",
-                                  "zone1Counter", "_shrinkedRare_AntRare", "gardenPad_state", "gardenPad_price"};
+const char* const kLevelKeys[] = {"machinePen",      "machineQueue",   "_shrinkedArea11_count",
+                                  "zone1Level",      "zone1Counter",   "_shrinkedRare_AntRare",
+                                  "gardenPad_state", "gardenPad_price"};
 
 // Two levels built from templates of one layout: a zone whose first garden is open, a rare garden, and a
 // pad inside a closed plot. Level A's first area holds ants, level B's bees. The scene has the game,
@@ -68,7 +69,8 @@ class LevelEndTest : public DiskSceneFixture {
     Write("scenes/Game.json", R"({"$scene": "Game", "objects": [
         {"id": "gm", "name": "GameManager", "components": [{"$type": "GameManager", "money": "#money",
          "_characterStack": "#keeper", "savingCooldown": 5,
-         )" + test_support::KeeperRigReferences({.stack = false}) + R"(}]},
+         )" + test_support::KeeperRigReferences({.stack = false}) +
+                                  R"(}]},
         {"id": "money", "name": "Money", "components": [{"$type": "TwGameCurrency", "savingKey": "money",
          "_currencyChangedChannel": "@data/MoneyChanged.json"}]},
         {"id": "data", "name": "DataManager",
@@ -90,7 +92,7 @@ class LevelEndTest : public DiskSceneFixture {
          "children": [{"id": "slot", "name": "Slot", "components": [{"$type": "ShrinkSlot",
                         "_posAnimalSpawn": "#pen"}]},
                       {"id": "pen", "name": "Pen", "position": [0, 0, 4]}]},)" +
-              test_support::KeeperRigObjects({.stack = false}) + R"(
+                                  test_support::KeeperRigObjects({.stack = false}) + R"(
       ]})");
     UseDiskAssets(/*withSqliteSave=*/false);
   }
@@ -98,7 +100,8 @@ class LevelEndTest : public DiskSceneFixture {
   void WriteLevel(const std::string& name, const std::string& creature) {
     Write("data/" + name + ".json", R"({"$type": "LevelData", "LevelTemplate": "@scenes/templates/)" + name +
                                         R"(.json", "MissionsData": {"$type": "LevelMissionsData"},
-              "AreasData": [{"AreaType": "Area1", "SpawnCount": 1, "AnimalType": ")" + creature + R"("}]})");
+              "AreasData": [{"AreaType": "Area1", "SpawnCount": 1, "AnimalType": ")" +
+                                        creature + R"("}]})");
     Write("scenes/templates/" + name + ".json", R"({"$template": ")" + name + R"(", "root": {"id": "root",
         "name": ")" + name + R"(", "components": [{"$type": "Level", "_shrinkedAreas": ["#garden"],
           "_shrinkedRareAreas": ["#rare"], "_zones": ["#zone"]}],
@@ -131,7 +134,8 @@ class LevelEndTest : public DiskSceneFixture {
     savedData.Save("missionIndex", int32_t{3});
     savedData.SaveEnum("machinePen", std::vector<AnimalType>{AnimalType::Ant, AnimalType::Ant});
     savedData.SaveEnum("machineQueue", std::deque<AnimalType>{AnimalType::Bee});
-    savedData.SaveEnum("machineYields", std::map<AnimalType, int32_t>{{AnimalType::Ant, 1}, {AnimalType::Bee, 2}});
+    savedData.SaveEnum("machineYields",
+                       std::map<AnimalType, int32_t>{{AnimalType::Ant, 1}, {AnimalType::Bee, 2}});
     savedData.Save("_shrinkedArea11_count", int32_t{3});
     savedData.Save("zone1Level", int32_t{0});
     savedData.Save("zone1Counter", int32_t{5});

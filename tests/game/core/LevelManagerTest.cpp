@@ -150,10 +150,13 @@ TEST_F(LevelManagerTest, AreasAndCreaturesAreThoseOfTheLevelsAreaData) {
   for (const auto& [area, contained] : areas) {
     EXPECT_EQ(manager.IsLevelContainsArea(area), contained) << "area " << static_cast<int>(area);
   }
-  const std::pair<AnimalType, bool> animals[] = {
-      {AnimalType::Ant, true}, {AnimalType::Bee, true}, {AnimalType::Frog, false}, {AnimalType::AntRare, false}};
+  const std::pair<AnimalType, bool> animals[] = {{AnimalType::Ant, true},
+                                                 {AnimalType::Bee, true},
+                                                 {AnimalType::Frog, false},
+                                                 {AnimalType::AntRare, false}};
   for (const auto& [animal, contained] : animals) {
-    EXPECT_EQ(manager.IsLevelContainsAnimalType(animal), contained) << "creature " << static_cast<int>(animal);
+    EXPECT_EQ(manager.IsLevelContainsAnimalType(animal), contained)
+        << "creature " << static_cast<int>(animal);
   }
 }
 
@@ -241,7 +244,8 @@ TEST_F(LevelManagerTest, FailedCounterWriteIsReportedAsLevel) {
   store.FailSavesOf(manager.keyLevel);
   manager.Save();
   manager.DebugSave(4);
-  EXPECT_EQ(analytics.ErrorMessages(), (std::vector<std::string>{"Unable to save level", "Unable to save level"}));
+  EXPECT_EQ(analytics.ErrorMessages(),
+            (std::vector<std::string>{"Unable to save level", "Unable to save level"}));
   EXPECT_FALSE(savedData.HasKey(manager.keyLevel));
 
   store.ClearFailures();

@@ -1,6 +1,5 @@
 #include <gtest/gtest.h>
 
-
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -45,18 +44,18 @@ class LevelReloadScenarioTest : public DiskSceneFixture {
     for (const auto& [path, text] : test_support::KeeperRigFiles()) Write(path, text);
     Write("scenes/Game.json", R"({"$scene": "Game", "objects": [
         {"id": "gm", "name": "GameManager", "components": [{"$type": "GameManager", "money": "#money",
-         )" + test_support::KeeperRigReferences() + R"(}]},
+         )" + test_support::KeeperRigReferences() +
+                                  R"(}]},
         {"id": "money", "name": "Money", "components": [{"$type": "TwGameCurrency", "savingKey": "money",
          "_currencyChangedChannel": "@data/MoneyChanged.json"}]},
         {"id": "data", "name": "DataManager",
          "components": [{"$type": "DataManager", "_gameSettings": "@data/GameSettings.json"}]},
         {"id": "levels", "name": "LevelManager", "components": [{"$type": "LevelManager",
          "keyLevel": "levelIndex", "keyLevelCompleted": "levelCompleted", "delayLoadNextLevel": 1.5}]},)" +
-              test_support::KeeperRigObjects() + R"(
+                                  test_support::KeeperRigObjects() + R"(
       ]})");
     UseDiskAssets();
   }
-
 
   // The level manager of the scene as it stands after its first frame.
   LevelManager& Started() {

@@ -102,7 +102,8 @@ TEST_F(MainSceneTest, ShippedCatalogueIsSound) {
       EXPECT_EQ(static_cast<size_t>(area.AreaType), i) << level->AssetPath() << " area " << i;
       bool catalogued = false;
       for (const AnimalEntry& e : settings.AnimalsData->Animals) catalogued |= e.Type == area.AnimalType;
-      EXPECT_TRUE(catalogued) << level->AssetPath() << " area " << i << " lives a creature the catalogue lacks";
+      EXPECT_TRUE(catalogued) << level->AssetPath() << " area " << i
+                              << " lives a creature the catalogue lacks";
     }
   }
 

@@ -90,8 +90,8 @@ TEST_F(ModuleOrderTest, StartUpAndCentralSaveRunTheModulesInTheirFixedOrders) {
   recorder.keys.clear();
   ASSERT_TRUE(GameManager::Instance()->SaveAtLevelEnd());
   EXPECT_EQ(ModulesInOrder(recorder.keys),
-            (std::vector<std::string>{"version", "experience", "money", "level", "missions", "weapon", "stack",
-                                      "movement", "analytics", "shrink machine", "bike"}));
+            (std::vector<std::string>{"version", "experience", "money", "level", "missions", "weapon",
+                                      "stack", "movement", "analytics", "shrink machine", "bike"}));
 
   // A second start on that save, so that every module has something of its own to read. The bike
   // station is no start-up module: it reads its flag when the level builds it.

@@ -152,10 +152,12 @@ TEST_F(HudDisplaysTest, LockedAreasShowTheRopeTheyRequire) {
   SpawnManagers();
   Badge purchasable = SpawnBadge(false);
   Badge unlockable = SpawnBadge(false);
-  Spawn<PurchasableArea>("Pad", [&](PurchasableArea& a) { a._lockedRopeDisplay.Reset(purchasable.display); })
-      .SetLocked(1);
-  Spawn<UnlockableArea>("Gate", [&](UnlockableArea& a) { a._lockedRopeDisplay.Reset(unlockable.display); })
-      .SetLocked(0);
+  Spawn<PurchasableArea>("Pad", [&](PurchasableArea& a) {
+    a._lockedRopeDisplay.Reset(purchasable.display);
+  }).SetLocked(1);
+  Spawn<UnlockableArea>("Gate", [&](UnlockableArea& a) {
+    a._lockedRopeDisplay.Reset(unlockable.display);
+  }).SetLocked(0);
   EXPECT_EQ(purchasable.icon->Sprite(), "ropes/chain");
   EXPECT_EQ(unlockable.icon->Sprite(), "ropes/fiber");
 }
@@ -359,7 +361,8 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST_F(HudDisplaysTest, RopeLevelSlotWithoutPictureSlotsDropsThePicture) {
   SpawnManagers();
-  RopeLevelSlot& slot = Spawn<RopeLevelSlot>("Slot", [](RopeLevelSlot& s) { s._displayDefaultSpriteIfEmpty = true; });
+  RopeLevelSlot& slot =
+      Spawn<RopeLevelSlot>("Slot", [](RopeLevelSlot& s) { s._displayDefaultSpriteIfEmpty = true; });
   slot.Init(1);
   EXPECT_EQ(slot.ShownImages(), 0);
 }
@@ -486,7 +489,8 @@ TEST_F(HudDisplaysTest, MachinePipesIdleFromTheStartAndEachSwitchRaisesItsRespon
   engine::Diagnostics d;
   ASSERT_TRUE(engine::LoadSceneJson(scene, assets, sceneJson, "Pipes.json", "Pipes", d)) << d.Format();
   std::vector<engine::Animator*> pipes;
-  for (const char* name : {"pipe1", "pipe2"}) pipes.push_back(scene.FindObject(name)->GetComponent<engine::Animator>());
+  for (const char* name : {"pipe1", "pipe2"})
+    pipes.push_back(scene.FindObject(name)->GetComponent<engine::Animator>());
   auto* machine = scene.FindObject("machine")->GetComponent<MachineAnimationController>();
   auto* fx = scene.FindObject("fx")->GetComponent<engine::ParticleEffect>();
   engine::SceneObject* stopped = scene.FindObject("stopped");

@@ -29,7 +29,6 @@ class FlakySaveStore final : public ForwardingSaveStore {
     return it == attempts_.end() ? 0 : it->second;
   }
 
-
  protected:
   engine::SaveResult WriteValue(std::string_view key, const engine::SaveValue& value) override {
     const std::string k(key);
@@ -53,7 +52,8 @@ class ExperienceSystemTest : public GameFixture {
     RegisterExperienceTypes(engine::TypeRegistry::Global());
     xpTable.LevelMaxXP = {10, 30, 60};
     settings.XpSystem = &xpTable;
-    levelChanged.RegisterListener(engine::Callback<int32_t>::Function([this](int32_t l) { changes.push_back(l); }));
+    levelChanged.RegisterListener(
+        engine::Callback<int32_t>::Function([this](int32_t l) { changes.push_back(l); }));
     levelInitialized.RegisterListener(
         engine::Callback<int32_t>::Function([this](int32_t l) { announcements.push_back(l); }));
   }
@@ -177,9 +177,9 @@ TEST_F(ExperienceSystemTest, SaveTriesAtMostThreeTimesAndWarnsAfterALateSuccess)
     experience.Save(0);
 
     EXPECT_EQ(flaky.Attempts(experience._keyXpSaving), c.attempts);
-    std::vector<engine::AnalyticsRecord> expected(static_cast<size_t>(c.errors),
-                                                  {engine::AnalyticsKind::Error, "Unable to save xp", 0,
-                                                   engine::ErrorSeverity::Error, 0});
+    std::vector<engine::AnalyticsRecord> expected(
+        static_cast<size_t>(c.errors),
+        {engine::AnalyticsKind::Error, "Unable to save xp", 0, engine::ErrorSeverity::Error, 0});
     if (c.warning) {
       expected.push_back({engine::AnalyticsKind::Error, *c.warning, 0, engine::ErrorSeverity::Warning, 0});
     }

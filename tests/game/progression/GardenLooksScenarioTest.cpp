@@ -12,10 +12,10 @@
 #include <string>
 #include <vector>
 
+#include "core/CatalogueTypes.h"
 #include "core/EventChannels.h"
 #include "core/Level.h"
 #include "core/LevelManager.h"
-#include "core/CatalogueTypes.h"
 #include "engine/fx/ParticleEffect.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Image.h"
@@ -80,7 +80,8 @@ class GardenLooksScenario : public ShippedSceneFixture {
     ASSERT_NE(experience, nullptr);
     const int32_t level = experience->CurrentLevel();
     experience->AddXp(experience->CurrentLevelMaxXp() - experience->CurrentXp());
-    ASSERT_TRUE(StepUntil([&] { return Shown("LevelUpPopupCanvas"); }, 500)) << "no popup for level " << level + 1;
+    ASSERT_TRUE(StepUntil([&] { return Shown("LevelUpPopupCanvas"); }, 500))
+        << "no popup for level " << level + 1;
     ASSERT_EQ(experience->CurrentLevel(), level + 1);
     ASSERT_TRUE(Named<engine::Button>("levelUpClose").Click());
     ASSERT_TRUE(StepUntil([&] { return !UnlockManager::Instance()->IsUnlocking(); }, 2000));
@@ -95,7 +96,6 @@ class GardenLooksScenario : public ShippedSceneFixture {
     }
     return n;
   }
-
 };
 
 TEST_F(GardenLooksScenario, TheFirstAntMilestoneRevealsFlowersWhichLaterLevelUpsKeepAndAReloadRestores) {
@@ -111,7 +111,8 @@ TEST_F(GardenLooksScenario, TheFirstAntMilestoneRevealsFlowersWhichLaterLevelUps
   ASSERT_NE(zone.MilestoneDisplay(), nullptr);
   zone.MilestoneDisplay()->OnPlayerInteractionWithUpgradeZone();
   EXPECT_EQ(zone.MilestoneIndex(), 1);
-  EXPECT_TRUE(Named<engine::ParticleEffect>("Garden1").IsPlaying()) << "the zone-upgraded channel was not heard";
+  EXPECT_TRUE(Named<engine::ParticleEffect>("Garden1").IsPlaying())
+      << "the zone-upgraded channel was not heard";
 
   // Its XP brings level 2: the popup lists the look, which shows only once the popup is closed.
   ASSERT_TRUE(StepUntil([&] { return Shown("LevelUpPopupCanvas"); }, 500)) << "no level-up popup";

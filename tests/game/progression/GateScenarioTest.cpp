@@ -70,14 +70,15 @@ class GateScenario : public ScenarioRig {
     for (const auto& [path, text] : test_support::KeeperRigFiles()) Write(path, text);
     Write("scenes/Game.json", R"({"$scene": "Game", "objects": [
         {"id": "gm", "name": "GameManager", "components": [{"$type": "GameManager", "money": "#money",
-         )" + test_support::KeeperRigReferences() + R"(}]},
+         )" + test_support::KeeperRigReferences() +
+                                  R"(}]},
         {"id": "money", "name": "Money", "components": [{"$type": "TwGameCurrency", "savingKey": "money",
          "_currencyChangedChannel": "@data/MoneyChanged.json"}]},
         {"id": "data", "name": "DataManager",
          "components": [{"$type": "DataManager", "_gameSettings": "@data/GameSettings.json"}]},
         {"id": "levels", "name": "LevelManager", "components": [{"$type": "LevelManager",
          "keyLevel": "levelIndex", "keyLevelCompleted": "levelCompleted"}]},)" +
-              test_support::KeeperRigObjects() + R"(]})");
+                                  test_support::KeeperRigObjects() + R"(]})");
     gameAssets = std::make_unique<engine::AssetDatabase>(root);
   }
 

@@ -39,8 +39,8 @@
 #include "shop/ShrinkManager.h"
 #include "shop/ShrinkedAnimal.h"
 #include "shop/ShrinkedArea.h"
-#include "support/TempDir.h"
 #include "support/KeeperRig.h"
+#include "support/TempDir.h"
 
 namespace game::test {
 namespace {
@@ -78,19 +78,22 @@ class GrowthScenario : public DiskSceneFixture {
     Write("data/Placed.json", R"({"$type": "AnimalTypeChannelSO"})");
     Write("data/Sold.json", R"({"$type": "AnimalTypeChannelSO"})");
     Write("data/LevelReady.json", R"({"$type": "IntEventChannelSO"})");
-    Write("scenes/templates/ShrunkAnt.json",
-          R"({"$template": "ShrunkAnt", "root": {"id": "root", "name": "ShrunkAnt", "layer": 8, "components": [
+    Write(
+        "scenes/templates/ShrunkAnt.json",
+        R"({"$template": "ShrunkAnt", "root": {"id": "root", "name": "ShrunkAnt", "layer": 8, "components": [
               {"$type": "SphereCollider", "radius": 0.3, "isTrigger": true},
               {"$type": "TwMoveWithCurve", "toDisableOnFinish": false, "speed": 4},
               {"$type": "ShrinkedAnimal"}]}})");
     // The keeper starts at the origin; the pad 4 m north, the second garden west of it (closed), the
     // first garden 6 m east, the zone's upgrade pad 5 m south of that garden. Children are local.
     for (const auto& [path, text] : test_support::KeeperRigFiles()) Write(path, text);
-    Write("scenes/Growth.json", R"({"$scene": "Growth", "objects": [
+    Write("scenes/Growth.json",
+          R"({"$scene": "Growth", "objects": [
         {"id": "gm", "name": "GameManager", "components": [{"$type": "GameManager", "money": "#money",
          "_characterStack": "#keeper", "characterMovement": "#keeper", "characterWeapon": "#keeper",
          "savingCooldown": 0, )" +
-          test_support::KeeperRigReferences({.weapon = false, .movement = false, .stack = false}) + R"(}]},
+              test_support::KeeperRigReferences({.weapon = false, .movement = false, .stack = false}) +
+              R"(}]},
         {"id": "money", "name": "Money", "components": [{"$type": "TwGameCurrency", "savingKey": "money",
          "initialAmount": 1000, "_currencyChangedChannel": "@data/MoneyChanged.json"}]},
         {"id": "data", "name": "DataManager",
@@ -197,7 +200,7 @@ class GrowthScenario : public DiskSceneFixture {
                {"$type": "PlayerInteractionPoint", "duration": 0.5}]}]},
            {"id": "space", "name": "Space", "active": false, "position": [0, 0, 9]},
            {"id": "shelf", "name": "Shelf", "active": false, "position": [3, 0, 9]}]},)" +
-          test_support::KeeperRigObjects({.weapon = false, .movement = false, .stack = false}) + R"(
+              test_support::KeeperRigObjects({.weapon = false, .movement = false, .stack = false}) + R"(
       ]})");
     UseDiskAssets();
     scene.MutableServices().ads = &ads;
@@ -273,7 +276,8 @@ TEST_F(GrowthScenario, PadZoneUpgradeLevelUpRevealsAndUpgradesSurviveAReload) {
   // 2. Two ants on the keeper's stack (the machine's output), carried into the first garden: each
   //    placement counts for the zone, whose milestone of 2 is then full.
   for (int i = 0; i < 2; ++i) {
-    ShrinkedAnimal* ant = ShrinkManager::SpawnSingle(scene, AnimalType::Ant, KeeperPosition(), engine::Quat(1, 0, 0, 0));
+    ShrinkedAnimal* ant =
+        ShrinkManager::SpawnSingle(scene, AnimalType::Ant, KeeperPosition(), engine::Quat(1, 0, 0, 0));
     ASSERT_NE(ant, nullptr);
     ant->Init(AnimalType::Ant, true, false);
     ASSERT_TRUE(stack.AddToStack(ant));
@@ -326,7 +330,8 @@ TEST_F(GrowthScenario, PadZoneUpgradeLevelUpRevealsAndUpgradesSurviveAReload) {
   ASSERT_EQ(weapon.GetCurrentRopesAmount(), 3);
   ASSERT_FALSE(Shown("KeeperPanel"));
   ASSERT_TRUE(Walk(-1, 0, [&] { return KeeperPosition().x <= 0.0f; }));
-  ASSERT_TRUE(StepUntil([&] { return Shown("KeeperPanel"); }, 200)) << "standing on the station opens its menu";
+  ASSERT_TRUE(StepUntil([&] { return Shown("KeeperPanel"); }, 200))
+      << "standing on the station opens its menu";
   ASSERT_TRUE(Named<engine::Button>("BuyRopes").Click());
   EXPECT_EQ(weapon.GetCurrentRopesAmount(), 4);
   EXPECT_EQ(money.CurrentAmount(), 600);
@@ -337,7 +342,8 @@ TEST_F(GrowthScenario, PadZoneUpgradeLevelUpRevealsAndUpgradesSurviveAReload) {
   ASSERT_EQ(machine.GetShrinkedPerAnimal(AnimalType::Ant), 1);
   ASSERT_FALSE(Shown("MachinePanel"));
   ASSERT_TRUE(Walk(-1, 0, [&] { return KeeperPosition().x <= -6.0f; }));
-  ASSERT_TRUE(StepUntil([&] { return Shown("MachinePanel"); }, 200)) << "standing on the station opens its menu";
+  ASSERT_TRUE(StepUntil([&] { return Shown("MachinePanel"); }, 200))
+      << "standing on the station opens its menu";
   ASSERT_TRUE(Named<engine::Button>("WatchAntAd").Click());
   EXPECT_EQ(machine.GetShrinkedPerAnimal(AnimalType::Ant), 2);
   EXPECT_EQ(money.CurrentAmount(), 600) << "the video paid, not the money";

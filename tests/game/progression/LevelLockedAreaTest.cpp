@@ -26,7 +26,7 @@ class LevelLockedAreaTest : public GameFixture {
     xpTable.LevelMaxXP = {10, 30, 60};
     settings.XpSystem = &xpTable;
     for (auto [type, level] : {std::pair{AnimalType::Ant, 1}, std::pair{AnimalType::Bee, 3},
-                              std::pair{AnimalType::CaterpillarSmall, 2}}) {
+                               std::pair{AnimalType::CaterpillarSmall, 2}}) {
       AnimalEntry e;
       e.Type = type;
       e.AnimalData.Level = level;
@@ -40,7 +40,8 @@ class LevelLockedAreaTest : public GameFixture {
 
   ExperienceSystem& SpawnGame(int32_t savedXp) {
     savedData.Save("xp", savedXp);
-    DataManager& data = Spawn<DataManager>("DataManager", [this](DataManager& d) { d._gameSettings = &settings; });
+    DataManager& data =
+        Spawn<DataManager>("DataManager", [this](DataManager& d) { d._gameSettings = &settings; });
     data.SetCurrentLevel(&levelData);
     return Spawn<ExperienceSystem>("ExperienceSystem", [&](ExperienceSystem& e) {
       e._onLevelChangedChannel = &levelChanged;

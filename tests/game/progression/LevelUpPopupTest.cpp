@@ -121,8 +121,10 @@ TEST_F(LevelUpPopupTest, ItemsFillTheSlotsInOrderWithTheirKindsDefaults) {
   popup.AddUnlockedItem(UnlockType::FoodStand, "", "Burgers");  // beyond the last slot
 
   using Shown = std::vector<std::pair<std::string, std::string>>;
-  EXPECT_EQ(ShownSlots(popup),
-            (Shown{{"New Rare Animal", "rare"}, {"New Animal", "ant"}, {"New Merch", "merch"}, {"Helper", "worker"}}));
+  EXPECT_EQ(
+      ShownSlots(popup),
+      (Shown{
+          {"New Rare Animal", "rare"}, {"New Animal", "ant"}, {"New Merch", "merch"}, {"Helper", "worker"}}));
 
   // The next level-up starts again from the first slot with every slot hidden.
   popup.ShowPopup(3);

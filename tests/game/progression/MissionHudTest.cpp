@@ -1,22 +1,21 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
-#include <string>
-
 #include <nlohmann/json.hpp>
+#include <string>
 
 #include "core/CatalogueTypes.h"
 #include "core/DataManager.h"
 #include "core/Level.h"
 #include "core/LevelManager.h"
+#include "engine/core/Scene.h"
 #include "engine/data/Diagnostics.h"
 #include "engine/data/SceneLoader.h"
-#include "engine/core/Scene.h"
-#include "framework/TwSlider.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Slider.h"
 #include "engine/ui/TextLabel.h"
 #include "engine/ui/UiTypes.h"
+#include "framework/TwSlider.h"
 #include "game/progression/MissionTestData.h"
 #include "game/support/GameFixture.h"
 #include "progression/AnimalsMissionIcon.h"

@@ -134,16 +134,17 @@ TEST_F(MissionsManagerTest, SavedIndexRestartsTheRunningMissionAndNeverGoesBelow
   };
   constexpr int32_t kMax = std::numeric_limits<int32_t>::max();
   const Case cases[] = {
-      {3, 5, 2},           // mission 3 running: loading adds 1, so mission 3 runs again
-      {0, 5, -1},          // mission 0 running: the next launch shows the instructions again
-      {-1, 5, -1},         // waiting for the instructions: still a first play (not -2)
-      {5, 5, 6},           // all 5 done
-      {7, 5, 8},           // over, as a reloaded over list is
-      {0, 0, 1},           // no missions at all: over
-      {kMax, 5, kMax},     // held at the top instead of wrapping round
+      {3, 5, 2},        // mission 3 running: loading adds 1, so mission 3 runs again
+      {0, 5, -1},       // mission 0 running: the next launch shows the instructions again
+      {-1, 5, -1},      // waiting for the instructions: still a first play (not -2)
+      {5, 5, 6},        // all 5 done
+      {7, 5, 8},        // over, as a reloaded over list is
+      {0, 0, 1},        // no missions at all: over
+      {kMax, 5, kMax},  // held at the top instead of wrapping round
   };
   for (const Case& c : cases) {
-    EXPECT_EQ(TwMissionsManager::SavedIndexFor(c.index, c.count), c.saved) << "index " << c.index << " of " << c.count;
+    EXPECT_EQ(TwMissionsManager::SavedIndexFor(c.index, c.count), c.saved)
+        << "index " << c.index << " of " << c.count;
   }
 }
 
@@ -228,7 +229,8 @@ TEST_F(MissionsManagerTest, FailedWritesAreReportedAsTheMissionModule) {
   missions->Clear();
   missions->DebugSave(1, &missionsData);
   EXPECT_EQ(analytics.ErrorMessages(),
-            (std::vector<std::string>{"Unable to save mission", "Unable to save mission", "Unable to save mission"}));
+            (std::vector<std::string>{"Unable to save mission", "Unable to save mission",
+                                      "Unable to save mission"}));
 }
 
 TEST_F(MissionsManagerTest, DebugSaveWritesWhatASaveAtThatIndexWould) {
@@ -289,7 +291,8 @@ TEST_F(MissionsManagerTest, CustomersAreSwitchedOnAtStartOnlyOnceTheFlaggedMissi
     SCOPED_TRACE(c.what);
     missionsData.DisableOnStartCustomersSpawnBrain = c.disableOnStart;
     missionsData.Missions.assign(5, Mission(MissionType::SellAnimal, 1));
-    if (c.flagged) missionsData.Missions[static_cast<size_t>(*c.flagged)].ToEnableCustomerSpawnLogicOnFinish = true;
+    if (c.flagged)
+      missionsData.Missions[static_cast<size_t>(*c.flagged)].ToEnableCustomerSpawnLogicOnFinish = true;
     savedData.DeleteKey("missionIndex");
     if (c.saved) savedData.Save("missionIndex", *c.saved);
     StartLevel();
@@ -329,24 +332,76 @@ TEST_F(MissionsManagerTest, EachReportCountsOnlyWhenItMatchesTheRunningMission) 
   const Case cases[] = {
       {"catch in the mission's area", catchIn2, MissionType::CatchAnimal, By::Area, {}, AreaType::Area2, 1},
       {"catch in another area", catchIn2, MissionType::CatchAnimal, By::Area, {}, AreaType::Area1, 0},
-      {"drop in the mission's area", Mission(MissionType::DropAnimal, 5, AreaType::Area2), MissionType::DropAnimal,
-       By::Area, {}, AreaType::Area2, 1},
-      {"drop reported as a catch", Mission(MissionType::DropAnimal, 5), MissionType::CatchAnimal, By::Area, {},
-       AreaType::Area1, 0},
-      {"sale of a creature of the level", Mission(MissionType::SellAnimal, 5), MissionType::SellAnimal, By::Animal,
-       AnimalType::Bee, {}, 1},
-      {"sale of a creature of no area of the level", Mission(MissionType::SellAnimal, 5), MissionType::SellAnimal,
-       By::Animal, AnimalType::Frog, {}, 0},
-      {"stacked creature of the level", Mission(MissionType::StackAnimal, 5), MissionType::StackAnimal, By::Animal,
-       AnimalType::Ant, {}, 1},
-      {"placed in a garden", Mission(MissionType::PlaceAnimalInGraden, 5), MissionType::PlaceAnimalInGraden,
-       By::Animal, AnimalType::Ant, {}, 1},
-      {"picked from a garden, foreign creature", Mission(MissionType::GetAnimalPicked, 5),
-       MissionType::GetAnimalPicked, By::Animal, AnimalType::TRex, {}, 0},
-      {"machine upgrade", Mission(MissionType::UpgradeMachine, 5), MissionType::UpgradeMachine, By::Type, {}, {}, 1},
-      {"rope upgrade during a machine mission", Mission(MissionType::UpgradeMachine, 5),
-       MissionType::UpgradeRopeAmount, By::Type, {}, {}, 0},
-      {"coin picked up", Mission(MissionType::CollectMoney, 500), MissionType::CollectMoney, By::Type, {}, {}, 1},
+      {"drop in the mission's area",
+       Mission(MissionType::DropAnimal, 5, AreaType::Area2),
+       MissionType::DropAnimal,
+       By::Area,
+       {},
+       AreaType::Area2,
+       1},
+      {"drop reported as a catch",
+       Mission(MissionType::DropAnimal, 5),
+       MissionType::CatchAnimal,
+       By::Area,
+       {},
+       AreaType::Area1,
+       0},
+      {"sale of a creature of the level",
+       Mission(MissionType::SellAnimal, 5),
+       MissionType::SellAnimal,
+       By::Animal,
+       AnimalType::Bee,
+       {},
+       1},
+      {"sale of a creature of no area of the level",
+       Mission(MissionType::SellAnimal, 5),
+       MissionType::SellAnimal,
+       By::Animal,
+       AnimalType::Frog,
+       {},
+       0},
+      {"stacked creature of the level",
+       Mission(MissionType::StackAnimal, 5),
+       MissionType::StackAnimal,
+       By::Animal,
+       AnimalType::Ant,
+       {},
+       1},
+      {"placed in a garden",
+       Mission(MissionType::PlaceAnimalInGraden, 5),
+       MissionType::PlaceAnimalInGraden,
+       By::Animal,
+       AnimalType::Ant,
+       {},
+       1},
+      {"picked from a garden, foreign creature",
+       Mission(MissionType::GetAnimalPicked, 5),
+       MissionType::GetAnimalPicked,
+       By::Animal,
+       AnimalType::TRex,
+       {},
+       0},
+      {"machine upgrade",
+       Mission(MissionType::UpgradeMachine, 5),
+       MissionType::UpgradeMachine,
+       By::Type,
+       {},
+       {},
+       1},
+      {"rope upgrade during a machine mission",
+       Mission(MissionType::UpgradeMachine, 5),
+       MissionType::UpgradeRopeAmount,
+       By::Type,
+       {},
+       {},
+       0},
+      {"coin picked up",
+       Mission(MissionType::CollectMoney, 500),
+       MissionType::CollectMoney,
+       By::Type,
+       {},
+       {},
+       1},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -354,9 +409,15 @@ TEST_F(MissionsManagerTest, EachReportCountsOnlyWhenItMatchesTheRunningMission) 
     StartFirstMission();
     const int32_t before = missions->CurrentValue();
     switch (c.by) {
-      case By::Type: missions->ProceedValue(c.reported); break;
-      case By::Animal: missions->ProceedValue(c.reported, c.animal); break;
-      case By::Area: missions->ProceedValue(c.reported, c.area); break;
+      case By::Type:
+        missions->ProceedValue(c.reported);
+        break;
+      case By::Animal:
+        missions->ProceedValue(c.reported, c.animal);
+        break;
+      case By::Area:
+        missions->ProceedValue(c.reported, c.area);
+        break;
     }
     EXPECT_EQ(missions->CurrentValue() - before, c.expectedCount);
     EXPECT_FALSE(missions->IsMissionEnded());
@@ -392,7 +453,8 @@ TEST_F(MissionsManagerTest, AMissionReachedAtStartReportsItsStartBeforeItsEnd) {
   const auto& records = analytics.Records();
   std::vector<engine::AnalyticsKind> progress;
   for (const auto& r : records) {
-    if (r.kind == engine::AnalyticsKind::TutorialStepStarted || r.kind == engine::AnalyticsKind::TutorialStepCompleted) {
+    if (r.kind == engine::AnalyticsKind::TutorialStepStarted ||
+        r.kind == engine::AnalyticsKind::TutorialStepCompleted) {
       progress.push_back(r.kind);
     }
   }
@@ -522,8 +584,8 @@ TEST_F(MissionsJumpTest, AJumpToTheFirstMissionWhileTheInstructionsWaitDoesNothi
 
 TEST_F(MissionsManagerTest, TheTextShowsAfterTheCameraAndArrowWaitsAndHidesAtTheEnd) {
   MissionData mission = Mission(MissionType::SellAnimal, 1);
-  mission.EnableCameraOnStart = true;    // 1 s
-  mission.ToPointTowardsTarget = true;   // + 2 s
+  mission.EnableCameraOnStart = true;   // 1 s
+  mission.ToPointTowardsTarget = true;  // + 2 s
   mission.ToEnableMissionText = true;
   mission.MissionText = "Sell a creature";
   MissionData silent = Mission(MissionType::SellAnimal, 1);  // no text: the panel stays hidden
@@ -653,7 +715,8 @@ TEST_F(MissionDataTest, AMissionListReadsFromDataAndNamesItsFaults) {
   ASSERT_EQ(data->Missions.size(), 2u);
   EXPECT_EQ(data->Missions[0].Type, MissionType::CatchAnimal);
   EXPECT_EQ(data->Missions[0].AreaType, AreaType::Area2);
-  EXPECT_EQ(data->Missions[0].SpawnedCostumersRequestedAnimals, (std::vector<AreaType>{AreaType::Area1, AreaType::Area3}));
+  EXPECT_EQ(data->Missions[0].SpawnedCostumersRequestedAnimals,
+            (std::vector<AreaType>{AreaType::Area1, AreaType::Area3}));
   EXPECT_EQ(data->Missions[1].Type, MissionType::ReachLevel);
   EXPECT_EQ(data->Missions[1].MissionEndDelayAddition, 0.5f);
   EXPECT_EQ(data->Missions[1].EnabledCameraOverride, PointType::Reception);

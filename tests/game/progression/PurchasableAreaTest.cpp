@@ -113,7 +113,8 @@ TEST_F(PurchasableAreaTest, StepsAreAShareOfTheFullPriceAndTheFirstIsPaidAtOnce)
     ASSERT_EQ(static_cast<int32_t>(later.size()) + 1, c.steps);
     EXPECT_EQ(later.back(), 0);
     // Every step but the last takes exactly the step; the last may take more than was owed.
-    for (size_t i = 0; i + 2 < later.size(); ++i) EXPECT_EQ(later[i] - later[i + 1], c.step) << "step " << i + 2;
+    for (size_t i = 0; i + 2 < later.size(); ++i)
+      EXPECT_EQ(later[i] - later[i + 1], c.step) << "step " << i + 2;
     EXPECT_EQ(area.CurrentState(), PurchableAreaState::Purchased);
     EXPECT_EQ(money->CurrentAmount(), 100000 - c.step * c.steps);
   }
@@ -159,7 +160,8 @@ TEST_F(PurchasableAreaTest, LeavingThePadKeepsThePaidSumAcrossARestart) {
   scene.AdvanceSeconds(0.5);
   EXPECT_EQ(area.RemainingPrice(), 90) << "paying goes on after leaving";
   EXPECT_EQ(savedData.LoadOr("garden2_price", int32_t{-1}), 90);
-  EXPECT_EQ(savedData.LoadOr("garden2_state", int32_t{-1}), static_cast<int32_t>(PurchableAreaState::Purchasable));
+  EXPECT_EQ(savedData.LoadOr("garden2_state", int32_t{-1}),
+            static_cast<int32_t>(PurchableAreaState::Purchasable));
 
   area.StartPayToArea();  // back on the pad: continues from 90
   EXPECT_EQ(area.RemainingPrice(), 88);
@@ -196,7 +198,8 @@ TEST_F(PurchasableAreaTest, CompletingThePurchaseSavesDeletesThePriceTrashesTheP
   EXPECT_EQ(area.CurrentState(), PurchableAreaState::Purchased);
   EXPECT_TRUE(opened->ActiveSelf());
   EXPECT_EQ(trashed, std::vector<engine::SceneObject*>{&area.Object()});
-  EXPECT_EQ(savedData.LoadOr("garden2_state", int32_t{-1}), static_cast<int32_t>(PurchableAreaState::Purchased));
+  EXPECT_EQ(savedData.LoadOr("garden2_state", int32_t{-1}),
+            static_cast<int32_t>(PurchableAreaState::Purchased));
   EXPECT_FALSE(savedData.HasKey("garden2_price"));
   EXPECT_EQ(analytics.DesignEventNames(), std::vector<std::string>{"areaPurchased:garden2"});
   EXPECT_EQ(money->CurrentAmount(), 997);

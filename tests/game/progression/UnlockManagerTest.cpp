@@ -23,7 +23,6 @@
 #include "progression/MilestoneDisplay.h"
 #include "progression/ProgressionTypes.h"
 #include "progression/UnlockManager.h"
-#include "shop/CharacterUpgradeArea.h"
 #include "progression/Unlockable.h"
 #include "progression/UnlockedItemUI.h"
 #include "progression/UpgradableItem.h"
@@ -31,6 +30,7 @@
 #include "progression/ZoneUnlockItem.h"
 #include "progression/ZoneUpgradeItem.h"
 #include "services/AdsManager.h"
+#include "shop/CharacterUpgradeArea.h"
 
 namespace game::test {
 namespace {
@@ -46,9 +46,9 @@ class UnlockManagerTest : public GameFixture {
     settings.XpSystem = &xpTable;
     settings.Levels = {&levelData};
     for (auto [type, required, isRare, icon] : {std::tuple{AnimalType::Ant, 1, false, "ant-icon"},
-                                              std::tuple{AnimalType::Bee, 2, false, "bee-icon"},
-                                              std::tuple{AnimalType::LadyBug, 3, true, "ladybug-icon"},
-                                              std::tuple{AnimalType::Frog, 4, false, "frog-icon"}}) {
+                                                std::tuple{AnimalType::Bee, 2, false, "bee-icon"},
+                                                std::tuple{AnimalType::LadyBug, 3, true, "ladybug-icon"},
+                                                std::tuple{AnimalType::Frog, 4, false, "frog-icon"}}) {
       AnimalEntry e;
       e.Type = type;
       e.AnimalData.Level = required;
@@ -107,8 +107,9 @@ class UnlockManagerTest : public GameFixture {
       l._onPlayerLevelInitializedChannel = &levelInitialized;
     });
     levelManager = &Spawn<LevelManager>("LevelManager", [this](LevelManager& m) { m.level = level; });
-    experience = &Spawn<ExperienceSystem>("ExperienceSystem",
-                                          [this](ExperienceSystem& e) { e._onLevelInitializedChannel = &levelInitialized; });
+    experience = &Spawn<ExperienceSystem>("ExperienceSystem", [this](ExperienceSystem& e) {
+      e._onLevelInitializedChannel = &levelInitialized;
+    });
     ads = &Spawn<AdsManager>("AdsManager");
     unlocks = &Spawn<UnlockManager>("UnlockManager");
     levelManager->Init();
@@ -266,9 +267,9 @@ TEST_F(UnlockManagerTest, EachItemUnlocksAfterTheCameraLookedAtItAndHoldsItForIt
     bool finished;
   };
   double now = 0.0;
-  for (const Step& s : {Step{0.95, false, false, false}, Step{1.05, true, false, false},
-                        Step{3.45, true, false, false}, Step{3.55, true, true, false},
-                        Step{4.45, true, true, false}, Step{4.55, true, true, true}}) {
+  for (const Step& s :
+       {Step{0.95, false, false, false}, Step{1.05, true, false, false}, Step{3.45, true, false, false},
+        Step{3.55, true, true, false}, Step{4.45, true, true, false}, Step{4.55, true, true, true}}) {
     SCOPED_TRACE(s.at);
     scene.AdvanceSeconds(s.at - now);
     now = s.at;
@@ -372,7 +373,8 @@ TEST_F(UnlockManagerTest, ThePopupListsTheGatheredItemsAndClosingItStartsTheReve
   popup.ShowPopup(2);
   std::vector<std::pair<std::string, std::string>> listed;
   for (const engine::Ref<UnlockedItemUI>& slot : slots) {
-    if (slot->Object().ActiveSelf() && slot->Enabled()) listed.emplace_back(slot->Text->Text(), slot->Image->Sprite());
+    if (slot->Object().ActiveSelf() && slot->Enabled())
+      listed.emplace_back(slot->Text->Text(), slot->Image->Sprite());
   }
   EXPECT_EQ(listed, (std::vector<std::pair<std::string, std::string>>{
                         {"New Animal", "bee-icon"}, {"New Space", "space-art"}, {"Souvenirs", "merch-art"}}));

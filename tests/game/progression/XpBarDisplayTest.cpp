@@ -24,7 +24,8 @@ class XpBarDisplayTest : public GameFixture {
     xpTable.LevelMaxXP = std::move(table);
     savedData.Save("xp", savedXp);
     Spawn<DataManager>("DataManager", [this](DataManager& d) { d._gameSettings = &settings; });
-    experience = &Spawn<ExperienceSystem>("ExperienceSystem", [](ExperienceSystem& e) { e._delayLevelUp = 1.0f; });
+    experience =
+        &Spawn<ExperienceSystem>("ExperienceSystem", [](ExperienceSystem& e) { e._delayLevelUp = 1.0f; });
     experience->Init();
     scene.BeginBuild();
     engine::SceneObject& bar = scene.CreateObject("XpBar");

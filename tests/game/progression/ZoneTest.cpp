@@ -25,10 +25,10 @@
 #include "progression/UpgradableItem.h"
 #include "progression/Zone.h"
 #include "progression/ZoneUnlockItem.h"
-#include "shop/CustomersManager.h"
-#include "shop/ShrinkedArea.h"
 #include "progression/ZoneUpgradeItem.h"
 #include "services/AnalyticsManager.h"
+#include "shop/CustomersManager.h"
+#include "shop/ShrinkedArea.h"
 
 namespace game::test {
 namespace {
@@ -89,7 +89,9 @@ class ZoneTest : public GameFixture {
     experience->Init();
   }
 
-  static std::string LevelKey(AreaType area) { return "zoneLevel" + std::to_string(static_cast<int32_t>(area)); }
+  static std::string LevelKey(AreaType area) {
+    return "zoneLevel" + std::to_string(static_cast<int32_t>(area));
+  }
   static std::string CounterKey(AreaType area) {
     return "zoneCounter" + std::to_string(static_cast<int32_t>(area));
   }
@@ -130,7 +132,8 @@ class ZoneTest : public GameFixture {
     p.milestone = &scene.CreateObject("Milestone", &p.parent->GetTransform());
     p.pad = &scene.CreateObject("Pad", &p.upgrade->GetTransform());
     p.interaction = &p.pad->AddComponent<PlayerInteractionPoint>();
-    p.current = &scene.CreateObject("Current", &p.milestone->GetTransform()).AddComponent<engine::TextLabel>();
+    p.current =
+        &scene.CreateObject("Current", &p.milestone->GetTransform()).AddComponent<engine::TextLabel>();
     p.goal = &scene.CreateObject("Goal", &p.milestone->GetTransform()).AddComponent<engine::TextLabel>();
     p.slider = &scene.CreateObject("Slider", &p.milestone->GetTransform()).AddComponent<engine::Slider>();
     p.total = &scene.CreateObject("Total", &p.parent->GetTransform()).AddComponent<engine::Slider>();
@@ -200,7 +203,8 @@ TEST_F(ZoneTest, TheGameSettingsChooseBetweenCountingSalesAndPlacements) {
     bool placed;
     int32_t expectedCount;
   };
-  for (const Case& c : {Case{false, false, 1}, Case{false, true, 0}, Case{true, false, 0}, Case{true, true, 1}}) {
+  for (const Case& c :
+       {Case{false, false, 1}, Case{false, true, 0}, Case{true, false, 0}, Case{true, true, 1}}) {
     SCOPED_TRACE(testing::Message() << "placing " << c.countWhenPlacing << " placed " << c.placed);
     settings.CountAnimalsWhenPlacing = c.countWhenPlacing;
     SpawnManagers();
@@ -236,7 +240,8 @@ TEST_F(ZoneTest, AReachedTargetStopsTheCountAndTheUpgradeRestartsItAtZeroForTheN
   Zone& zone = SpawnZone(AreaType::Area2, {MakeMilestone(3, 4), MakeMilestone(5, 8)});
   zone.Init();
   std::vector<AreaType> upgrades;
-  zoneUpgraded.RegisterListener(engine::Callback<AreaType>::Function([&](AreaType a) { upgrades.push_back(a); }));
+  zoneUpgraded.RegisterListener(
+      engine::Callback<AreaType>::Function([&](AreaType a) { upgrades.push_back(a); }));
 
   Sell(AnimalType::Bee, 2);
   EXPECT_FALSE(zone.IsUpgradeAvailable());
@@ -307,7 +312,8 @@ TEST_F(ZoneTest, AFirstGardenBehindAPadJoinsTheCustomersOnceWhenItOpens) {
     const char* what;
     bool zoneFirst;  // the zone opens before the pad is restored
   };
-  for (const Case c : {Case{"zone opens, then the pad", true}, Case{"pad restored, zone still closed", false}}) {
+  for (const Case c :
+       {Case{"zone opens, then the pad", true}, Case{"pad restored, zone still closed", false}}) {
     SCOPED_TRACE(c.what);
     scene.Unload();
     savedData.DeleteSaveFile();
@@ -360,14 +366,14 @@ class ZoneMissionsTest : public ZoneTest {
       return m;
     };
     missionsData.Missions = {mission(MissionType::SellAnimal, 9), mission(MissionType::SellAnimal, 9),
-                             mission(MissionType::SellAnimal, 9), mission(MissionType::ReachLevel, reachValue),
+                             mission(MissionType::SellAnimal, 9),
+                             mission(MissionType::ReachLevel, reachValue),
                              mission(MissionType::SellAnimal, 9)};
     levelData.MissionsData = &missionsData;
     savedData.Save("missionIndex", 0);
     SpawnManagers();
-    missions = &Spawn<Tidewell::TwMissionsManager>("Missions", [](Tidewell::TwMissionsManager& m) {
-      m.keySaving = "missionIndex";
-    });
+    missions = &Spawn<Tidewell::TwMissionsManager>(
+        "Missions", [](Tidewell::TwMissionsManager& m) { m.keySaving = "missionIndex"; });
     StartLevel();
     scene.AdvanceSeconds(2.0);
   }
@@ -406,8 +412,8 @@ TEST_F(ZoneTest, SavesOnlyOnceTheZoneHasProgress) {
     std::optional<int32_t> expectedLevel;
     std::optional<int32_t> expectedCounter;
   };
-  for (const Case& c : {Case{"untouched", 0, false, std::nullopt, std::nullopt}, Case{"one sale", 1, false, 0, 1},
-                        Case{"one upgrade", 1, true, 1, 0}}) {
+  for (const Case& c : {Case{"untouched", 0, false, std::nullopt, std::nullopt},
+                        Case{"one sale", 1, false, 0, 1}, Case{"one upgrade", 1, true, 1, 0}}) {
     SCOPED_TRACE(c.name);
     savedData.DeleteKey(LevelKey(AreaType::Area2));
     savedData.DeleteKey(CounterKey(AreaType::Area2));
@@ -470,14 +476,16 @@ TEST_F(ZoneTest, TotalXpGainedAddsTheRewardsBelowTheSavedIndex) {
     std::optional<int32_t> savedIndex;
     int32_t expected;
   };
-  for (const Case& c : {Case{std::nullopt, 0}, Case{-1, 0}, Case{0, 0}, Case{2, 30}, Case{3, 70}, Case{9, 70}}) {
+  for (const Case& c :
+       {Case{std::nullopt, 0}, Case{-1, 0}, Case{0, 0}, Case{2, 30}, Case{3, 70}, Case{9, 70}}) {
     SCOPED_TRACE(c.savedIndex.value_or(-99));
     if (c.savedIndex) {
       savedData.Save(LevelKey(AreaType::Area2), *c.savedIndex);
     } else {
       savedData.DeleteKey(LevelKey(AreaType::Area2));
     }
-    Zone& zone = SpawnZone(AreaType::Area2, {MakeMilestone(1, 10), MakeMilestone(1, 20), MakeMilestone(1, 40)});
+    Zone& zone =
+        SpawnZone(AreaType::Area2, {MakeMilestone(1, 10), MakeMilestone(1, 20), MakeMilestone(1, 40)});
     EXPECT_EQ(zone.GetTotalXpGained(), c.expected);
     scene.Unload();
   }
@@ -511,7 +519,8 @@ TEST_F(ZoneTest, StartRaisesTheXpToWhatTheSavedZonesEarnedAndReportsTheMismatch)
     int32_t expectedXp;
     std::vector<std::string> expectedErrors;
   };
-  for (const Case& c : {Case{20, 50, {"Player xp 20 not matching zones xp 50"}}, Case{50, 50, {}}, Case{70, 70, {}}}) {
+  for (const Case& c :
+       {Case{20, 50, {"Player xp 20 not matching zones xp 50"}}, Case{50, 50, {}}, Case{70, 70, {}}}) {
     SCOPED_TRACE(c.savedXp);
     analytics.Clear();
     savedData.Save("xp", c.savedXp);
@@ -544,7 +553,8 @@ class ZoneItemsTest : public ZoneTest {
     engine::SceneObject& object = scene.CreateObject(name + "Target");
     std::vector<engine::Ref<engine::SceneObject>> looks;
     for (int i = 0; i < 3; ++i) {
-      engine::SceneObject& look = scene.CreateObject(name + "Look" + std::to_string(i), &object.GetTransform());
+      engine::SceneObject& look =
+          scene.CreateObject(name + "Look" + std::to_string(i), &object.GetTransform());
       look.SetActive(false);
       looks.emplace_back(&look);
     }
@@ -653,8 +663,8 @@ TEST_F(ZoneItemsTest, EachUpgradeShowsTheNextLookAndNothingPastTheLast) {
     int upgrades;
     std::vector<bool> expectedShown;
   };
-  for (const Case& c : {Case{0, {true, false, false}}, Case{1, {false, true, false}}, Case{2, {false, false, true}},
-                        Case{3, {false, false, false}}}) {
+  for (const Case& c : {Case{0, {true, false, false}}, Case{1, {false, true, false}},
+                        Case{2, {false, false, true}}, Case{3, {false, false, false}}}) {
     SCOPED_TRACE(c.upgrades);
     UpgradableItem* target = nullptr;
     ZoneUpgradeItem& item = SpawnUpgradeItem("Fence", target);
@@ -691,7 +701,8 @@ TEST_F(ZoneTest, TheFirstZonesFirstPadAppearsAfterItsFullCountWasShown) {
     AnimalType creature;
     bool delayed;
   };
-  for (const Case& c : {Case{AreaType::Area1, AnimalType::Ant, true}, Case{AreaType::Area2, AnimalType::Bee, false}}) {
+  for (const Case& c :
+       {Case{AreaType::Area1, AnimalType::Ant, true}, Case{AreaType::Area2, AnimalType::Bee, false}}) {
     SCOPED_TRACE(static_cast<int32_t>(c.area));
     SpawnManagers();
     StartLevel();

@@ -5,9 +5,9 @@
 #include "core/CatalogueTypes.h"
 #include "engine/anim/Animator.h"
 #include "engine/core/Scene.h"
+#include "game/shop/StackFixture.h"
 #include "shop/CharacterStack.h"
 #include "shop/ShrinkedAnimal.h"
-#include "game/shop/StackFixture.h"
 
 namespace game::test {
 namespace {
@@ -28,17 +28,15 @@ TEST_F(CharacterStackTest, CreatesNamedSlotMarkersUnderTheColumn) {
 
 struct CapacityCase {
   const char* what;
-  float ladderValue;    // < 0: no ladder, SetCapacity(setCapacity) instead
+  float ladderValue;  // < 0: no ladder, SetCapacity(setCapacity) instead
   int32_t setCapacity;
   int32_t expected;
 };
 
 TEST_F(CharacterStackTest, CapacityComesFromTheLadderOrSetCapacityCappedByMaxSize) {
   const CapacityCase cases[] = {
-      {"ladder value truncated", 3.9f, 0, 3},
-      {"ladder above max size", 15.0f, 0, 10},
-      {"ladder exact", 4.0f, 0, 4},
-      {"worker capacity", -1, 6, 6},
+      {"ladder value truncated", 3.9f, 0, 3}, {"ladder above max size", 15.0f, 0, 10},
+      {"ladder exact", 4.0f, 0, 4},           {"worker capacity", -1, 6, 6},
       {"worker above max size", -1, 12, 10},
   };
   for (const CapacityCase& c : cases) {
@@ -130,7 +128,7 @@ TEST_F(CharacterStackTest, PopTakesTopmostOfTypeAndClosesTheGap) {
 
   scene.AdvanceSeconds(0.1);
   EXPECT_EQ(stack.GetFromStack(AnimalType::Ant), pile[2]);  // the top Ant
-  EXPECT_EQ(stack.AnimalAt(1), pile[1]);                     // the Bee stays at index 1
+  EXPECT_EQ(stack.AnimalAt(1), pile[1]);                    // the Bee stays at index 1
 
   // A pop inside the cooldown gives nothing; a missing type gives nothing and keeps the pop clock.
   EXPECT_EQ(stack.GetFromStack(AnimalType::Ant), nullptr);
@@ -157,7 +155,8 @@ TEST_F(CharacterStackTest, CreatureHeightsSpaceTheMarkersAboveExceptAtTheTop) {
   tall._height = 2;
   scene.AdvanceSeconds(0.1);
   ASSERT_TRUE(stack.AddToStack(&tall));
-  EXPECT_FLOAT_EQ(stack.SlotMarker(1)->GetTransform().Position().y, stack.SlotMarker(0)->GetTransform().Position().y + 2);
+  EXPECT_FLOAT_EQ(stack.SlotMarker(1)->GetTransform().Position().y,
+                  stack.SlotMarker(0)->GetTransform().Position().y + 2);
   EXPECT_NE(stack.SlotMarker(1)->GetTransform().Position().y, topBefore);
 
   scene.AdvanceSeconds(0.1);

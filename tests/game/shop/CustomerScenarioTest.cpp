@@ -29,8 +29,8 @@
 #include "shop/Reception.h"
 #include "shop/ShrinkedAnimal.h"
 #include "shop/ShrinkedArea.h"
-#include "support/TempDir.h"
 #include "support/KeeperRig.h"
+#include "support/TempDir.h"
 
 namespace game::test {
 namespace {
@@ -70,7 +70,7 @@ class CustomerScenario : public DiskSceneFixture, public ::testing::WithParamInt
     Write("scenes/Shop.json", R"({"$scene": "Shop", "objects": [
         {"id": "gm", "name": "GameManager", "components": [{"$type": "GameManager", "money": "#money",
          "characterMovement": "#keeper", "savingCooldown": 0, )" +
-          test_support::KeeperRigReferences({.movement = false}) + R"(}]},
+                                  test_support::KeeperRigReferences({.movement = false}) + R"(}]},
         {"id": "money", "name": "Money", "components": [{"$type": "TwGameCurrency", "savingKey": "money",
          "_currencyChangedChannel": "@data/MoneyChanged.json"}]},
         {"id": "data", "name": "DataManager",
@@ -123,7 +123,7 @@ class CustomerScenario : public DiskSceneFixture, public ::testing::WithParamInt
               {"id": "standRefill", "name": "RefillPoint", "position": [1.5, 0, 0], "components": [
                  {"$type": "BoxCollider", "isTrigger": true, "size": [1, 2, 1], "center": [0, 1, 0]},
                  {"$type": "PlayerInteractionPoint", "duration": 0.5, "_useFillImage": false}]}]}]},)" +
-          test_support::KeeperRigObjects({.movement = false}) + R"(
+                                  test_support::KeeperRigObjects({.movement = false}) + R"(
       ]})");
     UseDiskAssets(false);
     savedData.Save("_shrinkedArea11_count",

@@ -3,10 +3,9 @@
 #include <algorithm>
 #include <deque>
 #include <map>
+#include <nlohmann/json.hpp>
 #include <string>
 #include <vector>
-
-#include <nlohmann/json.hpp>
 
 #include "catching/CatchingChannels.h"
 #include "core/CatalogueTypes.h"
@@ -38,8 +37,8 @@ class ShrinkManagerTest : public GameFixture {
     RegisterShrinkTypes(registry);
     if (!registry.Find("ShrinkedAnimal")) registry.Component<ShrinkedAnimal>("ShrinkedAnimal");
 
-    antLadder.UpgradeLevels.levels = {{1, 0, 1.0f, false, 0}, {2, 10, 2.0f, false, 0}, {3, 20, 3.0f, false, 0},
-                                      {4, 30, 4.0f, false, 0}};
+    antLadder.UpgradeLevels.levels = {
+        {1, 0, 1.0f, false, 0}, {2, 10, 2.0f, false, 0}, {3, 20, 3.0f, false, 0}, {4, 30, 4.0f, false, 0}};
     beeLadder.UpgradeLevels.levels = antLadder.UpgradeLevels.levels;
     animals.Animals = {Entry(AnimalType::Ant, &antLadder), Entry(AnimalType::Bee, &beeLadder),
                        Entry(AnimalType::AntRare, &beeLadder), Entry(AnimalType::Frog, nullptr)};
@@ -98,7 +97,9 @@ class ShrinkManagerTest : public GameFixture {
     store.SaveEnum(kGardenKey, std::vector<AnimalType>(static_cast<size_t>(count), type));
   }
   void SaveYields(std::map<AnimalType, int32_t> yields) { store.SaveEnum(kYieldsKey, yields); }
-  std::vector<AnimalType> SavedGarden() { return savedData.LoadEnumOr(kGardenKey, std::vector<AnimalType>{}); }
+  std::vector<AnimalType> SavedGarden() {
+    return savedData.LoadEnumOr(kGardenKey, std::vector<AnimalType>{});
+  }
   std::deque<AnimalType> SavedQueue() { return savedData.LoadEnumOr(kQueueKey, std::deque<AnimalType>{}); }
 
   engine::Template shopTemplate{"test/shrinked.json", "Shrinked",
@@ -127,7 +128,8 @@ TEST_F(ShrinkManagerTest, CapacityRuleKeepsTheGardenBelowTheLimit) {
     int32_t yield;
     bool starts;
   };
-  const Case cases[] = {{18, 1, true}, {19, 1, false}, {16, 3, true}, {17, 3, false}, {0, 20, true}, {1, 20, false}};
+  const Case cases[] = {{18, 1, true},  {19, 1, false}, {16, 3, true},
+                        {17, 3, false}, {0, 20, true},  {1, 20, false}};
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << "garden " << c.garden << ", yield " << c.yield);
     scene.Unload();
@@ -243,8 +245,9 @@ TEST_F(ShrinkManagerTest, YieldsSavedInAnEarlierLevelKeepTheirValueAndGainThisLe
   SaveYields({{AnimalType::AntRare, 3}, {AnimalType::Bee, 2}});
   ShrinkManager& machine = MakeMachine();
   machine.Save();
-  EXPECT_EQ(savedData.LoadEnumOr(kYieldsKey, std::map<AnimalType, int32_t>{}),
-            (std::map<AnimalType, int32_t>{{AnimalType::Ant, 1}, {AnimalType::Bee, 2}, {AnimalType::AntRare, 3}}));
+  EXPECT_EQ(
+      savedData.LoadEnumOr(kYieldsKey, std::map<AnimalType, int32_t>{}),
+      (std::map<AnimalType, int32_t>{{AnimalType::Ant, 1}, {AnimalType::Bee, 2}, {AnimalType::AntRare, 3}}));
 }
 
 // At a level end the machine hands over everything it still owes: its pen (flying creatures included),
@@ -255,7 +258,7 @@ TEST_F(ShrinkManagerTest, ALevelEndTakesEveryOwedCreatureAndLeavesTheMachineIdle
   SaveYields({{AnimalType::Ant, 3}, {AnimalType::Bee, 2}});
   ShrinkManager& machine = MakeMachine();
   machine.AddAnimalToQueue(AnimalType::Ant);
-  scene.AdvanceSeconds(0.1 + 1.0 + 0.05);  // one Ant out, two owed
+  scene.AdvanceSeconds(0.1 + 1.0 + 0.05);     // one Ant out, two owed
   machine.AddAnimalToQueue(AnimalType::Bee);  // into the free slot
   machine.AddAnimalToQueue(AnimalType::Bee);  // waits
   ASSERT_EQ(machine.ShrinkedAnimals().size(), 3u);
@@ -289,7 +292,7 @@ TEST_F(ShrinkManagerTest, SaveDeletesEmptyKeysAndLeavesRareCreaturesOut) {
   machine.Save();
   EXPECT_FALSE(savedData.HasKey(kGardenKey));
   EXPECT_EQ(SavedQueue(), (std::deque<AnimalType>{AnimalType::Bee, AnimalType::Ant}));  // Bee: in the slot
-  scene.AdvanceSeconds(3.5);  // both are out
+  scene.AdvanceSeconds(3.5);                                                            // both are out
   machine.Save();
   EXPECT_FALSE(savedData.HasKey(kQueueKey));
   EXPECT_EQ(SavedGarden(), (std::vector<AnimalType>{AnimalType::Bee, AnimalType::Ant}));
@@ -329,9 +332,9 @@ TEST_F(ShrinkManagerTest, EachFailedStepIsReportedUnderItsModuleAndTheOthersStil
   store.ClearFailures();
   store.FailSavesOf(kGardenKey);
   machine.Save();
-  EXPECT_EQ(analytics.ErrorMessages(), (std::vector<std::string>{"Unable to save shrink upgrades",
-                                                                  "Unable to save shrink queue",
-                                                                  "Unable to save shrinked animals"}));
+  EXPECT_EQ(analytics.ErrorMessages(),
+            (std::vector<std::string>{"Unable to save shrink upgrades", "Unable to save shrink queue",
+                                      "Unable to save shrinked animals"}));
   EXPECT_FALSE(savedData.HasKey(kQueueKey));  // the later save deleted the empty queue
 }
 
@@ -347,7 +350,7 @@ TEST_F(ShrinkManagerTest, SlotCountsDownByFixedStepsAndReportsBeforeItFrees) {
   }));
 
   slot->StartProcess(AnimalType::Bee, 4);
-  slot->StartProcess(AnimalType::Ant, 1);  // occupied: ignored
+  slot->StartProcess(AnimalType::Ant, 1);            // occupied: ignored
   EXPECT_NEAR(slot->RemainingTime(), 0.08f, 1e-5f);  // the first step is taken at once
   EXPECT_NEAR(slider->Value(), 0.02f, 1e-5f);
   EXPECT_EQ(label->Text(), "x4");

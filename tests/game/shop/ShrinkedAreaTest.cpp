@@ -104,8 +104,8 @@ TEST_F(ShrinkedAreaTest, UnloadsOnePerPopCooldownTopmostOfTheGardensType) {
     scene.AdvanceFixedSteps(1);
   }
   EXPECT_EQ(amounts.front(), 1);
-  EXPECT_EQ(amounts[4], 1);   // 0.08 s later: the pop cooldown holds
-  EXPECT_EQ(amounts[5], 2);   // 0.1 s later
+  EXPECT_EQ(amounts[4], 1);  // 0.08 s later: the pop cooldown holds
+  EXPECT_EQ(amounts[5], 2);  // 0.1 s later
   EXPECT_EQ(amounts[10], 3);
   EXPECT_EQ(amounts.back(), 3);  // the Bee stays on the stack
   ASSERT_EQ(garden.ShrinkedAnimals().size(), 3u);

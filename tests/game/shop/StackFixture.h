@@ -1,19 +1,18 @@
 #pragma once
 
 #include <memory>
+#include <nlohmann/json.hpp>
 #include <string>
 #include <vector>
-
-#include <nlohmann/json.hpp>
 
 #include "core/CatalogueTypes.h"
 #include "core/DataManager.h"
 #include "engine/data/Template.h"
 #include "framework/TwMoveWithCurve.h"
+#include "game/support/GameFixture.h"
 #include "shop/CharacterStack.h"
 #include "shop/ShopTypes.h"
 #include "shop/ShrinkedAnimal.h"
-#include "game/support/GameFixture.h"
 
 namespace game::test {
 
@@ -62,7 +61,9 @@ class StackFixture : public GameFixture {
   DataManager& SpawnCatalogue() {
     shopTemplate = std::make_unique<engine::Template>(
         "scenes/test/Shrunk.json", "Shrunk",
-        nlohmann::json{{"id", "root"}, {"name", "Shrunk"}, {"components", nlohmann::json::array({{{"$type", "ShrinkedAnimal"}}})}},
+        nlohmann::json{{"id", "root"},
+                       {"name", "Shrunk"},
+                       {"components", nlohmann::json::array({{{"$type", "ShrinkedAnimal"}}})}},
         assets);
     for (AnimalType type : {AnimalType::Ant, AnimalType::Bee, AnimalType::AntRare}) {
       AnimalEntry e;
@@ -73,8 +74,10 @@ class StackFixture : public GameFixture {
       animals.Animals.push_back(e);
     }
     settings.AnimalsData = &animals;
-    levelData.AreasData = {{AreaType::Area1, 3, AnimalType::Ant, 5.0f, {}}, {AreaType::Area2, 3, AnimalType::Bee, 5.0f, {}}};
-    DataManager& data = Spawn<DataManager>("DataManager", [this](DataManager& d) { d._gameSettings = &settings; });
+    levelData.AreasData = {{AreaType::Area1, 3, AnimalType::Ant, 5.0f, {}},
+                           {AreaType::Area2, 3, AnimalType::Bee, 5.0f, {}}};
+    DataManager& data =
+        Spawn<DataManager>("DataManager", [this](DataManager& d) { d._gameSettings = &settings; });
     data.SetCurrentLevel(&levelData);
     return data;
   }

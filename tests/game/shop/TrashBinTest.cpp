@@ -1,11 +1,11 @@
 #include <gtest/gtest.h>
 
-#include "game/support/GameFixture.h"
 #include "core/EventChannels.h"
 #include "engine/core/Handle.h"
 #include "framework/TimedDisable.h"
 #include "framework/TwTimer.h"
 #include "framework/TwTrash.h"
+#include "game/support/GameFixture.h"
 #include "shop/ShopTypes.h"
 #include "shop/TrashBin.h"
 
@@ -34,7 +34,7 @@ TEST_F(TrashBinTest, TheChannelParksObjectsDeactivatedUnderTheBin) {
   EXPECT_FALSE(pad.ActiveSelf());
   EXPECT_EQ(pad.GetTransform().Parent(), &bin.GetTransform());
   EXPECT_EQ(pad.GetTransform().Position(), engine::Vec3(1, 2, 3));  // stays where it was
-  channel.RaiseEvent(nullptr);  // nothing to park
+  channel.RaiseEvent(nullptr);                                      // nothing to park
   EXPECT_EQ(bin.GetTransform().ChildCount(), 1u);
 }
 

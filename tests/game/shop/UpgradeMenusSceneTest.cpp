@@ -45,7 +45,8 @@ class UpgradeMenusSceneTest : public GameFixture {
   static std::vector<AnimalType> LevelCreatures() {
     std::vector<AnimalType> kinds;
     for (const AreaData& area : LevelManager::Instance()->LevelData()->AreasData) {
-      if (std::find(kinds.begin(), kinds.end(), area.AnimalType) == kinds.end()) kinds.push_back(area.AnimalType);
+      if (std::find(kinds.begin(), kinds.end(), area.AnimalType) == kinds.end())
+        kinds.push_back(area.AnimalType);
     }
     return kinds;
   }

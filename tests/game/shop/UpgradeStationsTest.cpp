@@ -99,7 +99,8 @@ class UpgradeStationsTest : public ServicesFixture {
     settings.XpSystem = &xpTable;
     levelData.AreasData = {{AreaType::Area1, 3, AnimalType::Ant, 5.0f, {}},
                            {AreaType::Area2, 3, AnimalType::Bee, 5.0f, {}}};
-    speed.UpgradeLevels.levels = {{0, 0, 0.1f, false, 0}, {1, 100, 0.12f, false, 0}, {2, 200, 0.14f, false, 0}};
+    speed.UpgradeLevels.levels = {
+        {0, 0, 0.1f, false, 0}, {1, 100, 0.12f, false, 0}, {2, 200, 0.14f, false, 0}};
     ropes.UpgradeLevels.levels = {{1, 0, 3, false, 0}, {2, 300, 4, false, 0}, {3, 600, 5, false, 0}};
     stack.UpgradeLevels.levels = {{0, 0, 5, false, 0}, {1, 1500, 7.5f, false, 0}, {2, 3000, 10, false, 0}};
     antYield.UpgradeLevels.levels = {{0, 0, 1, false, 0}, {1, 250, 2, false, 0}, {2, 500, 3, false, 0}};
@@ -201,7 +202,8 @@ class UpgradeStationsTest : public ServicesFixture {
     const CharacterUpgradeType types[] = {CharacterUpgradeType::MoveSpeed, CharacterUpgradeType::RopesAmount,
                                           CharacterUpgradeType::StackCapacity};
     for (CharacterUpgradeType type : types) {
-      engine::SceneObject& object = scene.CreateObject(CharacterUpgradeTypeName(type), &keeperPanel->GetTransform());
+      engine::SceneObject& object =
+          scene.CreateObject(CharacterUpgradeTypeName(type), &keeperPanel->GetTransform());
       ButtonRig rig = MakeFaces(object);
       CharacterUpgradeButton& button = object.AddComponent<CharacterUpgradeButton>();
       WireFaces(button, rig);
@@ -347,15 +349,51 @@ TEST_F(UpgradeStationsTest, TheFaceFollowsTheState) {
     bool nextFieldsShown;
   };
   const Case cases[] = {
-      {"top rung", {{0, 0, 5, false, 0}, {1, 1500, 7, false, 0}}, 1, 100000, 1, State::MaxLevel, Max, "", false},
+      {"top rung",
+       {{0, 0, 5, false, 0}, {1, 1500, 7, false, 0}},
+       1,
+       100000,
+       1,
+       State::MaxLevel,
+       Max,
+       "",
+       false},
       {"one-rung ladder", {{0, 0, 5, false, 0}}, 0, 100000, 1, State::MaxLevel, Max, "", false},
-      {"1500 against 1000", {{0, 0, 5, false, 0}, {1, 1500, 7, false, 0}}, 0, 1000, 1, State::NotEnoughMoney, Ad,
-       "1.5K", true},
-      {"1500 against 1500", {{0, 0, 5, false, 0}, {1, 1500, 7, false, 0}}, 0, 1500, 1, State::Purchasable, Buy,
-       "1.5K", true},
-      {"locked until level 3", {{0, 0, 5, false, 0}, {1, 10, 7, true, 3}}, 0, 100000, 2, State::Locked, Locked, "",
+      {"1500 against 1000",
+       {{0, 0, 5, false, 0}, {1, 1500, 7, false, 0}},
+       0,
+       1000,
+       1,
+       State::NotEnoughMoney,
+       Ad,
+       "1.5K",
        true},
-      {"lock level reached", {{0, 0, 5, false, 0}, {1, 10, 7, true, 3}}, 0, 100000, 3, State::Purchasable, Buy, "10",
+      {"1500 against 1500",
+       {{0, 0, 5, false, 0}, {1, 1500, 7, false, 0}},
+       0,
+       1500,
+       1,
+       State::Purchasable,
+       Buy,
+       "1.5K",
+       true},
+      {"locked until level 3",
+       {{0, 0, 5, false, 0}, {1, 10, 7, true, 3}},
+       0,
+       100000,
+       2,
+       State::Locked,
+       Locked,
+       "",
+       true},
+      {"lock level reached",
+       {{0, 0, 5, false, 0}, {1, 10, 7, true, 3}},
+       0,
+       100000,
+       3,
+       State::Purchasable,
+       Buy,
+       "10",
        true},
   };
   for (const Case& c : cases) {
@@ -378,7 +416,9 @@ TEST_F(UpgradeStationsTest, TheFaceFollowsTheState) {
     engine::SceneObject* faces[] = {rig.buy, rig.ad, rig.max, rig.locked};
     EXPECT_EQ(rig.VisibleFace(), faces[c.face]);
     EXPECT_EQ(rig.nextFields->ActiveSelf(), c.nextFieldsShown);
-    const std::string shownPrice = c.face == Buy ? rig.priceBuy->Text() : c.face == Ad ? rig.priceAd->Text() : "";
+    const std::string shownPrice = c.face == Buy  ? rig.priceBuy->Text()
+                                   : c.face == Ad ? rig.priceAd->Text()
+                                                  : "";
     EXPECT_EQ(shownPrice, c.price);
     if (c.face == Max) {  // never a price
       EXPECT_EQ(rig.priceBuy->Text(), "");
@@ -434,8 +474,8 @@ TEST_F(UpgradeStationsTest, RewardedVideosUseThePlacementOfTheTypeAndItsCurrentL
   for (const engine::AdRequest& request : ads.Requests()) {
     if (request.kind == engine::AdKind::RewardedVideo) placements.push_back(request.placement);
   }
-  EXPECT_EQ(placements,
-            (std::vector<std::string>{"upgrade:RopesAmount:level2", "upgrade:MoveSpeed:level0", "upgrade:Ant:level0"}));
+  EXPECT_EQ(placements, (std::vector<std::string>{"upgrade:RopesAmount:level2", "upgrade:MoveSpeed:level0",
+                                                  "upgrade:Ant:level0"}));
 }
 
 TEST_F(UpgradeStationsTest, BuyingPaysExactlyThePriceAndABuyThatCannotBeOfferedTakesNothing) {

@@ -26,8 +26,8 @@
 #include "shop/ShrinkedAnimal.h"
 #include "shop/ShrinkedArea.h"
 #include "shop/WorkerController.h"
-#include "support/ShopLoopFiles.h"
 #include "support/KeeperRig.h"
+#include "support/ShopLoopFiles.h"
 
 namespace game::test {
 namespace {
@@ -119,7 +119,9 @@ const std::string kScene = R"({"$scene": "Workers", "objects": [
 constexpr const char* kWestKey = "_shrinkedArea11_count";
 constexpr const char* kEastKey = "_shrinkedArea12_count";
 
-float Flat(const engine::Vec3& a, const engine::Vec3& b) { return std::hypot(a.x - b.x, a.z - b.z); }
+float Flat(const engine::Vec3& a, const engine::Vec3& b) {
+  return std::hypot(a.x - b.x, a.z - b.z);
+}
 
 class WorkerScenario : public DiskSceneFixture {
  protected:
@@ -200,14 +202,16 @@ TEST_F(WorkerScenario, CapacityThreeTakesTwoWaitsAtTheMachineFollowsTheThirdUnti
   ASSERT_TRUE(StepUntil([&] { return worker.CurrentState() == WorkerState::WaitingForMachine; }, 500));
   EXPECT_LE(Flat(WorkerAt(), MachinePoint()), 1.0f);
   StepUntil([] { return false; }, 150);
-  EXPECT_EQ(worker.CurrentState(), WorkerState::WaitingForMachine) << "a partly filled stack is not delivered";
+  EXPECT_EQ(worker.CurrentState(), WorkerState::WaitingForMachine)
+      << "a partly filled stack is not delivered";
   EXPECT_EQ(WorkerStack().Count(), 2);
   EXPECT_EQ(Garden(0).CurrentAmount(), 0);
 
   // A third ant: followed while it flies out of the machine, taken only once landed.
   Machine().AddAnimalToQueue(AnimalType::Ant);
   ShrinkedAnimal* third = nullptr;
-  ASSERT_TRUE(StepUntil([&] { return (third = Machine().GetAnimalOfType(AnimalType::Ant)) != nullptr; }, 500));
+  ASSERT_TRUE(
+      StepUntil([&] { return (third = Machine().GetAnimalOfType(AnimalType::Ant)) != nullptr; }, 500));
   ASSERT_TRUE(third->IsReachingShrinkMachineGarden()) << "the fixture must catch the flight";
   int flyingSteps = 0;
   while (third->IsReachingShrinkMachineGarden() && flyingSteps < 500) {
@@ -246,7 +250,8 @@ TEST_F(WorkerScenario, WithAllGardensFullItStandsAtTheFirstAndUnloadsOnceOneHasR
   ASSERT_TRUE(StepUntil([&] { return WorkerStack().IsFull(); }, 3000));
 
   // To the first garden of its list, and it stays there with its stack.
-  const engine::Vec3 westSpot = scene.FindObject("GardenWest")->GetTransform().Position() + engine::Vec3(0, 0, 2.5);
+  const engine::Vec3 westSpot =
+      scene.FindObject("GardenWest")->GetTransform().Position() + engine::Vec3(0, 0, 2.5);
   ASSERT_TRUE(StepUntil([&] { return Flat(WorkerAt(), westSpot) <= 0.7f; }, 1500));
   StepUntil([] { return false; }, 300);
   EXPECT_EQ(WorkerStack().Count(), 3);

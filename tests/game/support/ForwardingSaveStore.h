@@ -12,7 +12,9 @@ class ForwardingSaveStore : public engine::SaveStore {
  public:
   explicit ForwardingSaveStore(engine::SaveStore& inner) : inner_(inner) {}
 
-  engine::LoadResult Read(std::string_view key, engine::SaveValue& out) override { return inner_.Read(key, out); }
+  engine::LoadResult Read(std::string_view key, engine::SaveValue& out) override {
+    return inner_.Read(key, out);
+  }
   bool HasKey(std::string_view key) override { return inner_.HasKey(key); }
   engine::SaveResult DeleteKey(std::string_view key) override { return inner_.DeleteKey(key); }
   bool SaveFileExists() override { return inner_.SaveFileExists(); }

@@ -23,7 +23,9 @@
 namespace game::test {
 
 // The shipped assets/ folder of this checkout.
-inline std::filesystem::path AssetsRoot() { return std::filesystem::path(KEEPER_SOURCE_DIR) / "assets"; }
+inline std::filesystem::path AssetsRoot() {
+  return std::filesystem::path(KEEPER_SOURCE_DIR) / "assets";
+}
 
 // A scene with the game's types registered, a save store in memory that can be told to fail, a
 // recording analytics SDK, a seeded random source and manual time (scene.AdvanceFixedSteps,

@@ -14,9 +14,10 @@ void VirtualCameraRegistry::Add(VirtualCamera& camera) {
 
 void VirtualCameraRegistry::Remove(VirtualCamera& camera) {
   camera.activationSerial_ = 0;
-  candidates_.erase(std::remove_if(candidates_.begin(), candidates_.end(),
-                                   [&camera](const Ref<VirtualCamera>& c) { return !c || c.Get() == &camera; }),
-                    candidates_.end());
+  candidates_.erase(
+      std::remove_if(candidates_.begin(), candidates_.end(),
+                     [&camera](const Ref<VirtualCamera>& c) { return !c || c.Get() == &camera; }),
+      candidates_.end());
 }
 
 VirtualCamera* VirtualCameraRegistry::Best() const {
@@ -33,9 +34,9 @@ VirtualCamera* VirtualCameraRegistry::Best() const {
 }
 
 size_t VirtualCameraRegistry::CandidateCount() const {
-  return static_cast<size_t>(std::count_if(candidates_.begin(), candidates_.end(), [](const Ref<VirtualCamera>& c) {
-    return c && c->IsActiveAndEnabled();
-  }));
+  return static_cast<size_t>(
+      std::count_if(candidates_.begin(), candidates_.end(),
+                    [](const Ref<VirtualCamera>& c) { return c && c->IsActiveAndEnabled(); }));
 }
 
 }  // namespace engine

@@ -24,10 +24,13 @@ constexpr float kCollisionResolve = 0.7f;
 constexpr float kAvoidSlack = 0.1f;     // metres kept between walkers passing each other
 constexpr float kThreatSeconds = 0.6f;  // a walker steers round another it would touch this soon
 
-Vec3 Flat(const Vec3& v) { return Vec3(v.x, 0, v.z); }
+Vec3 Flat(const Vec3& v) {
+  return Vec3(v.x, 0, v.z);
+}
 
-float FlatLengthSquared(const Vec3& v) { return v.x * v.x + v.z * v.z; }
-
+float FlatLengthSquared(const Vec3& v) {
+  return v.x * v.x + v.z * v.z;
+}
 
 }  // namespace
 
@@ -83,7 +86,9 @@ void NavCrowd::Remove(int slot) {
   active_.erase(std::lower_bound(active_.begin(), active_.end(), slot));
 }
 
-void NavCrowd::SetParams(int slot, const NavWalkerParams& params) { Edit(slot).params = params; }
+void NavCrowd::SetParams(int slot, const NavWalkerParams& params) {
+  Edit(slot).params = params;
+}
 
 bool NavCrowd::RequestTarget(int slot, dtPolyRef ref, const Vec3& pos) {
   if (!ref) return false;
@@ -103,7 +108,9 @@ void NavCrowd::ResetTarget(int slot) {
   // It brakes along the corners it was walking.
 }
 
-dtPolyRef NavCrowd::Poly(int slot) const { return Get(slot).corridor.getFirstPoly(); }
+dtPolyRef NavCrowd::Poly(int slot) const {
+  return Get(slot).corridor.getFirstPoly();
+}
 
 float NavCrowd::RemainingDistance(int slot) const {
   const Walker& w = Get(slot);
@@ -134,7 +141,8 @@ void NavCrowd::CatchUp(Walker& w) {
 
 void NavCrowd::MeasureRoute(Walker& w) {
   w.routeTail.assign(w.route.size(), 0.0f);
-  for (size_t i = w.route.size(); i-- > 1;) w.routeTail[i - 1] = w.routeTail[i] + glm::distance(w.route[i - 1], w.route[i]);
+  for (size_t i = w.route.size(); i-- > 1;)
+    w.routeTail[i - 1] = w.routeTail[i] + glm::distance(w.route[i - 1], w.route[i]);
 }
 
 void NavCrowd::ClearRoute(Walker& w) {
@@ -158,8 +166,10 @@ void NavCrowd::Plan(Walker& w) {
     return;
   }
   Vec3 end = w.targetPos;
-  w.partial = dtStatusDetail(status, DT_PARTIAL_RESULT) || pathScratch_[static_cast<size_t>(count - 1)] != w.targetRef;
-  if (w.partial) query_.closestPointOnPoly(pathScratch_[static_cast<size_t>(count - 1)], &w.targetPos.x, &end.x, nullptr);
+  w.partial = dtStatusDetail(status, DT_PARTIAL_RESULT) ||
+              pathScratch_[static_cast<size_t>(count - 1)] != w.targetRef;
+  if (w.partial)
+    query_.closestPointOnPoly(pathScratch_[static_cast<size_t>(count - 1)], &w.targetPos.x, &end.x, nullptr);
   w.corridor.setCorridor(&end.x, pathScratch_.data(), count);
   w.target = NavTargetState::Valid;
   BuildRoute(w);
@@ -169,13 +179,14 @@ void NavCrowd::BuildRoute(Walker& w) {
   CatchUp(w);
   ClearRoute(w);
   int count = 0;
-  if (dtStatusFailed(query_.findStraightPath(w.corridor.getPos(), w.corridor.getTarget(), w.corridor.getPath(),
-                                             w.corridor.getPathCount(), cornerScratch_.data(), flagScratch_.data(),
-                                             nullptr, &count, kMaxRouteCorners))) {
+  if (dtStatusFailed(query_.findStraightPath(
+          w.corridor.getPos(), w.corridor.getTarget(), w.corridor.getPath(), w.corridor.getPathCount(),
+          cornerScratch_.data(), flagScratch_.data(), nullptr, &count, kMaxRouteCorners))) {
     count = 0;
   }
   // The first point is where the walker stands.
-  for (int i = 1; i < count; ++i) w.route.push_back(Vec3(cornerScratch_[i * 3], cornerScratch_[i * 3 + 1], cornerScratch_[i * 3 + 2]));
+  for (int i = 1; i < count; ++i)
+    w.route.push_back(Vec3(cornerScratch_[i * 3], cornerScratch_[i * 3 + 1], cornerScratch_[i * 3 + 2]));
   w.routeReachesEnd = count == 0 || (flagScratch_[static_cast<size_t>(count - 1)] & DT_STRAIGHTPATH_END) != 0;
   MeasureRoute(w);
 }
@@ -237,8 +248,8 @@ void NavCrowd::FindNeighbours() {
     const int c1 = std::min(cols - 1, cx + reachCells);
     for (int row = std::max(0, cz - reachCells); row <= std::min(rows - 1, cz + reachCells); ++row) {
       const Probe* end = probes_.data() + bucketStart_[static_cast<size_t>(row * cols + c1 + 1)];
-      for (const Probe* other = probes_.data() + bucketStart_[static_cast<size_t>(row * cols + c0)]; other != end;
-           ++other) {
+      for (const Probe* other = probes_.data() + bucketStart_[static_cast<size_t>(row * cols + c0)];
+           other != end; ++other) {
         if (other->slot <= s) continue;
         const float reach = std::max(me.reach, other->reach);
         const float ddx = other->x - me.x;
@@ -258,7 +269,9 @@ void NavCrowd::FindNeighbours() {
 
 void NavCrowd::Keep(Walker& w, int other, float d2) {
   int at = w.neighbourCount;
-  while (at > 0 && (w.neighbourD2[at - 1] > d2 || (w.neighbourD2[at - 1] == d2 && w.neighbours[at - 1] > other))) --at;
+  while (at > 0 &&
+         (w.neighbourD2[at - 1] > d2 || (w.neighbourD2[at - 1] == d2 && w.neighbours[at - 1] > other)))
+    --at;
   if (at >= kMaxNeighbours) return;
   const int last = std::min(w.neighbourCount, kMaxNeighbours - 1);
   for (int i = last; i > at; --i) {
@@ -372,7 +385,7 @@ bool NavCrowd::OnCollisionCourse(const Walker& w, const Walker& other) const {
   const float a = FlatLengthSquared(closing);
   if (a < 1e-8f) return false;
   const float t = glm::dot(offset, closing) / a;  // the moment of closest approach
-  if (t <= 0) return false;                        // moving apart
+  if (t <= 0) return false;                       // moving apart
   const float soonest = std::min(t, kThreatSeconds);
   const Vec3 gap = offset - closing * soonest;
   return FlatLengthSquared(gap) < clear * clear;
@@ -463,7 +476,8 @@ void NavCrowd::Update(float dt) {
         float amount = 0;
         if (d < 1e-4f) {
           // On top of each other: opposite sideways pushes, by slot.
-          diff = s > w.neighbours[i] ? Vec3(-w.desired.z, 0, w.desired.x) : Vec3(w.desired.z, 0, -w.desired.x);
+          diff =
+              s > w.neighbours[i] ? Vec3(-w.desired.z, 0, w.desired.x) : Vec3(w.desired.z, 0, -w.desired.x);
           amount = 0.01f;
         } else {
           amount = (1.0f / d) * ((contact - d) * 0.5f) * kCollisionResolve;

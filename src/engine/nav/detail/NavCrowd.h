@@ -55,9 +55,9 @@ class NavCrowd {
     std::vector<float> routeTail;  // metres from route[i] to the route's last corner
     size_t next = 0;
     bool routeReachesEnd = false;
-    bool routeStale = true;  // the walker left its route (it met others): plan the corners again
-    bool meeting = false;    // another walker is within the neighbour range
-    int cornerAge = 0;       // steps left before the corners ahead are planned again (while meeting)
+    bool routeStale = true;     // the walker left its route (it met others): plan the corners again
+    bool meeting = false;       // another walker is within the neighbour range
+    int cornerAge = 0;          // steps left before the corners ahead are planned again (while meeting)
     Vec3 corridorPos{0, 0, 0};  // where the corridor last caught up with the walker
     float speed = 0;            // along the route while walking it directly
     int neighbours[kMaxNeighbours] = {};  // nearest first
@@ -66,7 +66,7 @@ class NavCrowd {
     Vec3 desired{0, 0, 0};  // this step's wished velocity
     Vec3 chosen{0, 0, 0};   // after avoidance
     Vec3 push{0, 0, 0};
-    Vec3 avoidTurn{0, 0, 0};  // the last sample's change to the wished velocity
+    Vec3 avoidTurn{0, 0, 0};    // the last sample's change to the wished velocity
     bool avoidSampled = false;  // it sampled at the last step it was on a collision course
   };
 

@@ -2,13 +2,12 @@
 
 #include <DetourNavMeshBuilder.h>
 #include <Recast.h>
+#include <fmt/format.h>
 
 #include <algorithm>
 #include <cmath>
 #include <iterator>
 #include <memory>
-
-#include <fmt/format.h>
 
 namespace engine {
 
@@ -63,7 +62,8 @@ bool ColumnSpan(const NavGeometry::Solid& solid, float x, float z, float& bottom
 }
 
 // Fills the voxel columns `solid` covers; its top is floor when it is walkable and flat enough.
-void FillSolid(rcContext& ctx, rcHeightfield& hf, const NavGeometry::Solid& solid, float minUp, int mergeThreshold) {
+void FillSolid(rcContext& ctx, rcHeightfield& hf, const NavGeometry::Solid& solid, float minUp,
+               int mergeThreshold) {
   float steepest = 0;  // how upright the most upright face is
   for (const Vec3& axis : solid.axes) steepest = std::max(steepest, std::abs(axis.y));
   const unsigned char area = solid.walkable && steepest > minUp ? RC_WALKABLE_AREA : RC_NULL_AREA;
@@ -71,9 +71,11 @@ void FillSolid(rcContext& ctx, rcHeightfield& hf, const NavGeometry::Solid& soli
   for (int i = 0; i < 3; ++i) extent += glm::abs(solid.axes[i]) * solid.halfExtents[i];
   const float inv = 1.0f / hf.cs;
   const int x0 = std::max(0, static_cast<int>(std::floor((solid.center.x - extent.x - hf.bmin[0]) * inv)));
-  const int x1 = std::min(hf.width - 1, static_cast<int>(std::floor((solid.center.x + extent.x - hf.bmin[0]) * inv)));
+  const int x1 =
+      std::min(hf.width - 1, static_cast<int>(std::floor((solid.center.x + extent.x - hf.bmin[0]) * inv)));
   const int z0 = std::max(0, static_cast<int>(std::floor((solid.center.z - extent.z - hf.bmin[2]) * inv)));
-  const int z1 = std::min(hf.height - 1, static_cast<int>(std::floor((solid.center.z + extent.z - hf.bmin[2]) * inv)));
+  const int z1 =
+      std::min(hf.height - 1, static_cast<int>(std::floor((solid.center.z + extent.z - hf.bmin[2]) * inv)));
   for (int iz = z0; iz <= z1; ++iz) {
     for (int ix = x0; ix <= x1; ++ix) {
       float bottom = 0, top = 0;
@@ -81,8 +83,10 @@ void FillSolid(rcContext& ctx, rcHeightfield& hf, const NavGeometry::Solid& soli
       const float z = hf.bmin[2] + (static_cast<float>(iz) + 0.5f) * hf.cs;
       if (!ColumnSpan(solid, x, z, bottom, top)) continue;
       // Quantised as the triangle rasteriser does, so equal tops merge.
-      const int lo = std::clamp(static_cast<int>(std::floor((bottom - hf.bmin[1]) / hf.ch)), 0, RC_SPAN_MAX_HEIGHT);
-      const int hi = std::clamp(static_cast<int>(std::ceil((top - hf.bmin[1]) / hf.ch)), lo + 1, RC_SPAN_MAX_HEIGHT);
+      const int lo =
+          std::clamp(static_cast<int>(std::floor((bottom - hf.bmin[1]) / hf.ch)), 0, RC_SPAN_MAX_HEIGHT);
+      const int hi =
+          std::clamp(static_cast<int>(std::ceil((top - hf.bmin[1]) / hf.ch)), lo + 1, RC_SPAN_MAX_HEIGHT);
       rcAddSpan(&ctx, hf, ix, iz, static_cast<unsigned short>(lo), static_cast<unsigned short>(hi), area,
                 mergeThreshold);
     }
@@ -141,8 +145,9 @@ NavMeshImpl::~NavMeshImpl() {
 bool NavMeshImpl::Bake(const NavGeometry& g, const NavMeshSettings& s, std::string& error) {
   if (!(s.cellSize > 0) || !(s.cellHeight > 0) || !(s.agentHeight > 0) || s.agentRadius < 0 ||
       s.agentClimb < 0 || s.maxAgents <= 0 || !(s.maxAgentRadius > 0)) {
-    error = "navigation settings: cellSize, cellHeight, agentHeight, maxAgents and maxAgentRadius must be "
-            "positive, agentRadius and agentClimb not negative";
+    error =
+        "navigation settings: cellSize, cellHeight, agentHeight, maxAgents and maxAgentRadius must be "
+        "positive, agentRadius and agentClimb not negative";
     return false;
   }
   const int nv = static_cast<int>(g.vertices.size() / 3);
@@ -177,7 +182,8 @@ bool NavMeshImpl::Bake(const NavGeometry& g, const NavMeshSettings& s, std::stri
   for (const NavGeometry::Solid& solid : g.solids) {
     Vec3 extent(0, 0, 0);
     for (int i = 0; i < 3; ++i) extent += glm::abs(solid.axes[i]) * solid.halfExtents[i];
-    for (const Vec3& p : {solid.center - extent, solid.center + extent}) extremes.insert(extremes.end(), {p.x, p.y, p.z});
+    for (const Vec3& p : {solid.center - extent, solid.center + extent})
+      extremes.insert(extremes.end(), {p.x, p.y, p.z});
   }
   rcCalcBounds(extremes.data(), static_cast<int>(extremes.size() / 3), cfg.bmin, cfg.bmax);
   cfg.bmin[1] -= cfg.ch * 0.5f;  // a floor at a whole number of cells would otherwise read one cell high
@@ -187,12 +193,13 @@ bool NavMeshImpl::Bake(const NavGeometry& g, const NavMeshSettings& s, std::stri
   rcContext ctx(false);
   // Phase 1: voxelise the triangles and drop what agents cannot stand on.
   std::unique_ptr<rcHeightfield, HeightfieldFree> solid(rcAllocHeightfield());
-  if (!solid || !rcCreateHeightfield(&ctx, *solid, cfg.width, cfg.height, cfg.bmin, cfg.bmax, cfg.cs, cfg.ch)) {
+  if (!solid ||
+      !rcCreateHeightfield(&ctx, *solid, cfg.width, cfg.height, cfg.bmin, cfg.bmax, cfg.cs, cfg.ch)) {
     error = fmt::format("navigation: cannot allocate a {} x {} cell heightfield", cfg.width, cfg.height);
     return false;
   }
-  if (nt > 0 && !rcRasterizeTriangles(&ctx, g.vertices.data(), nv, g.triangles.data(), areas.data(), nt, *solid,
-                            cfg.walkableClimb)) {
+  if (nt > 0 && !rcRasterizeTriangles(&ctx, g.vertices.data(), nv, g.triangles.data(), areas.data(), nt,
+                                      *solid, cfg.walkableClimb)) {
     error = "navigation: rasterising the level failed";
     return false;
   }
@@ -235,7 +242,8 @@ bool NavMeshImpl::Bake(const NavGeometry& g, const NavMeshSettings& s, std::stri
         s.agentRadius, s.agentHeight);
     return false;
   }
-  for (int i = 0; i < pmesh->npolys; ++i) pmesh->flags[i] = pmesh->areas[i] == RC_WALKABLE_AREA ? kWalkFlag : 0;
+  for (int i = 0; i < pmesh->npolys; ++i)
+    pmesh->flags[i] = pmesh->areas[i] == RC_WALKABLE_AREA ? kWalkFlag : 0;
 
   // Phase 4: the Detour mesh, its query and the crowd.
   dtNavMeshCreateParams params{};
@@ -262,9 +270,10 @@ bool NavMeshImpl::Bake(const NavGeometry& g, const NavMeshSettings& s, std::stri
   unsigned char* data = nullptr;
   int size = 0;
   if (!dtCreateNavMeshData(&params, &data, &size)) {
-    error = fmt::format("navigation: the mesh is too large for one tile ({} vertices, at most 65535); use a "
-                        "larger cellSize or a smaller floor",
-                        pmesh->nverts);
+    error = fmt::format(
+        "navigation: the mesh is too large for one tile ({} vertices, at most 65535); use a "
+        "larger cellSize or a smaller floor",
+        pmesh->nverts);
     return false;
   }
   mesh = dtAllocNavMesh();
@@ -292,7 +301,8 @@ void NavMeshImpl::ComputeIslands() {
   islands_.assign(static_cast<size_t>(m.getMaxTiles()), {});
   for (int i = 0; i < m.getMaxTiles(); ++i) {
     const dtMeshTile* tile = m.getTile(i);
-    if (tile && tile->header) islands_[static_cast<size_t>(i)].assign(static_cast<size_t>(tile->header->polyCount), -1);
+    if (tile && tile->header)
+      islands_[static_cast<size_t>(i)].assign(static_cast<size_t>(tile->header->polyCount), -1);
   }
   int next = 0;
   std::vector<dtPolyRef> open;

@@ -19,7 +19,7 @@ namespace engine {
 struct NavGeometry {
   struct Solid {
     Vec3 center{0, 0, 0};
-    Vec3 axes[3];         // unit axes
+    Vec3 axes[3];  // unit axes
     Vec3 halfExtents{0, 0, 0};
     bool walkable = false;  // its top is floor (when not too steep)
   };
@@ -64,6 +64,8 @@ class NavAgent;
 // The crowd's parameters for `agent` (its radius capped at `maxAgentRadius`).
 NavWalkerParams CrowdParams(const NavAgent& agent, float maxAgentRadius);
 
-inline Vec3 ToVec3(const float* p) { return Vec3(p[0], p[1], p[2]); }
+inline Vec3 ToVec3(const float* p) {
+  return Vec3(p[0], p[1], p[2]);
+}
 
 }  // namespace engine

@@ -155,7 +155,8 @@ void TriggerTracker::Update(PhysicsWorldImpl& world) {
   // The overlaps that stand come in order (found_ is sorted): only the ones found again are sorted,
   // then merged in. (Pairs of equal keys are the same overlap, so their order does not matter.)
   std::sort(current_.begin() + static_cast<std::ptrdiff_t>(standing), current_.end(), less);
-  std::inplace_merge(current_.begin(), current_.begin() + static_cast<std::ptrdiff_t>(standing), current_.end(), less);
+  std::inplace_merge(current_.begin(), current_.begin() + static_cast<std::ptrdiff_t>(standing),
+                     current_.end(), less);
   // (A pair of two touched triggers is found from both.)
   current_.erase(std::unique(current_.begin(), current_.end(),
                              [](const Pair& x, const Pair& y) { return x.lo == y.lo && x.hi == y.hi; }),
@@ -219,7 +220,8 @@ void Notify(Collider& receiver, Collider& other, TriggerTracker::Phase phase) {
     // A stay goes only to the components that hear stays (skipping the others skips empty calls).
     size_t count = 0;
     for (const auto& owned : list) {
-      if (phase != TriggerTracker::Phase::Stay || owned->HearsTriggerStay()) components[count++].Reset(owned.get());
+      if (phase != TriggerTracker::Phase::Stay || owned->HearsTriggerStay())
+        components[count++].Reset(owned.get());
     }
     for (size_t i = 0; i < count; ++i) {
       Component* c = components[i].Get();

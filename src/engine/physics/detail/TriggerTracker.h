@@ -63,12 +63,12 @@ class TriggerTracker {
   // The overlaps found by the last step as found (pairs_ loses those that an exit or a removal ended
   // in between): what stands for colliders that did not change.
   std::vector<Pair> found_;
-  std::vector<Pair> current_;        // scratch of Update
-  std::vector<uint8_t> touched_;     // scratch of Update, by collider slot (all clear between)
-  std::vector<int> touchedList_;     // scratch of Update
-  std::vector<int> candidates_;      // scratch of Update
-  std::vector<Event> enters_;        // scratch of Update
-  std::vector<Event> stays_;         // scratch of Update
+  std::vector<Pair> current_;     // scratch of Update
+  std::vector<uint8_t> touched_;  // scratch of Update, by collider slot (all clear between)
+  std::vector<int> touchedList_;  // scratch of Update
+  std::vector<int> candidates_;   // scratch of Update
+  std::vector<Event> enters_;     // scratch of Update
+  std::vector<Event> stays_;      // scratch of Update
 };
 
 }  // namespace engine
