@@ -8,6 +8,27 @@ namespace engine::physics_detail {
 
 namespace {
 
+// Visits the twelve edges of the box of half extents h about the origin, as segments (e0, e1) along
+// axis i, in a fixed order: axis x, y, z; for each, the four corners of the other two axes.
+template <typename Visit>
+void ForEachBoxEdge(const Vec3& h, Visit&& visit) {
+  for (int i = 0; i < 3; ++i) {
+    const int j = (i + 1) % 3;
+    const int k = (i + 2) % 3;
+    for (int sj = -1; sj <= 1; sj += 2) {
+      for (int sk = -1; sk <= 1; sk += 2) {
+        Vec3 e0(0);
+        e0[i] = -h[i];
+        e0[j] = static_cast<float>(sj) * h[j];
+        e0[k] = static_cast<float>(sk) * h[k];
+        Vec3 e1 = e0;
+        e1[i] = h[i];
+        visit(e0, e1);
+      }
+    }
+  }
+}
+
 constexpr float kEpsilon = 1e-7f;
 constexpr float kInfinity = std::numeric_limits<float>::infinity();
 // Surfaces closer than this count as touching (world units).
@@ -142,28 +163,16 @@ bool SphereCastBox(const Vec3& origin, float r, const Vec3& dir, float maxDistan
         localPoint = lo + ld * ti - localNormal * r;
       }
     }
-    for (int i = 0; i < 3; ++i) {
-      const int j = (i + 1) % 3;
-      const int k = (i + 2) % 3;
-      for (int sj = -1; sj <= 1; sj += 2) {
-        for (int sk = -1; sk <= 1; sk += 2) {
-          Vec3 e0(0);
-          e0[i] = -h[i];
-          e0[j] = static_cast<float>(sj) * h[j];
-          e0[k] = static_cast<float>(sk) * h[k];
-          Vec3 e1 = e0;
-          e1[i] = h[i];
-          float te = 0;
-          if (RayCapsule(lo, ld, e0, e1, r, maxDistance, te) && te < best) {
-            best = te;
-            CastHit local;
-            FillCapsuleHit(lo + ld * te, e0, e1, 0, local);
-            localNormal = local.normal;
-            localPoint = local.point;
-          }
-        }
+    ForEachBoxEdge(h, [&](const Vec3& e0, const Vec3& e1) {
+      float te = 0;
+      if (RayCapsule(lo, ld, e0, e1, r, maxDistance, te) && te < best) {
+        best = te;
+        CastHit local;
+        FillCapsuleHit(lo + ld * te, e0, e1, 0, local);
+        localNormal = local.normal;
+        localPoint = local.point;
       }
-    }
+    });
     if (best == kInfinity) return false;
     t = best;
   }
@@ -295,28 +304,16 @@ float ClosestSegmentBox(const Vec3& a, const Vec3& b, const WorldShape& box, Vec
       bestBox = q;
     }
   }
-  for (int i = 0; i < 3; ++i) {
-    const int j = (i + 1) % 3;
-    const int k = (i + 2) % 3;
-    for (int sj = -1; sj <= 1; sj += 2) {
-      for (int sk = -1; sk <= 1; sk += 2) {
-        Vec3 e0(0);
-        e0[i] = -h[i];
-        e0[j] = static_cast<float>(sj) * h[j];
-        e0[k] = static_cast<float>(sk) * h[k];
-        Vec3 e1 = e0;
-        e1[i] = h[i];
-        Vec3 c1;
-        Vec3 c2;
-        const float d2 = ClosestSegmentSegment(la, lb, e0, e1, c1, c2);
-        if (d2 < best) {
-          best = d2;
-          bestSeg = c1;
-          bestBox = c2;
-        }
-      }
+  ForEachBoxEdge(h, [&](const Vec3& e0, const Vec3& e1) {
+    Vec3 c1;
+    Vec3 c2;
+    const float d2 = ClosestSegmentSegment(la, lb, e0, e1, c1, c2);
+    if (d2 < best) {
+      best = d2;
+      bestSeg = c1;
+      bestBox = c2;
     }
-  }
+  });
   onSegment = ToWorld(box, bestSeg);
   onBox = ToWorld(box, bestBox);
   return best;
