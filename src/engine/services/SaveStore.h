@@ -437,6 +437,8 @@ struct SaveEnumUpTo {
     return SaveInRange{0, static_cast<int32_t>(last)}(static_cast<int32_t>(value));
   }
 };
+template <SaveEnumType E>
+SaveEnumUpTo(E) -> SaveEnumUpTo<E>;  // spelled out: not every compiler deduces an aggregate's arguments
 
 // LoadChecked (LoadEnumChecked for an enumeration) through a store that may be missing (a scene run
 // without saving): `defaultValue` when `store` is null.

@@ -95,7 +95,7 @@ TEST(Subscriptions, TakeBackExactlyTheirOwnRegistration) {
        [](Rig& r) {
          Subscription first = r.event.Subscribe(r.a);
          Subscription second(std::move(first));
-         first.Reset();
+         first.Reset();  // NOLINT(bugprone-use-after-move): a moved-from subscription stays usable, empty
          EXPECT_TRUE(second.Active());
          r.log = r.Raise();
          second.Reset();
