@@ -196,9 +196,9 @@ void NavCrowd::FindNeighbours() {
   // A grid over the crowd's extent with cells half the largest reach, the walkers' positions and
   // reaches sorted by cell: a search reads a few runs of memory in order, row by row.
   float largest = 0.1f;
-  float minX = Get(active_[0]).pos.x, maxX = minX, minZ = Get(active_[0]).pos.z, maxZ = minZ;
+  float minX = At(active_[0]).pos.x, maxX = minX, minZ = At(active_[0]).pos.z, maxZ = minZ;
   for (int s : active_) {
-    const Walker& w = Get(s);
+    const Walker& w = At(s);
     largest = std::max(largest, Range(w));
     minX = std::min(minX, w.pos.x);
     maxX = std::max(maxX, w.pos.x);
@@ -222,7 +222,7 @@ void NavCrowd::FindNeighbours() {
   bucketStart_.assign(cells + 1, 0);
   bucketOf_.resize(active_.size());
   for (size_t i = 0; i < active_.size(); ++i) {
-    const Walker& w = Get(active_[i]);
+    const Walker& w = At(active_[i]);
     bucketOf_[i] = static_cast<uint32_t>(rowOf(w.pos.z) * cols + colOf(w.pos.x));
     ++bucketStart_[bucketOf_[i] + 1];
   }
@@ -230,7 +230,7 @@ void NavCrowd::FindNeighbours() {
   probes_.resize(active_.size());
   fill_.assign(bucketStart_.begin(), bucketStart_.end() - 1);
   for (size_t i = 0; i < active_.size(); ++i) {
-    Walker& w = Edit(active_[i]);
+    Walker& w = At(active_[i]);
     w.neighbourCount = 0;
     w.meeting = false;
     probes_[static_cast<size_t>(fill_[bucketOf_[i]]++)] =
@@ -240,7 +240,7 @@ void NavCrowd::FindNeighbours() {
   // the order the pairs are found in: nearest first, ties by slot.
   for (size_t i = 0; i < active_.size(); ++i) {
     const int s = active_[i];
-    const Walker& w = Get(s);
+    const Walker& w = At(s);
     const Probe me{w.pos.x, w.pos.y, w.pos.z, Range(w), 0.5f * w.params.height, s};
     const int cx = colOf(me.x);
     const int cz = rowOf(me.z);
@@ -257,8 +257,8 @@ void NavCrowd::FindNeighbours() {
         const float d2 = ddx * ddx + ddz * ddz;
         if (d2 >= reach * reach) continue;
         if (std::fabs(other->y - me.y) >= me.halfHeight + other->halfHeight) continue;
-        Walker& a = Edit(s);
-        Walker& b = Edit(other->slot);
+        Walker& a = At(s);
+        Walker& b = At(other->slot);
         a.meeting = b.meeting = true;
         Keep(a, other->slot, d2);
         Keep(b, s, d2);
@@ -360,7 +360,7 @@ void NavCrowd::Steer(Walker& w) {
   Vec3 away(0);
   float weights = 0;
   for (int i = 0; i < w.neighbourCount; ++i) {
-    const Vec3 diff = Flat(w.pos - Get(w.neighbours[i]).pos);
+    const Vec3 diff = Flat(w.pos - At(w.neighbours[i]).pos);
     const float d2 = FlatLengthSquared(diff);
     if (d2 < 1e-5f || d2 > separation * separation) continue;
     const float d = std::sqrt(d2);
@@ -402,7 +402,7 @@ void NavCrowd::Avoid(Walker& w, int slot) {
   int threats[kMaxAvoided];
   int count = 0;
   for (int i = 0; i < w.neighbourCount && count < kMaxAvoided; ++i) {
-    if (OnCollisionCourse(w, Get(w.neighbours[i]))) threats[count++] = w.neighbours[i];
+    if (OnCollisionCourse(w, At(w.neighbours[i]))) threats[count++] = w.neighbours[i];
   }
   if (count == 0) {
     w.avoidSampled = false;
@@ -418,7 +418,7 @@ void NavCrowd::Avoid(Walker& w, int slot) {
   }
   avoidance_.reset();
   for (int i = 0; i < count; ++i) {
-    const Walker& other = Get(threats[i]);
+    const Walker& other = At(threats[i]);
     avoidance_.addCircle(&other.pos.x, other.params.radius, &other.vel.x, &other.desired.x);
   }
   avoidance_.sampleVelocityAdaptive(&w.pos.x, w.params.radius, w.params.maxSpeed, &w.vel.x, &w.desired.x,
@@ -432,20 +432,20 @@ void NavCrowd::Update(float dt) {
   ++steps_;
   // 1. The paths asked for since the last step.
   for (int s : active_) {
-    Walker& w = Edit(s);
+    Walker& w = At(s);
     if (w.target == NavTargetState::Pending) Plan(w);
   }
   // 2. Who meets whom.
   FindNeighbours();
   meetingScratch_.clear();
   for (int s : active_) {
-    if (Get(s).meeting) meetingScratch_.push_back(s);
+    if (At(s).meeting) meetingScratch_.push_back(s);
   }
   // 3. Walkers that meet others steer round them; the others walk their corners.
-  for (int s : meetingScratch_) Steer(Edit(s));
-  for (int s : meetingScratch_) Avoid(Edit(s), s);
+  for (int s : meetingScratch_) Steer(At(s));
+  for (int s : meetingScratch_) Avoid(At(s), s);
   for (int s : active_) {
-    Walker& w = Edit(s);
+    Walker& w = At(s);
     if (!w.meeting) {
       WalkRoute(w, dt);
       continue;
@@ -463,11 +463,11 @@ void NavCrowd::Update(float dt) {
   // 4. Walkers pushed out of each other.
   for (int iteration = 0; iteration < kCollisionIterations; ++iteration) {
     for (int s : meetingScratch_) {
-      Walker& w = Edit(s);
+      Walker& w = At(s);
       w.push = Vec3(0);
       float weights = 0;
       for (int i = 0; i < w.neighbourCount; ++i) {
-        const Walker& other = Get(w.neighbours[i]);
+        const Walker& other = At(w.neighbours[i]);
         Vec3 diff = Flat(w.pos - other.pos);
         const float contact = w.params.radius + other.params.radius;
         float d2 = FlatLengthSquared(diff);
@@ -488,13 +488,13 @@ void NavCrowd::Update(float dt) {
       if (weights > 0) w.push /= weights;
     }
     for (int s : meetingScratch_) {
-      Walker& w = Edit(s);
+      Walker& w = At(s);
       w.pos += w.push;
     }
   }
   // 5. Back onto the mesh, through the corridor.
   for (int s : meetingScratch_) {
-    Walker& w = Edit(s);
+    Walker& w = At(s);
     CatchUp(w);
     if (w.target != NavTargetState::Valid && w.target != NavTargetState::Pending) {
       w.corridor.reset(w.corridor.getFirstPoly(), &w.pos.x);

@@ -103,6 +103,10 @@ class NavCrowd {
     KEEPER_ASSERT(Holds(slot), "a walker slot that is out of range or free");
     return *walkers_[static_cast<size_t>(slot)];
   }
+  // A slot the crowd listed itself (its active walkers, their neighbours): held by construction, so
+  // the update's inner loops do not check it again.
+  Walker& At(int slot) { return *walkers_[static_cast<size_t>(slot)]; }
+  const Walker& At(int slot) const { return *walkers_[static_cast<size_t>(slot)]; }
   bool Holds(int slot) const {
     return slot >= 0 && static_cast<size_t>(slot) < walkers_.size() && walkers_[static_cast<size_t>(slot)];
   }
