@@ -51,11 +51,28 @@ def read_base(path):
 
 
 def resolve_base(base):
+    # None when the commit is not in this clone (a shallow one): then the whole tree is checked.
     p = subprocess.run(["git", "rev-parse", "--verify", "--quiet", base + "^{commit}"], cwd=ROOT,
                        capture_output=True, text=True)
-    if p.returncode != 0:
-        fail_setup(f"the base commit {base} is not in this clone (a shallow clone? fetch its history)")
-    return p.stdout.strip()
+    return p.stdout.strip() if p.returncode == 0 else None
+
+
+def check_format_everywhere(binary):
+    # Without the base there is no telling which lines changed: every tracked file must be as clang-format
+    # writes it (the base is the last reformat, so the tree was clean there).
+    files = [f for f in git("ls-files", "-z", "--", "*.cpp", "*.h", "*.hpp", "*.cc").split("\0") if f]
+    bad = []
+    for i in range(0, len(files), 50):
+        p = subprocess.run([binary, "--dry-run", "--Werror", *files[i:i + 50]], cwd=ROOT, capture_output=True,
+                           text=True)
+        if p.returncode != 0:
+            sys.stdout.write(p.stderr)
+            bad.append(i)
+    if not bad:
+        print(f"lint: format: all {len(files)} tracked C++ files are formatted")
+        return True
+    print("lint: format: the lines above differ from clang-format's; ./dev format rewrites them")
+    return False
 
 
 def changed_files(base):
@@ -204,16 +221,24 @@ def main():
     if o.jobs < 1 or o.time_cap <= 0:
         ap.error("--jobs and --time-cap must be positive")
 
-    base = resolve_base(o.base or read_base(os.path.join(ROOT, ".lint-base")))
+    named = o.base or read_base(os.path.join(ROOT, ".lint-base"))
+    base = resolve_base(named)
+    if base is None:
+        if o.base:
+            fail_setup(f"the base commit {named} is not in this clone")
+        print(f"lint: the base commit {named[:12]} is not in this clone (a shallow one): the format of every"
+              " file is checked, and clang-tidy only with --all")
     ok = True
     if not o.no_format:
-        ok = check_format(base, o.clang_format) and ok
+        ok = (check_format(base, o.clang_format) if base else check_format_everywhere(o.clang_format)) and ok
     if not o.no_tidy:
         build = os.path.join(ROOT, o.build)
         known = lint_database(build, os.path.join(build, "lint"))
         if o.all:
             ours = tuple(os.path.join(ROOT, d) + os.sep for d in ("src", "apps", "tests", "bench", "fuzz"))
             files = sorted(f for f in known if f.startswith(ours) and CPP.search(f))
+        elif base is None:
+            files = []
         else:
             files = tidy_targets(changed_files(base), known)
             missing = [f for f in files if f not in known]
